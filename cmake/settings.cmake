@@ -1,0 +1,8 @@
+# Settings of the system that are chosen when it is built, never written into
+# the sources. Each becomes a preprocessor definition of the same name.
+set(WEXOR_SETTING_DEFINITIONS "")
+
+macro(wexor_setting name default doc)
+  set(${name} "${default}" CACHE STRING "${doc}")
+  list(APPEND WEXOR_SETTING_DEFINITIONS "${name}=\"${${name}}\"")
+endmacro()

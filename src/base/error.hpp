@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace base {
+
+// What an error says about itself. Errors with data of their own (an exit
+// status, a reply payload) derive from it; callers reach them with As<T>().
+class ErrorDetail {
+ public:
+  virtual ~ErrorDetail() = default;
+  virtual std::string Text() const = 0;
+};
+
+// An error value, or none. Failures are returned as values, never thrown.
+class Error {
+ public:
+  Error() = default;
+  explicit Error(std::shared_ptr<const ErrorDetail> detail) : detail_(std::move(detail)) {}
+
+  // A plain error whose text is `text`.
+  static Error New(std::string text);
+  template <class Detail, class... Args>
+  static Error Make(Args&&... args) {
+    return Error(std::make_shared<const Detail>(std::forward<Args>(args)...));
+  }
+
+  explicit operator bool() const { return detail_ != nullptr; }
+  // The error's text; empty for no error.
+  std::string Text() const { return detail_ ? detail_->Text() : std::string(); }
+
+  template <class Detail>
+  const Detail* As() const {
+    return dynamic_cast<const Detail*>(detail_.get());
+  }
+
+ private:
+  std::shared_ptr<const ErrorDetail> detail_;
+};
+
+// A value together with an error, as a function that may fail returns them.
+template <class T>
+struct Result {
+  Result() = default;
+  Result(T v) : value(std::move(v)) {}  // NOLINT: a value converts implicitly
+  Result(Error e) : error(std::move(e)) {}  // NOLINT: so does an error
+  Result(T v, Error e) : value(std::move(v)), error(std::move(e)) {}
+
+  bool ok() const { return !error; }
+
+  T value{};
+  Error error;
+};
+
+}  // namespace base

@@ -1,0 +1,215 @@
+#include "base/json_writer.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/strings.hpp"
+
+namespace base::json {
+
+std::string FormatNumber(double d) {
+  char buf[64];
+  const double a = std::fabs(d);
+  const bool positional = a == 0 || (a >= 1e-6 && a < 1e21);
+  auto res = std::to_chars(buf, buf + sizeof buf, d,
+                           positional ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string out(buf, res.ptr);
+  if (!positional) {
+    // "1e-07" is written "1e-7"; positive exponents here always have two digits.
+    size_t e = out.find('e');
+    if (e != std::string::npos && e + 2 < out.size() && out[e + 1] == '-' && out[e + 2] == '0') {
+      out.erase(e + 2, 1);
+    }
+  }
+  return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          if (c < 0x20 || (escape_html && (c == '<' || c == '>' || c == '&'))) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+      ++i;
+      continue;
+    }
+    Rune r = DecodeRune(s, i);
+    if (!r.valid) {
+      out += "\\ufffd";
+    } else if (r.code == 0x2028) {
+      out += "\\u2028";
+    } else if (r.code == 0x2029) {
+      out += "\\u2029";
+    } else {
+      out.append(s.substr(i, r.length));
+    }
+    i += r.length;
+  }
+  out += '"';
+}
+
+void Writer::NewLine(size_t depth) {
+  out_ += '\n';
+  out_.append(depth * static_cast<size_t>(options_.indent), ' ');
+}
+
+void Writer::BeforeValue() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  if (!level.empty) out_ += ',';
+  level.empty = false;
+  if (options_.indent > 0) NewLine(levels_.size());
+}
+
+void Writer::Open(char c) {
+  BeforeValue();
+  out_ += c;
+  levels_.push_back({});
+}
+
+void Writer::Close(char c) {
+  const bool empty = levels_.back().empty;
+  levels_.pop_back();
+  if (!empty && options_.indent > 0) NewLine(levels_.size());
+  out_ += c;
+}
+
+void Writer::BeginObject() { Open('{'); }
+void Writer::EndObject() { Close('}'); }
+void Writer::BeginArray() { Open('['); }
+void Writer::EndArray() { Close(']'); }
+
+void Writer::Key(std::string_view key) {
+  BeforeValue();
+  AppendQuoted(out_, key, options_.escape_html);
+  out_ += options_.indent > 0 ? ": " : ":";
+  after_key_ = true;
+}
+
+void Writer::Null() {
+  BeforeValue();
+  out_ += "null";
+}
+
+void Writer::Bool(bool b) {
+  BeforeValue();
+  out_ += b ? "true" : "false";
+}
+
+void Writer::Int(int64_t i) {
+  BeforeValue();
+  out_ += std::to_string(i);
+}
+
+void Writer::Uint(uint64_t u) {
+  BeforeValue();
+  out_ += std::to_string(u);
+}
+
+void Writer::Double(double d) {
+  BeforeValue();
+  if (!std::isfinite(d)) {
+    if (!error_) {
+      error_ = Error::New(std::string("json: unsupported value: ") +
+                          (std::isnan(d) ? "NaN" : (d > 0 ? "+Inf" : "-Inf")));
+    }
+    out_ += "null";
+    return;
+  }
+  out_ += FormatNumber(d);
+}
+
+void Writer::NumberText(std::string_view text) {
+  BeforeValue();
+  out_ += text;
+}
+
+void Writer::String(std::string_view s) {
+  BeforeValue();
+  AppendQuoted(out_, s, options_.escape_html);
+}
+
+void Writer::Write(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::kNull:
+      Null();
+      return;
+    case Value::Kind::kBool:
+      Bool(v.bool_value());
+      return;
+    case Value::Kind::kNumber:
+      NumberText(v.text());
+      return;
+    case Value::Kind::kString:
+      String(v.text());
+      return;
+    case Value::Kind::kArray:
+      BeginArray();
+      for (const Value& item : v.items()) Write(item);
+      EndArray();
+      return;
+    case Value::Kind::kObject: {
+      BeginObject();
+      if (options_.sort_keys) {
+        std::vector<const Value::Member*> sorted;
+        for (const auto& m : v.members()) sorted.push_back(&m);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const auto* m : sorted) {
+          Key(m->first);
+          Write(m->second);
+        }
+      } else {
+        for (const auto& [k, item] : v.members()) {
+          Key(k);
+          Write(item);
+        }
+      }
+      EndObject();
+      return;
+    }
+  }
+}
+
+Result<std::string> Writer::Finish() {
+  if (error_) return error_;
+  return std::move(out_);
+}
+
+Result<std::string> Write(const Value& v, WriteOptions options) {
+  Writer w(options);
+  w.Write(v);
+  return w.Finish();
+}
+
+}  // namespace base::json

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "base/json_value.hpp"
+
+namespace base::json {
+
+struct WriteOptions {
+  // "<", ">" and "&" as \u003c, \u003e and \u0026.
+  bool escape_html = true;
+  // Blanks per level; 0 writes compact JSON.
+  int indent = 0;
+  // Object members of a Value in byte order of their keys (maps, open values).
+  bool sort_keys = false;
+};
+
+// The shortest text that reads back to `d`: positional for 0 and for
+// 1e-6 <= |d| < 1e21, else exponent form ("1e+21", "1e-7"). `d` must be finite.
+std::string FormatNumber(double d);
+
+// Appends `s` as a JSON string literal with the system's escapes.
+void AppendQuoted(std::string& out, std::string_view s, bool escape_html);
+
+// A streaming writer. Containers are opened and closed explicitly; keys are
+// given before each member's value. No line end is written after the value.
+class Writer {
+ public:
+  explicit Writer(WriteOptions options = {}) : options_(options) {}
+
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  void Key(std::string_view key);
+
+  void Null();
+  void Bool(bool b);
+  void Int(int64_t i);
+  void Uint(uint64_t u);
+  // A number that is not finite makes the whole write fail.
+  void Double(double d);
+  // A number written by its text, unchanged.
+  void NumberText(std::string_view text);
+  void String(std::string_view s);
+  void Write(const Value& v);
+
+  const Error& error() const { return error_; }
+  // The text written so far, or the first failure.
+  Result<std::string> Finish();
+
+ private:
+  void BeforeValue();
+  void Open(char c);
+  void Close(char c);
+  void NewLine(size_t depth);
+
+  struct Level {
+    bool empty = true;
+  };
+  WriteOptions options_;
+  std::string out_;
+  std::vector<Level> levels_;
+  bool after_key_ = false;
+  Error error_;
+};
+
+Result<std::string> Write(const Value& v, WriteOptions options = {});
+
+}  // namespace base::json

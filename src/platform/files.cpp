@@ -1,0 +1,157 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/paths.hpp"
+
+namespace platform {
+namespace {
+
+std::string Cause(int err) {
+  std::string s = std::strerror(err);
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  return s;
+}
+
+FileErrorKind KindOfErrno(int err) {
+  if (err == ENOENT) return FileErrorKind::kNotFound;
+  if (err == EACCES || err == EPERM) return FileErrorKind::kPermission;
+  return FileErrorKind::kOther;
+}
+
+// Follows symbolic links to the file they name, so a save replaces that file
+// and leaves the link in place.
+std::string ResolveLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return path;
+    std::string target(buf.data(), static_cast<size_t>(n));
+    path = target.starts_with('/') ? target : JoinPath({DirName(path), target});
+  }
+  return path;
+}
+
+base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoError("write", path, errno);
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+FileSystem* installed = nullptr;
+
+}  // namespace
+
+FileErrorKind KindOf(const base::Error& e) {
+  const auto* f = e.As<FileError>();
+  return f ? f->kind() : FileErrorKind::kOther;
+}
+
+base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
+  return base::Error::Make<FileError>(
+      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + Cause(err));
+}
+
+base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrnoError("open", path, errno);
+  std::string out;
+  char buf[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return ErrnoError("read", path, err);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
+                                                mode_t new_file_mode) {
+  const std::string target = ResolveLinks(path);
+  mode_t mode = new_file_mode;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+
+  std::string temp = JoinPath({DirName(target), "." + BaseName(target) + ".tmp-XXXXXX"});
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return ErrnoError("open", path, errno);
+  temp.assign(name.data());
+
+  auto fail = [&](base::Error e) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return e;
+  };
+  if (::fchmod(fd, mode) != 0) return fail(ErrnoError("chmod", path, errno));
+  if (base::Error e = WriteAll(fd, data, path)) return fail(e);
+  if (::fsync(fd) != 0) return fail(ErrnoError("sync", path, errno));
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    return ErrnoError("close", path, errno);
+  }
+  if (before_rename) before_rename(temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return ErrnoError("rename", path, err);
+  }
+  return {};
+}
+
+base::Error RealFileSystem::MakeDirectories(const std::string& path, mode_t mode) {
+  if (path.empty()) return {};
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    std::string prefix = path.substr(0, i);
+    if (prefix.empty() || prefix == "/") continue;
+    struct stat st {};
+    if (::stat(prefix.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return ErrnoError("mkdir", prefix, ENOTDIR);
+      continue;
+    }
+    if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
+      return ErrnoError("mkdir", prefix, errno);
+    }
+    // The umask may have taken bits away; the folder must have `mode` exactly.
+    ::chmod(prefix.c_str(), mode);
+  }
+  return {};
+}
+
+bool RealFileSystem::Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+FileSystem& Files() {
+  static RealFileSystem real;
+  return installed ? *installed : real;
+}
+
+void SetFiles(FileSystem* fs) { installed = fs; }
+
+}  // namespace platform

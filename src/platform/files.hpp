@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace platform {
+
+// Why a file operation failed, as far as callers need to tell.
+enum class FileErrorKind { kNotFound, kPermission, kOther };
+
+// A failed file operation: "open /a/config.json: permission denied".
+class FileError : public base::ErrorDetail {
+ public:
+  FileError(FileErrorKind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+  std::string Text() const override { return text_; }
+  FileErrorKind kind() const { return kind_; }
+
+ private:
+  FileErrorKind kind_;
+  std::string text_;
+};
+
+// The kind of a failure; kOther for errors that are not file errors.
+FileErrorKind KindOf(const base::Error& e);
+// A file error from an errno value: "<op> <path>: <cause>".
+base::Error ErrnoError(std::string_view op, std::string_view path, int err);
+
+// The file system as configuration stores use it. Tests install fakes that
+// fail where real files cannot (a root user reads any file).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual base::Result<std::string> ReadFile(const std::string& path) = 0;
+  // Replaces the file's content without a moment in which it is truncated:
+  // a temporary file in the same folder is written, flushed and renamed over
+  // the target. A new file gets `new_file_mode`; an existing one keeps its
+  // mode. A symbolic link is followed, so the file it names is replaced.
+  virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
+                                          mode_t new_file_mode) = 0;
+  // Creates the folder and every missing folder above it, one component at a
+  // time, with `mode`; folders that exist are left alone.
+  virtual base::Error MakeDirectories(const std::string& path, mode_t mode) = 0;
+  // True when the file system can report on the path, whatever it is.
+  virtual bool Exists(const std::string& path) = 0;
+};
+
+// The file system in effect: the real one, unless a test installed another.
+FileSystem& Files();
+void SetFiles(FileSystem* fs);  // not owned; nullptr restores the real one
+
+// The real file system. `before_rename` lets a test interrupt a save at the
+// last moment before the rename.
+class RealFileSystem : public FileSystem {
+ public:
+  base::Result<std::string> ReadFile(const std::string& path) override;
+  base::Error WriteFileAtomically(const std::string& path, std::string_view data,
+                                  mode_t new_file_mode) override;
+  base::Error MakeDirectories(const std::string& path, mode_t mode) override;
+  bool Exists(const std::string& path) override;
+
+  void (*before_rename)(const std::string& temp_path) = nullptr;
+};
+
+}  // namespace platform

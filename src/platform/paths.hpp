@@ -1,0 +1,22 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Lexical clean-up of a path: repeated separators, "." elements and
+// resolvable ".." elements removed; "" becomes ".".
+std::string CleanPath(std::string_view path);
+// Joins the non-empty elements with "/" and cleans the result; all empty
+// gives "".
+std::string JoinPath(std::initializer_list<std::string_view> elements);
+std::string DirName(std::string_view path);
+std::string BaseName(std::string_view path);
+
+// The operating system's idea of the user's home: HOME, else the password
+// database; empty when neither knows.
+std::string OsHomeDir();
+
+}  // namespace platform

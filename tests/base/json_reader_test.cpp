@@ -1,0 +1,90 @@
+#include "base/json_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/json_writer.hpp"
+
+namespace base::json {
+namespace {
+
+TEST(ReaderTest, KeepsOrderNumberTextsAndLaterDuplicate) {
+  auto r = Read(R"( {"z":1, "a":[true,false,null], "n":-12.50e3, "z":2, "s":"\u00e9\n"} )");
+  ASSERT_TRUE(r.ok()) << r.error.Text();
+  const Value& v = r.value;
+  ASSERT_EQ(v.members().size(), 4u);
+  EXPECT_EQ(v.members()[0].first, "z");
+  EXPECT_EQ(v.Find("z")->text(), "2");
+  EXPECT_EQ(v.Find("n")->text(), "-12.50e3");
+  EXPECT_EQ(v.Find("s")->text(), "\xc3\xa9\n");
+  EXPECT_EQ(v.Find("a")->items().size(), 3u);
+}
+
+TEST(ReaderTest, IntegerConversionsAreStrict) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> want;
+  };
+  const Case cases[] = {
+      {"30", 30},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"9007199254740993", 9007199254740993},
+      {"1.5", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1.0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto r = Read(c.text);
+    ASSERT_TRUE(r.ok()) << c.text;
+    EXPECT_EQ(r.value.AsInt64(), c.want) << c.text;
+  }
+  EXPECT_FALSE(Read("\"30\"").value.AsInt64());
+  EXPECT_FALSE(Read("1e400").value.AsDouble());
+  EXPECT_EQ(Read("1e-400").value.AsDouble(), 0.0);
+  EXPECT_EQ(Read("1.5").value.AsDouble(), 1.5);
+}
+
+TEST(ReaderTest, Failures) {
+  EXPECT_EQ(Read("").error.Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read("{").error.Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read(R"({"a":1)").error.Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read("{]").error.Text(), "invalid character ']' in JSON text");
+  EXPECT_EQ(Read("[1] x").error.Text(), "invalid character 'x' in JSON text");
+  EXPECT_FALSE(Read("[1,]").ok());
+  EXPECT_FALSE(Read("01").ok());
+}
+
+TEST(ReaderTest, FirstValueOnlyIgnoresTheRest) {
+  auto r = Read(R"({"a":1} trailing [garbage)", {.first_value_only = true});
+  ASSERT_TRUE(r.ok()) << r.error.Text();
+  EXPECT_EQ(r.value.Find("a")->text(), "1");
+  EXPECT_FALSE(Read(R"({"a":1} {"b":2})").ok());
+}
+
+TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
+  auto r = Read("[\"a\xff\xfe" "b\"]");
+  ASSERT_TRUE(r.ok()) << r.error.Text();
+  EXPECT_EQ(r.value.items()[0].text(), "a\xef\xbf\xbd\xef\xbf\xbd" "b");
+}
+
+TEST(ReaderTest, DeepNestingFailsCleanly) {
+  std::string deep(20000, '[');
+  EXPECT_EQ(Read(deep).error.Text(), "exceeded max depth");
+}
+
+TEST(ReaderTest, FindFoldedPrefersExactKey) {
+  auto v = Read(R"({"name":"lower","NAME":"upper","Other":1})").value;
+  EXPECT_EQ(v.FindFolded("name")->text(), "lower");
+  EXPECT_EQ(v.FindFolded("Name")->text(), "upper");
+  EXPECT_EQ(v.FindFolded("other")->text(), "1");
+  EXPECT_EQ(v.FindFolded("missing"), nullptr);
+}
+
+TEST(ReaderTest, NumbersAmongStringsKeepTheirPlaces) {
+  auto v = Read(R"(["1.0", 2, "-3", {"k-4": 5e0}, -0])").value;
+  EXPECT_EQ(Write(v).value, R"(["1.0",2,"-3",{"k-4":5e0},-0])");
+}
+
+}  // namespace
+}  // namespace base::json

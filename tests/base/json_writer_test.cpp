@@ -1,0 +1,138 @@
+#include "base/json_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/json_reader.hpp"
+
+namespace base::json {
+namespace {
+
+TEST(FormatNumberTest, NotationBoundaries) {
+  struct Case {
+    double in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {2, "2"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {1e20, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {1.5e21, "1.5e+21"},
+      {1e-6, "0.000001"},
+      {1e-7, "1e-7"},
+      {1.25e-7, "1.25e-7"},
+      {1e-10, "1e-10"},
+      {123456789.125, "123456789.125"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {9007199254740993.0, "9007199254740992"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.in), c.want) << c.in;
+}
+
+TEST(WriterTest, NonFiniteNumbersFail) {
+  Writer w;
+  w.BeginArray();
+  w.Double(std::numeric_limits<double>::infinity());
+  w.EndArray();
+  auto r = w.Finish();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.Text(), "json: unsupported value: +Inf");
+  Writer n;
+  n.Double(std::nan(""));
+  EXPECT_EQ(n.Finish().error.Text(), "json: unsupported value: NaN");
+}
+
+TEST(WriterTest, Int64Exact) {
+  Writer w;
+  w.BeginArray();
+  w.Int(9007199254740993);
+  w.Int(std::numeric_limits<int64_t>::min());
+  w.Uint(std::numeric_limits<uint64_t>::max());
+  w.EndArray();
+  EXPECT_EQ(w.Finish().value, "[9007199254740993,-9223372036854775808,18446744073709551615]");
+}
+
+TEST(WriterTest, StringEscapes) {
+  struct Case {
+    std::string in;
+    bool html;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"plain", true, R"("plain")"},
+      {"q\"b\\", true, R"("q\"b\\")"},
+      {"\n\r\t", true, R"("\n\r\t")"},
+      {std::string("\x00\x01\x08\x0c\x1f", 5), true, R"("\u0000\u0001\u0008\u000c\u001f")"},
+      {"\x7f", true, "\"\x7f\""},
+      {"<a>&b", true, R"("\u003ca\u003e\u0026b")"},
+      {"<a>&b", false, R"("<a>&b")"},
+      {"\u2028\u2029", true, R"("\u2028\u2029")"},
+      {"\u2028", false, R"("\u2028")"},
+      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", true, "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\""},
+      {"a\xffz", true, R"("a\ufffdz")"},
+      {"\xe4\xb8", true, R"("\ufffd\ufffd")"},
+      {"\xc0\x80", true, R"("\ufffd\ufffd")"},
+      {"\xed\xa0\x80", true, R"("\ufffd\ufffd\ufffd")"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendQuoted(out, c.in, c.html);
+    EXPECT_EQ(out, c.want) << c.in;
+  }
+}
+
+Value Sample() {
+  return Value::MakeObject({
+      {"b", Value::MakeArray({Value::Integer(1), Value::String("x")})},
+      {"a", Value::MakeObject({{"z", Value::Null()}, {"y", Value::Bool(true)}})},
+      {"empty_list", Value::MakeArray()},
+      {"empty_object", Value::MakeObject()},
+      {"absent", Value::Null()},
+  });
+}
+
+TEST(WriterTest, CompactKeepsMemberOrder) {
+  EXPECT_EQ(Write(Sample()).value,
+            R"({"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],"empty_object":{},"absent":null})");
+}
+
+TEST(WriterTest, SortedKeysAtEveryLevel) {
+  EXPECT_EQ(Write(Sample(), {.sort_keys = true}).value,
+            R"({"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],"empty_object":{}})");
+}
+
+TEST(WriterTest, IndentedByTwoAndFour) {
+  const char* two =
+      "{\n"
+      "  \"b\": [\n"
+      "    1,\n"
+      "    \"x\"\n"
+      "  ],\n"
+      "  \"a\": {\n"
+      "    \"z\": null,\n"
+      "    \"y\": true\n"
+      "  },\n"
+      "  \"empty_list\": [],\n"
+      "  \"empty_object\": {},\n"
+      "  \"absent\": null\n"
+      "}";
+  EXPECT_EQ(Write(Sample(), {.indent = 2}).value, two);
+  EXPECT_EQ(Write(Value::MakeArray({Value::Integer(1)}), {.indent = 4}).value, "[\n    1\n]");
+  EXPECT_EQ(Write(Value::MakeArray(), {.indent = 4}).value, "[]");
+  EXPECT_EQ(Write(Value::String("s"), {.indent = 4}).value, "\"s\"");
+}
+
+TEST(WriterTest, NumberTextWrittenUnchanged) {
+  auto v = Read(R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
+  ASSERT_TRUE(v.ok()) << v.error.Text();
+  EXPECT_EQ(Write(v.value).value, R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
+}
+
+}  // namespace
+}  // namespace base::json

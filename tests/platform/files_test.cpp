@@ -1,0 +1,106 @@
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+class RealFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/wexor-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  static mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+  RealFileSystem fs_;
+};
+
+TEST_F(RealFilesTest, FoldersAreCreatedOwnerOnly) {
+  const mode_t old = ::umask(0);
+  const std::string deep = dir_ + "/a/b/c";
+  ASSERT_FALSE(fs_.MakeDirectories(deep, 0700));
+  ::umask(old);
+  EXPECT_EQ(ModeOf(dir_ + "/a"), 0700u);
+  EXPECT_EQ(ModeOf(dir_ + "/a/b"), 0700u);
+  EXPECT_EQ(ModeOf(deep), 0700u);
+  // Existing folders keep their mode.
+  ::chmod((dir_ + "/a").c_str(), 0755);
+  ASSERT_FALSE(fs_.MakeDirectories(deep, 0700));
+  EXPECT_EQ(ModeOf(dir_ + "/a"), 0755u);
+}
+
+TEST_F(RealFilesTest, PlainFileInTheWayIsAnError) {
+  std::ofstream(dir_ + "/file") << "x";
+  base::Error e = fs_.MakeDirectories(dir_ + "/file/sub", 0700);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "mkdir " + dir_ + "/file: not a directory");
+}
+
+TEST_F(RealFilesTest, NewFileIsOwnerOnlyAndExistingKeepsItsMode) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "{}", 0600));
+  EXPECT_EQ(ModeOf(path), 0600u);
+  EXPECT_EQ(Slurp(path), "{}");
+  ::chmod(path.c_str(), 0640);
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "{\"a\":1}", 0600));
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(Slurp(path), "{\"a\":1}");
+  // No temporary file is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old content", 0600));
+  static std::string seen_temp;
+  fs_.before_rename = [](const std::string& temp) {
+    seen_temp = temp;
+    throw 1;  // the process dies here
+  };
+  EXPECT_ANY_THROW((void)fs_.WriteFileAtomically(path, "new content", 0600));
+  EXPECT_EQ(Slurp(path), "old content");
+  EXPECT_EQ(Slurp(seen_temp), "new content");
+}
+
+TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
+  const std::string real = dir_ + "/real.json";
+  const std::string link = dir_ + "/link.json";
+  std::ofstream(real) << "old";
+  ASSERT_EQ(::symlink("real.json", link.c_str()), 0);
+  ASSERT_FALSE(fs_.WriteFileAtomically(link, "new", 0600));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Slurp(real), "new");
+}
+
+TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {
+  auto missing = fs_.ReadFile(dir_ + "/none.json");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(KindOf(missing.error), FileErrorKind::kNotFound);
+  EXPECT_EQ(missing.error.Text(), "open " + dir_ + "/none.json: no such file or directory");
+  EXPECT_FALSE(fs_.Exists(dir_ + "/none.json"));
+  EXPECT_TRUE(fs_.Exists(dir_));
+}
+
+}  // namespace
+}  // namespace platform

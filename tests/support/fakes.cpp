@@ -1,0 +1,128 @@
+#include "support/fakes.hpp"
+
+#include "platform/paths.hpp"
+
+namespace testing_support {
+namespace {
+
+base::Error Fail(platform::FileErrorKind kind, std::string_view op, const std::string& path) {
+  const char* cause = kind == platform::FileErrorKind::kPermission ? "permission denied"
+                      : kind == platform::FileErrorKind::kNotFound ? "no such file or directory"
+                                                                   : "input/output error";
+  return base::Error::Make<platform::FileError>(kind, std::string(op) + " " + path + ": " + cause);
+}
+
+[[noreturn]] void ThrowExit(int status) { throw ExitCalled{status}; }
+
+}  // namespace
+
+FakeEnvironment::FakeEnvironment() { platform::SetProcessEnvironment(this); }
+FakeEnvironment::~FakeEnvironment() { platform::SetProcessEnvironment(nullptr); }
+
+std::string FakeEnvironment::Get(std::string_view name) const {
+  auto it = vars_.find(name);
+  return it == vars_.end() ? std::string() : it->second;
+}
+
+base::Error FakeEnvironment::Set(std::string_view name, std::string_view value) {
+  vars_[std::string(name)] = std::string(value);
+  return {};
+}
+
+void FakeEnvironment::Unset(std::string_view name) {
+  auto it = vars_.find(name);
+  if (it != vars_.end()) vars_.erase(it);
+}
+
+FakeFiles::FakeFiles() { platform::SetFiles(this); }
+FakeFiles::~FakeFiles() { platform::SetFiles(nullptr); }
+
+base::Result<std::string> FakeFiles::ReadFile(const std::string& path) {
+  if (auto it = read_failures_.find(path); it != read_failures_.end()) {
+    return Fail(it->second, "open", path);
+  }
+  auto it = files_.find(path);
+  if (it == files_.end()) return Fail(platform::FileErrorKind::kNotFound, "open", path);
+  return it->second.content;
+}
+
+base::Error FakeFiles::WriteFileAtomically(const std::string& path, std::string_view data,
+                                           mode_t new_file_mode) {
+  if (auto it = write_failures_.find(path); it != write_failures_.end()) {
+    return Fail(it->second, "open", path);
+  }
+  if (!IsDirectory(platform::DirName(path))) {
+    return Fail(platform::FileErrorKind::kNotFound, "open", path);
+  }
+  ++writes_;
+  auto it = files_.find(path);
+  const mode_t mode = it == files_.end() ? new_file_mode : it->second.mode;
+  files_[path] = File{std::string(data), mode};
+  return {};
+}
+
+base::Error FakeFiles::MakeDirectories(const std::string& path, mode_t mode) {
+  std::string current;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    current = path.substr(0, i);
+    if (current.empty()) continue;
+    if (files_.count(current)) {
+      return base::Error::Make<platform::FileError>(platform::FileErrorKind::kOther,
+                                                    "mkdir " + current + ": not a directory");
+    }
+    dirs_.emplace(current, mode);
+  }
+  return {};
+}
+
+bool FakeFiles::Exists(const std::string& path) {
+  return files_.count(path) > 0 || dirs_.count(path) > 0;
+}
+
+void FakeFiles::PutFile(const std::string& path, std::string content, mode_t mode) {
+  (void)MakeDirectories(platform::DirName(path), 0700);
+  files_[path] = File{std::move(content), mode};
+}
+
+std::optional<std::string> FakeFiles::Content(const std::string& path) const {
+  auto it = files_.find(path);
+  if (it == files_.end()) return std::nullopt;
+  return it->second.content;
+}
+
+std::optional<mode_t> FakeFiles::Mode(const std::string& path) const {
+  auto it = files_.find(path);
+  if (it == files_.end()) return std::nullopt;
+  return it->second.mode;
+}
+
+std::optional<mode_t> FakeFiles::DirectoryMode(const std::string& path) const {
+  auto it = dirs_.find(path);
+  if (it == dirs_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeFiles::FailReads(const std::string& path, platform::FileErrorKind kind) {
+  read_failures_[path] = kind;
+}
+
+void FakeFiles::FailWrites(const std::string& path, platform::FileErrorKind kind) {
+  write_failures_[path] = kind;
+}
+
+base::Error CapturedStream::Write(std::string_view bytes) {
+  if (fail_) return base::Error::New("write /dev/stdout: bad file descriptor");
+  text_.append(bytes);
+  return {};
+}
+
+CapturedStandardStreams::CapturedStandardStreams() { platform::SetStandardStreams(&out, &err); }
+CapturedStandardStreams::~CapturedStandardStreams() {
+  platform::SetStandardStreams(nullptr, nullptr);
+}
+
+ExitTrap::ExitTrap() { platform::SetExitHandler(&ThrowExit); }
+ExitTrap::~ExitTrap() { platform::SetExitHandler(nullptr); }
+
+}  // namespace testing_support
