@@ -9,7 +9,11 @@
 # WEXOR_EMBEDDED_SOURCES collects the generated sources for the library.
 set(WEXOR_EMBEDDED_SOURCES "")
 
-add_executable(wexor_embed_tool ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp)
+# The tool compresses with the program's own gzip code, built into it
+# directly because the library needs the tool's output first.
+add_executable(wexor_embed_tool ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp
+               ${CMAKE_SOURCE_DIR}/src/base/gzip.cpp ${CMAKE_SOURCE_DIR}/src/base/error.cpp)
+target_include_directories(wexor_embed_tool PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB)
 
 function(wexor_embed name)

@@ -14,4 +14,8 @@ namespace base {
 // "gzip: invalid checksum", "flate: corrupt input".
 Result<std::string> Gunzip(std::string_view data, size_t size_hint = 0);
 
+// `data` as one gzip member with the best compression. The header carries no
+// file name and no time, so the output depends on the content alone.
+Result<std::string> Gzip(std::string_view data);
+
 }  // namespace base

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/gzip.hpp"
-#include "support/gzip.hpp"
 
 namespace base {
 namespace {
@@ -11,19 +10,27 @@ namespace {
 TEST(GunzipTest, RestoresTheContent) {
   const std::string text =
       std::string("catalogue \0 with a zero byte", 28) + std::string(70000, 'x');
-  Result<std::string> out = Gunzip(testing_support::Gzip(text), text.size());
+  Result<std::string> out = Gunzip(base::Gzip(text).value, text.size());
   ASSERT_TRUE(out.ok()) << out.error.Text();
   EXPECT_EQ(out.value, text);
 }
 
+TEST(GzipTest, HeaderHoldsNoNameAndNoTime) {
+  const std::string a = Gzip("same content").value;
+  ASSERT_GE(a.size(), 10u);
+  EXPECT_EQ(a.substr(0, 3), "\x1f\x8b\x08");
+  EXPECT_EQ(a.substr(3, 5), std::string(5, '\0')) << "no flags, modification time 0";
+  EXPECT_EQ(Gzip("same content").value, a);
+}
+
 TEST(GunzipTest, JoinsMembersThatFollowOneAnother) {
-  Result<std::string> out = Gunzip(testing_support::Gzip("ab") + testing_support::Gzip("cd"));
+  Result<std::string> out = Gunzip(base::Gzip("ab").value + base::Gzip("cd").value);
   ASSERT_TRUE(out.ok()) << out.error.Text();
   EXPECT_EQ(out.value, "abcd");
 }
 
 TEST(GunzipTest, ReportsBrokenData) {
-  const std::string good = testing_support::Gzip("some text to compress, some text to compress");
+  const std::string good = base::Gzip("some text to compress, some text to compress").value;
   std::string bad_crc = good;
   bad_crc[bad_crc.size() - 6] ^= 0x55;
   const struct {
@@ -45,7 +52,7 @@ TEST(GunzipTest, ReportsBrokenData) {
 
 class ReadAssetTest : public ::testing::Test {
  protected:
-  const std::string good_ = testing_support::Gzip("[]");
+  const std::string good_ = base::Gzip("[]").value;
   const EmbeddedFile files_[2] = {
       {"i18n/resources/ko_KR.all.json", good_, 2},
       {"i18n/resources/broken.json", "\x1f\x8b\x08garbage", 0},

@@ -6,14 +6,14 @@
 // Each FILE is a path below BASE_DIR and becomes the entry's name. The
 // outputs are OUT_DIR/NAME.hpp, declaring `base::EmbeddedFiles
 // embedded::NAME()`, and OUT_DIR/NAME.cpp.
-#include <zlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "base/gzip.hpp"
 
 namespace {
 
@@ -24,25 +24,6 @@ bool ReadWhole(const std::string& path, std::string& out) {
   buf << in.rdbuf();
   out = buf.str();
   return !in.bad();
-}
-
-// gzip with the best compression; the header carries no name and no time,
-// so the output depends on the content alone.
-bool Compress(const std::string& data, std::string& out) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
-    return false;
-  }
-  out.resize(deflateBound(&z, data.size()) + 32);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return rc == Z_STREAM_END;
 }
 
 // An array initializer of character literals: a single long string literal
@@ -101,17 +82,17 @@ int main(int argc, char** argv) {
   for (int i = 4; i < argc; ++i) {
     const std::string file = argv[i];
     std::string content;
-    std::string compressed;
     if (!ReadWhole(base_dir + "/" + file, content)) {
       std::cerr << "wexor_embed_tool: cannot read " << base_dir << "/" << file << "\n";
       return 1;
     }
-    if (!Compress(content, compressed)) {
-      std::cerr << "wexor_embed_tool: cannot compress " << file << "\n";
+    const base::Result<std::string> compressed = base::Gzip(content);
+    if (!compressed.ok()) {
+      std::cerr << "wexor_embed_tool: " << file << ": " << compressed.error.Text() << "\n";
       return 1;
     }
     const std::string var = "kFile" + std::to_string(i - 4);
-    source += "constexpr char " + var + "[] = " + Initializer(compressed) + ";\n\n";
+    source += "constexpr char " + var + "[] = " + Initializer(compressed.value) + ";\n\n";
     table += "    {" + QuotedName(file) + ", {" + var + ", sizeof " + var + "}, " +
              std::to_string(content.size()) + "},\n";
   }

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <set>
 
+#include "base/gzip.hpp"
 #include "base/json_reader.hpp"
 #include "sdk/i18n/translation_store.hpp"
 #include "sdk/resources/i18n_resources.hpp"
 #include "support/fakes.hpp"
-#include "support/gzip.hpp"
 
 namespace sdk::i18n {
 namespace {
@@ -128,7 +128,7 @@ TEST(SupportedLocalesTest, KeysAreNormalisedFileNames) {
 }
 
 TEST(LoadAssetTest, StopsWhenTheCatalogueCannotBeLoaded) {
-  const std::string not_a_catalogue = testing_support::Gzip("{\"id\":1}");
+  const std::string not_a_catalogue = base::Gzip("{\"id\":1}").value;
   const base::EmbeddedFile files[] = {
       {"i18n/resources/de_DE.all.json", not_a_catalogue, 8},
   };
