@@ -4,6 +4,7 @@
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/plugin/runtime.hpp"
 #include "sdk/skyrel/env.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
 
 namespace {
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   IgnoreBrokenPipes();
   sdk::skyrel::InitEnvironmentLists();
   sdk::i18n::Init();
+  sdk::skyrel::terminal::Init();
 
   plugin::SetVersionText("0.1.9");
   plugin::WexorIaasCliPlugin wexor_iaas;
