@@ -21,7 +21,8 @@ namespace sdk::skyrel::terminal {
 namespace {
 
 // A wrong answer: its text is what a question without retries returns, its
-// retry message what a repeated question shows.
+// retry message (an id to translate) what a repeated free-answer question
+// shows; without one the question shows the text.
 class InputError : public base::ErrorDetail {
  public:
   InputError(std::string text, std::string retry)
@@ -203,8 +204,8 @@ base::Error Store(std::string_view answer, const Destination& destination) {
 }
 
 std::string RetryMessage(const base::Error& err) {
-  if (const InputError* input = err.As<InputError>())
-    return sdk::i18n::SDKTranslate(input->retry());
+  const InputError* input = err.As<InputError>();
+  if (input && !input->retry().empty()) return sdk::i18n::SDKTranslate(input->retry());
   return err.Text();
 }
 
@@ -248,7 +249,8 @@ const base::Error& InputNotYesNoError() {
   return e;
 }
 const base::Error& InputOutOfRangeError() {
-  static const base::Error e = MakeInputError("input is out of range", "input is out of range");
+  // A numbered-choice question has a retry line of its own for it.
+  static const base::Error e = MakeInputError("input is out of range", "");
   return e;
 }
 
@@ -321,7 +323,8 @@ base::Error Prompt::ResolveChoice(const Destination& destination) {
 
   std::string question = message_;
   for (size_t i = 0; i < choices_.size(); ++i) {
-    question += "\n" + base::Format("%d. %s", {i + 1, choices_[i]});
+    question += '\n';
+    question += base::Format("%d. %s", {i + 1, choices_[i]});
   }
   question += sdk::i18n::SDKTranslate("\nEnter a number");
   if (!options_.HideDefault && !options_.Required) {
