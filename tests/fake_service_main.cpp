@@ -1,0 +1,75 @@
+// The fake service on its own, with its sample data, for trying the program
+// in its local mode:
+//
+//   wexor-fake-service [--port PORT] [--write-config FOLDER]
+//
+// --write-config writes a host configuration folder with a logged-in
+// session and the samples' service instance targeted; run the plugin with
+// VELTOCLOUD_CONFIG_HOME set to that folder and WCLOUD_LOCAL=1. The service
+// answers on 127.0.0.1 (port 8080 unless told otherwise), prints one line
+// per request on standard error, and stops on an interrupt.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "support/fake_service.hpp"
+#include "support/fake_service_samples.hpp"
+#include "support/service_config.hpp"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: wexor-fake-service [--port PORT] [--write-config FOLDER]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = testing_support::FakeService::kLocalPort;
+  std::string config_dir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      port = std::atoi(argv[++i]);
+      if (port <= 0 || port > 65535) return Usage();
+    } else if (arg == "--write-config" && i + 1 < argc) {
+      config_dir = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (!config_dir.empty()) {
+    if (!testing_support::WriteHostConfiguration(config_dir, {})) {
+      std::fprintf(stderr, "cannot write the configuration into %s\n", config_dir.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "wrote a logged-in configuration into %s\n", config_dir.c_str());
+  }
+
+  // The serving threads inherit the blocked signals, so only sigwait sees them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  testing_support::FakeService service(
+      port, [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); });
+  if (!service.listening()) return 1;
+  testing_support::ServeSampleData(service);
+  service.SetLogger(
+      [](const testing_support::ServiceRequest& r, const testing_support::ServiceReply& reply) {
+        std::fprintf(stderr, "%s %s -> %d\n", r.method.c_str(), r.target.c_str(), reply.status);
+      });
+  std::fprintf(stderr, "fake service listening on http://%s (interrupt to stop)\n",
+               service.host().c_str());
+
+  int signal_number = 0;
+  sigwait(&stop_signals, &signal_number);
+  return 0;
+}

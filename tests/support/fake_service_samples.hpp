@@ -1,0 +1,23 @@
+#pragma once
+
+// Sample data for the fake service, so that the program can be tried
+// against it: a handful of server instances that the instance commands
+// list, show, create, update, delete, start and stop, capture, open a
+// console on and look up the owner of, and the regional sites.
+
+#include "support/fake_service.hpp"
+
+namespace testing_support {
+
+// The targeted service instance the samples belong to (its service-instance
+// segment is the cloud instance id of the paths), in the region "us-south".
+inline constexpr char kSampleServiceCRN[] =
+    "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b::";
+inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b";
+
+// Serves the sample data on `service` until it stops. Changes (a created or
+// deleted instance, a started one) last as long as the service runs. The
+// identifiers of the two first instances are "inst-0001" and "inst-0002".
+void ServeSampleData(FakeService& service);
+
+}  // namespace testing_support

@@ -1,0 +1,65 @@
+#include "support/service_config.hpp"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "base/base64.hpp"
+#include "base/json_value.hpp"
+#include "base/json_writer.hpp"
+#include "base/strings.hpp"
+
+namespace testing_support {
+namespace {
+
+using base::json::Value;
+
+std::string UrlSegment(std::string_view bytes) {
+  std::string s = base::ReplaceAll(base::ReplaceAll(base::Base64Encode(bytes), "+", "-"), "/", "_");
+  while (!s.empty() && s.back() == '=') s.pop_back();
+  return s;
+}
+
+bool Write(const std::string& path, const Value& document) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << base::json::Write(document, {.escape_html = true, .indent = 2}).value;
+  return static_cast<bool>(out);
+}
+
+bool MakeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string StoredToken(const HostSession& session) {
+  if (!session.token.empty()) return "Bearer " + session.token;
+  Value claims = Value::MakeObject();
+  claims.Set("email", Value::String(session.user_email));
+  claims.Set("account", Value::MakeObject({{"bss", Value::String(session.account_guid)}}));
+  claims.Set("exp", Value::Integer(4102444800));  // 2100-01-01
+  return "Bearer " + UrlSegment(R"({"alg":"RS256","typ":"JWT"})") + "." +
+         UrlSegment(base::json::Write(claims).value) + ".c2lnbmF0dXJl";
+}
+
+bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session) {
+  Value host = Value::MakeObject();
+  host.Set("APIEndpoint", Value::String(session.api_endpoint));
+  host.Set("CloudType", Value::String(session.cloud_type));
+  host.Set("Region", Value::String(session.region));
+  host.Set("IAMToken", Value::String(StoredToken(session)));
+  host.Set("IAMRefreshToken", Value::String("sample-refresh-token"));
+  host.Set("Account", Value::MakeObject({{"GUID", Value::String(session.account_guid)},
+                                         {"Name", Value::String(session.account_name)},
+                                         {"Owner", Value::String("")}}));
+  host.Set("Locale", Value::String(session.locale));
+  host.Set("SDKVersion", Value::String("0.2.0"));
+  if (!MakeFolder(config_dir) || !Write(config_dir + "/config.json", host)) return false;
+  if (session.service_crn.empty()) return true;
+  const std::string plugin_dir = config_dir + "/plugins/wexor-iaas";
+  Value store = Value::MakeObject({{"ServiceCRN", Value::String(session.service_crn)}});
+  return MakeFolder(config_dir + "/plugins") && MakeFolder(plugin_dir) &&
+         Write(plugin_dir + "/config.json", store);
+}
+
+}  // namespace testing_support
