@@ -6,3 +6,6 @@ macro(wexor_setting name default doc)
   set(${name} "${default}" CACHE STRING "${doc}")
   list(APPEND WEXOR_SETTING_DEFINITIONS "${name}=\"${${name}}\"")
 endmacro()
+
+wexor_setting(WEXOR_CF_COMMUNITY_PLUGIN_REPO_URL "https://plugins.cloudfoundry.org"
+              "Address of the Cloud Foundry community plugin repository that a new Cloud Foundry configuration lists")
