@@ -6,6 +6,9 @@
 #include "base/strings.hpp"
 #include "platform/environment.hpp"
 #include "platform/paths.hpp"
+#include "sdk/common/rest/client.hpp"
+#include "sdk/skyrel/authentication/iam_auth_repository.hpp"
+#include "sdk/skyrel/authentication/uaa_repository.hpp"
 #include "sdk/skyrel/env.hpp"
 
 namespace sdk::plugin {
@@ -79,14 +82,31 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
   std::string endpoint = platform::ProcessEnvironment().Get("IAM_ENDPOINT");
   if (endpoint.empty()) endpoint = readWriter_.IAMEndpoint();
   if (endpoint.empty()) return base::Error::New("IAM endpoint is not set");
-  return base::Error::New("identity token refresh is not available");
+  const skyrel::authentication::IAMAuthRepository client =
+      skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"},
+                                                   common::rest::NewClient());
+  base::Result<skyrel::authentication::Token> token =
+      client.RefreshToken(readWriter_.IAMRefreshToken());
+  if (!token.ok()) return token.error;
+  std::string text = token.value.TokenText();
+  readWriter_.SetIAMToken(text);
+  readWriter_.SetIAMRefreshToken(token.value.RefreshToken);
+  return text;
 }
 
 base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
   if (!CFConfig->HasAPIEndpoint()) {
     return base::Error::New("CloudFoundry API endpoint is not set");
   }
-  return base::Error::New("user-account token refresh is not available");
+  const skyrel::authentication::UAARepository client = skyrel::authentication::NewUAARepository(
+      {CFConfig->AuthenticationEndpoint()}, common::rest::NewClient());
+  base::Result<skyrel::authentication::Token> token =
+      client.RefreshToken(CFConfig->UAARefreshToken());
+  if (!token.ok()) return token.error;
+  std::string text = token.value.TokenText();
+  CFConfig->SetUAAToken(text);
+  CFConfig->SetUAARefreshToken(token.value.RefreshToken);
+  return text;
 }
 
 std::unique_ptr<pluginContext> createPluginContext(std::string plugin_path,

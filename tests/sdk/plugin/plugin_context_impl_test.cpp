@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/http/round_trip.hpp"
+#include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 
 namespace sdk::plugin {
@@ -172,6 +174,96 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
   base::Result<std::string> uaa = context->CF().RefreshUAAToken();
   EXPECT_EQ(uaa.error.Text(), "CloudFoundry API endpoint is not set");
   EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
+}
+
+// The identity and user-account services answer through an in-memory
+// transport.
+class TokenRefreshTest : public PluginContextTest {
+ protected:
+  TokenRefreshTest() : transport_(std::make_shared<testing_support::FakeRoundTrip>()) {
+    platform::http::SetDefaultTransport(transport_);
+  }
+  ~TokenRefreshTest() override { platform::http::SetDefaultTransport(nullptr); }
+
+  static platform::http::Response TokenReply(const std::string& body) {
+    platform::http::Header header;
+    header.Set("Content-Type", "application/json");
+    return testing_support::FakeRoundTrip::Reply(200, body, header);
+  }
+
+  std::shared_ptr<testing_support::FakeRoundTrip> transport_;
+};
+
+constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
+  "IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old", "OtherTool": [1]})";
+
+TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"Bearer","expires_in":3600})"));
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value, "Bearer new");
+  EXPECT_EQ(context->IAMToken(), "Bearer new");
+  EXPECT_EQ(context->IAMRefreshToken(), "refresh-new");
+  EXPECT_EQ(files_.Content(kHostPath), R"({
+  "IAMEndpoint": "https://iam.example.com",
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "Bearer new",
+  "OtherTool": [
+    1
+  ]
+})");
+  ASSERT_EQ(transport_->requests().size(), 1u);
+  const platform::http::Request& sent = transport_->requests()[0];
+  EXPECT_EQ(sent.body,
+            "grant_type=refresh_token&refresh_token=refresh-old&response_type=cloud_iam");
+  EXPECT_EQ(sent.header.Get("Authorization").rfind("Basic ", 0), 0u);
+}
+
+TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  env_.Set("IAM_ENDPOINT", "https://iam.test/");
+  transport_->On("POST", "https://iam.test//identity/token",
+                 TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
+  auto context = Context();
+  EXPECT_TRUE(context->RefreshIAMToken().ok());
+  EXPECT_EQ(context->IAMEndpoint(), "https://iam.example.com");
+}
+
+TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 testing_support::FakeRoundTrip::Reply(
+                     400, R"({"errorCode":"KXNIM0407E","errorMessage":"expired"})"));
+  auto context = Context();
+  const int writes = files_.writes();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  EXPECT_EQ(token.error.Text(), "Invalid token: expired");
+  EXPECT_EQ(token.value, "");
+  EXPECT_EQ(context->IAMToken(), "Bearer old");
+  EXPECT_EQ(files_.writes(), writes);
+}
+
+TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoint) {
+  files_.PutFile(kCFPath, R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+    "AuthorizationEndpoint": "https://login.cf", "UaaEndpoint": "https://uaa.cf",
+    "AccessToken": "bearer old", "RefreshToken": "refresh-old"})");
+  transport_->On("POST", "https://login.cf/oauth/token",
+                 TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"bearer"})"));
+  auto context = Context();
+  base::Result<std::string> token = context->CF().RefreshUAAToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value, "bearer new");
+  EXPECT_EQ(context->CF().UAAToken(), "bearer new");
+  EXPECT_EQ(context->CF().UAARefreshToken(), "refresh-new");
+  EXPECT_NE(files_.Content(kCFPath)->find(R"("AccessToken": "bearer new")"), std::string::npos);
+  ASSERT_EQ(transport_->requests().size(), 1u);
+  EXPECT_EQ(transport_->requests()[0].body,
+            "grant_type=refresh_token&refresh_token=refresh-old&scope=");
 }
 
 }  // namespace
