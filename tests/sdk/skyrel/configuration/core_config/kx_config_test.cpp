@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "base/json_reader.hpp"
 #include "base/strings.hpp"
@@ -270,6 +272,39 @@ TEST_F(KXConfigTest, TheLoadGuardIsSpentAfterAFailureOrAnException) {
   EXPECT_THROW(throwing.Locale(), std::runtime_error);
   EXPECT_EQ(throwing.Locale(), "");
   EXPECT_EQ(loads, 1);
+}
+
+// A persistor that loads slowly, counting its loads.
+class SlowPersistor : public Persistor {
+ public:
+  explicit SlowPersistor(std::atomic<int>* loads) : loads_(loads) {}
+  bool Exists() const override { return true; }
+  base::Error Load(DataInterface& data) const override {
+    ++*loads_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return data.Unmarshal(R"({"Locale": "de_DE"})");
+  }
+  base::Error Save(const DataInterface&) const override { return {}; }
+
+ private:
+  std::atomic<int>* loads_;
+};
+
+TEST_F(KXConfigTest, ConcurrentFirstCallersShareOneLoad) {
+  std::atomic<int> loads{0};
+  kxConfig store(std::make_unique<SlowPersistor>(&loads), [](const base::Error&) {});
+  std::vector<std::thread> threads;
+  std::atomic<int> german{0};
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      if (i % 2 == 0) store.SetTrace("true");
+      if (store.Locale() == "de_DE") ++german;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(german, 8);
+  EXPECT_EQ(store.Trace(), "true");
 }
 
 TEST_F(KXConfigTest, ASaveFailureIsReportedAndTheChangeKept) {
