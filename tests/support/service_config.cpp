@@ -4,21 +4,14 @@
 
 #include <fstream>
 
-#include "base/base64.hpp"
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
-#include "base/strings.hpp"
+#include "support/tokens.hpp"
 
 namespace testing_support {
 namespace {
 
 using base::json::Value;
-
-std::string UrlSegment(std::string_view bytes) {
-  std::string s = base::ReplaceAll(base::ReplaceAll(base::Base64Encode(bytes), "+", "-"), "/", "_");
-  while (!s.empty() && s.back() == '=') s.pop_back();
-  return s;
-}
 
 bool Write(const std::string& path, const Value& document) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -38,8 +31,7 @@ std::string StoredToken(const HostSession& session) {
   claims.Set("email", Value::String(session.user_email));
   claims.Set("account", Value::MakeObject({{"bss", Value::String(session.account_guid)}}));
   claims.Set("exp", Value::Integer(4102444800));  // 2100-01-01
-  return "Bearer " + UrlSegment(R"({"alg":"RS256","typ":"JWT"})") + "." +
-         UrlSegment(base::json::Write(claims).value) + ".c2lnbmF0dXJl";
+  return MakeToken(base::json::Write(claims).value);
 }
 
 bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session) {
