@@ -1,0 +1,194 @@
+#include "platform/http/curl_transport.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "base/strings.hpp"
+#include "platform/http/proxy.hpp"
+
+namespace platform::http {
+namespace {
+
+using Kind = TransportError::Kind;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Causes in fixed words. libcurl's own error buffer is not used: it names
+// ports and elapsed milliseconds.
+std::pair<Kind, std::string> CauseOf(CURLcode code) {
+  struct Row {
+    CURLcode code;
+    Kind kind;
+    const char* cause;
+  };
+  static constexpr Row kCauses[] = {
+      {CURLE_OPERATION_TIMEDOUT, Kind::kTimeout, "timeout exceeded"},
+      {CURLE_COULDNT_RESOLVE_HOST, Kind::kResolve, "host name not found"},
+      {CURLE_COULDNT_RESOLVE_PROXY, Kind::kResolve, "proxy host name not found"},
+      {CURLE_COULDNT_CONNECT, Kind::kConnect, "connection refused"},
+      {CURLE_PEER_FAILED_VERIFICATION, Kind::kTls, "server certificate not trusted"},
+      {CURLE_SSL_CONNECT_ERROR, Kind::kTls, "TLS handshake failed"},
+      {CURLE_SSL_CACERT_BADFILE, Kind::kTls, "trusted certificates not readable"},
+      {CURLE_SEND_ERROR, Kind::kProtocol, "connection lost while sending"},
+      {CURLE_RECV_ERROR, Kind::kProtocol, "connection lost while receiving"},
+      {CURLE_GOT_NOTHING, Kind::kProtocol, "server closed the connection without a reply"},
+      {CURLE_PARTIAL_FILE, Kind::kProtocol, "reply ended early"},
+      {CURLE_WEIRD_SERVER_REPLY, Kind::kProtocol, "malformed reply"},
+      {CURLE_URL_MALFORMAT, Kind::kInvalidRequest, "malformed URL"},
+      {CURLE_UNSUPPORTED_PROTOCOL, Kind::kInvalidRequest, "unsupported protocol scheme"},
+      {CURLE_OUT_OF_MEMORY, Kind::kOther, "out of memory"},
+  };
+  for (const Row& row : kCauses) {
+    if (row.code == code) return {row.kind, row.cause};
+  }
+  return {Kind::kOther, base::ToLowerAscii(curl_easy_strerror(code))};
+}
+
+// What the callbacks collect of one reply.
+struct Reply {
+  Response response;
+  bool saw_status = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<Reply*>(user)->response.body.append(data, size * count);
+  return size * count;
+}
+
+// Each status line starts the reply afresh, so an interim 1xx reply leaves
+// nothing behind.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* reply = static_cast<Reply*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    Response fresh;
+    const size_t sp = line.find(' ');
+    fresh.proto = std::string(line.substr(0, sp));
+    std::string_view rest = sp == std::string_view::npos ? "" : line.substr(sp + 1);
+    const size_t sp2 = rest.find(' ');
+    for (char c : rest.substr(0, sp2)) {
+      if (c >= '0' && c <= '9') fresh.status_code = fresh.status_code * 10 + (c - '0');
+    }
+    if (sp2 != std::string_view::npos) fresh.reason = std::string(rest.substr(sp2 + 1));
+    reply->response = std::move(fresh);
+    reply->saw_status = true;
+  } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+    reply->response.header.Add(base::TrimSpace(line.substr(0, colon)),
+                               std::string(base::TrimSpace(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+class CurlTransport : public RoundTripper {
+ public:
+  explicit CurlTransport(TransportOptions options) : options_(options) {
+    InitCurlOnce();
+    handle_ = curl_easy_init();
+  }
+  ~CurlTransport() override { curl_easy_cleanup(handle_); }
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  base::Result<Response> RoundTrip(const Request& request) override {
+    if (base::Error e = CheckRequest(request)) return e;
+    long timeout_ms = 0;  // libcurl reads 0 as no limit
+    if (request.deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - Clock::now());
+      if (left.count() <= 0)
+        return TransportError::For(request, Kind::kTimeout, "timeout exceeded");
+      timeout_ms = static_cast<long>(left.count());
+    }
+    if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
+
+    std::lock_guard<std::mutex> lock(mu_);
+    CURL* h = handle_;
+    curl_easy_reset(h);
+    const std::string url = request.url.String();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    const long verify = options_.skip_tls_verification ? 0L : 1L;
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verify);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
+    // The proxy is decided here from our environment; the empty texts keep
+    // libcurl from reading proxy variables of its own.
+    const std::string proxy = ProxyFor(request.url);
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+    const bool send_body = !request.body.empty() || request.method == "POST" ||
+                           request.method == "PUT" || request.method == "PATCH";
+    if (send_body) {
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (request.method == "HEAD") {
+      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "GET") {
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+
+    curl_slist* lines = HeaderLines(request);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines);
+
+    Reply reply;
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
+
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(lines);
+    if (code != CURLE_OK) {
+      auto [kind, cause] = CauseOf(code);
+      return TransportError::For(request, kind, cause);
+    }
+    if (!reply.saw_status) {
+      return TransportError::For(request, Kind::kProtocol, "malformed reply");
+    }
+    return std::move(reply.response);
+  }
+
+ private:
+  // The request's own lines, and empty entries that keep libcurl from adding
+  // Accept, Content-Type or Expect lines the request does not hold.
+  static curl_slist* HeaderLines(const Request& request) {
+    curl_slist* list = nullptr;
+    auto append = [&list](const std::string& line) {
+      if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
+    };
+    for (const auto& [name, value] : WireHeaders(request)) {
+      if (name == "Content-Length") continue;  // libcurl writes it from the body size
+      // "Name;" is libcurl's way to send a line with an empty value.
+      append(value.empty() ? name + ";" : name + ": " + value);
+    }
+    for (const char* own : {"Accept", "Content-Type", "Expect"}) {
+      if (!request.header.Has(own)) append(std::string(own) + ":");
+    }
+    return list;
+  }
+
+  TransportOptions options_;
+  std::mutex mu_;
+  CURL* handle_ = nullptr;
+};
+
+}  // namespace
+
+std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options) {
+  return std::make_shared<CurlTransport>(options);
+}
+
+}  // namespace platform::http

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/http/round_trip.hpp"
+
+namespace platform::http {
+
+struct TransportOptions {
+  // Accept any server certificate. Only the service client whose host
+  // configuration turns certificate checks off sets it.
+  bool skip_tls_verification = false;
+};
+
+// The real transport, over libcurl. It sends exactly the request line and
+// the header lines of WireHeaders and the body; proxies come from the
+// environment of each request (ProxyFor). One connection is kept and reused.
+std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options);
+
+}  // namespace platform::http

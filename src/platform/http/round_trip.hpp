@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "base/error.hpp"
+#include "platform/http/message.hpp"
+
+namespace platform::http {
+
+// Sends one request and receives its reply: the seam tests replace. A reply
+// of any status is a success; the error is for exchanges that did not
+// complete. Redirects are returned, never followed.
+class RoundTripper {
+ public:
+  virtual ~RoundTripper() = default;
+  virtual base::Result<Response> RoundTrip(const Request& request) = 0;
+};
+
+// The transport for clients that name none: libcurl with certificates
+// verified and proxies from the environment, unless a test installed another.
+RoundTripper& DefaultTransport();
+std::shared_ptr<RoundTripper> SharedDefaultTransport();
+void SetDefaultTransport(std::shared_ptr<RoundTripper> transport);  // nullptr restores
+
+// An HTTP client: a transport and a limit for the whole exchange.
+struct Client {
+  std::shared_ptr<RoundTripper> transport;  // none: DefaultTransport()
+  // None means no limit; zero means the time has already run out.
+  std::optional<std::chrono::milliseconds> timeout;
+
+  // Sends `request` under the earlier of its own deadline and the timeout,
+  // counted from now.
+  base::Result<Response> Do(Request request) const;
+};
+
+}  // namespace platform::http

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+
+// Records of the Cloud Foundry configuration; the view's implementation and
+// its callers include their definitions.
+namespace sdk::skyrel::models {
+struct OrganizationFields;
+struct SpaceFields;
+}  // namespace sdk::skyrel::models
+
+namespace sdk::plugin {
+
+// The plugin's own key-value store.
+class PluginConfig;
+
+// The Cloud Foundry side of the host's login state.
+class CFContext {
+ public:
+  virtual ~CFContext() = default;
+
+  virtual std::string APIEndpoint() const = 0;
+  virtual std::string APIVersion() const = 0;
+  virtual skyrel::models::OrganizationFields CurrentOrganization() const = 0;
+  virtual skyrel::models::SpaceFields CurrentSpace() const = 0;
+  virtual std::string DopplerEndpoint() const = 0;
+  virtual bool HasAPIEndpoint() const = 0;
+  virtual bool HasTargetedOrganization() const = 0;
+  virtual bool HasTargetedSpace() const = 0;
+  virtual bool IsLoggedIn() const = 0;
+  // The refreshed user-account token, written back into the host's files.
+  virtual base::Result<std::string> RefreshUAAToken() = 0;
+  virtual std::string UAAEndpoint() const = 0;
+  virtual std::string UAARefreshToken() const = 0;
+  virtual std::string UAAToken() const = 0;
+  virtual std::string UserEmail() const = 0;
+  virtual std::string UserGUID() const = 0;
+  virtual std::string Username() const = 0;
+};
+
+// A plugin's view of the run the host started: the host's login state and
+// settings, a few environment settings, the plugin's folder and store.
+// CurrentAccount, CurrentRegion and CurrentResourceGroup join it with their
+// records.
+class PluginContext {
+ public:
+  virtual ~PluginContext() = default;
+
+  virtual std::string APIEndpoint() const = 0;
+  virtual CFContext& CF() = 0;
+  virtual std::string CLIName() const = 0;
+  virtual std::string CloudName() const = 0;
+  virtual std::string CloudType() const = 0;
+  virtual std::string ColorEnabled() const = 0;
+  virtual std::string CommandNamespace() const = 0;
+  virtual std::string ConsoleEndpoint() const = 0;
+  virtual int64_t HTTPTimeout() const = 0;
+  virtual bool HasAPIEndpoint() const = 0;
+  virtual bool HasTargetedAccount() const = 0;
+  virtual bool HasTargetedCF() const = 0;
+  virtual bool HasTargetedKOVA() const = 0;
+  virtual bool HasTargetedPublicCF() const = 0;
+  virtual bool HasTargetedRegion() const = 0;
+  virtual bool HasTargetedResourceGroup() const = 0;
+  virtual std::string IAMEndpoint() const = 0;
+  virtual std::string IAMRefreshToken() const = 0;
+  virtual std::string IAMToken() const = 0;
+  virtual std::string ZUNAccountID() const = 0;
+  virtual bool IsLoggedIn() const = 0;
+  virtual bool IsSSLDisabled() const = 0;
+  virtual std::string Locale() const = 0;
+  // The same store on every call.
+  virtual plugin::PluginConfig& PluginConfig() = 0;
+  virtual std::string PluginDirectory() const = 0;
+  // The refreshed identity token ("Bearer ..."), written back into the host's
+  // file.
+  virtual base::Result<std::string> RefreshIAMToken() = 0;
+  virtual std::string Trace() const = 0;
+  virtual std::string UserEmail() const = 0;
+  virtual bool VersionCheckEnabled() const = 0;
+};
+
+// The context of a command run for the named plugin, over the host
+// configuration. A failed load or save of the host files later in the run
+// stops the process ("configuration error: ...", exit status 2).
+std::unique_ptr<PluginContext> InitPluginContext(std::string_view pluginName);
+
+}  // namespace sdk::plugin

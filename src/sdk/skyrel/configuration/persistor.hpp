@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace sdk::skyrel::configuration {
+
+// Anything a persistor can load and save: the whole file content both ways.
+class DataInterface {
+ public:
+  virtual ~DataInterface() = default;
+  virtual base::Result<std::string> Marshal() const = 0;
+  virtual base::Error Unmarshal(std::string_view bytes) = 0;
+};
+
+class Persistor {
+ public:
+  virtual ~Persistor() = default;
+  virtual bool Exists() const = 0;
+  virtual base::Error Load(DataInterface& data) const = 0;
+  virtual base::Error Save(const DataInterface& data) const = 0;
+};
+
+// A persistor over one file, through the file-system seam. It holds only the
+// path.
+class DiskPersistor : public Persistor {
+ public:
+  explicit DiskPersistor(std::string file_path) : filePath(std::move(file_path)) {}
+
+  bool Exists() const override;
+  // Fills `data` from the file. A missing or empty file is created from the
+  // object's current values (folders 0700, file 0600); a file that cannot be
+  // read for lack of permission, or does not parse, is reported and left
+  // untouched.
+  base::Error Load(DataInterface& data) const override;
+  // Replaces the file's content with the object's Marshal output, atomically.
+  base::Error Save(const DataInterface& data) const override;
+
+  const std::string& path() const { return filePath; }
+
+ private:
+  std::string filePath;
+};
+
+}  // namespace sdk::skyrel::configuration

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.hpp"
+
+namespace sdk::skyrel::terminal {
+
+// A colour: select-graphic-rendition attribute codes, in the order written.
+class Color {
+ public:
+  Color(std::initializer_list<int> attributes) : attributes_(attributes) {}
+  const std::vector<int>& attributes() const { return attributes_; }
+
+ private:
+  std::vector<int> attributes_;
+};
+
+// The text between the colour's sequence and the reset sequence ESC[0m, or
+// the text unchanged when colours are disabled. An empty text is wrapped too.
+std::string Colorize(std::string_view text, const Color& color);
+// The text without the colour sequences that Colorize writes (ESC "[" with up
+// to two numbers of one or two digits, then "m", "|" or "K").
+std::string Decolorize(std::string_view text);
+
+// The colour roles. Each looks at the colour switch when called.
+std::string HeaderColor(std::string_view text);              // bold
+std::string CommandColor(std::string_view text);             // yellow bold
+std::string AdvisoryColor(std::string_view text);            // yellow bold
+std::string CrashedColor(std::string_view text);             // red bold
+std::string FailureColor(std::string_view text);             // red bold
+std::string SuccessColor(std::string_view text);             // green bold
+std::string EntityNameColor(std::string_view text);          // cyan bold
+std::string PromptColor(std::string_view text);              // cyan bold
+std::string TableContentHeaderColor(std::string_view text);  // cyan bold
+std::string WarningColor(std::string_view text);             // magenta bold
+
+// Whether colour is wanted: VELTOCLOUD_COLOR, else SKYREL_COLOR, exactly
+// "false" turns it off, exactly "true" on; any other value or none leaves it
+// to whether standard output was a terminal at start-up.
+bool ColorsEnabled();
+// Sets the colour switch from ColorsEnabled.
+void InitColorSupport();
+
+// The terminal's start-up step: tests whether standard output is a terminal
+// and makes the colour decision, once for the whole process. Until it runs,
+// colours are off. The second form takes the terminal test's answer.
+void Init();
+void Init(bool stdout_is_terminal);
+
+// The colour-capable writers over the process's standard output and error,
+// shared by every standard UI and the trace output.
+platform::OutputStream& TerminalStdout();
+platform::OutputStream& TerminalStderr();
+
+bool StdoutIsTerminal();
+bool ColorsDisabled();
+// Sets the colour switch directly (start-up and tests).
+void SetColorsDisabled(bool disabled);
+
+}  // namespace sdk::skyrel::terminal

@@ -1,0 +1,180 @@
+#include "platform/http/curl_transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/fakes.hpp"
+#include "support/http_servers.hpp"
+
+namespace platform::http {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::LoopbackServer;
+using testing_support::RawHttpServer;
+
+Request Make(std::string_view method, const std::string& url, std::string body = {}) {
+  auto r = NewRequest(method, url, std::move(body));
+  EXPECT_TRUE(r.ok()) << r.error.Text();
+  return r.value;
+}
+
+std::string Ok(const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
+
+class CurlTransportTest : public ::testing::Test {
+ protected:
+  testing_support::FakeEnvironment env_;
+  Client client_{NewCurlTransport({}), std::nullopt};
+};
+
+// What goes on the wire is exactly what the dump shows: no line that libcurl
+// adds by itself (Accept, Expect, a form Content-Type) and none dropped.
+TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
+  RawHttpServer server(Ok);
+  Request get = Make("GET", server.Url("/v1/items?a=1&b=x+y"));
+  get.header.Add("X-Auth-User-Token", "t");
+  get.header.Add("Crn", "crn:v1:a");
+  get.header.Add("X-Empty", "");
+  Request post = Make("POST", server.Url("/token"), std::string(300 * 1024, 'z'));
+  Request put = Make("PUT", server.Url("/empty"));
+  put.header.Add("Accept", "text/plain");
+  Request del = Make("DELETE", server.Url("/thing"));
+  for (const Request& r : {get, post, put, del}) {
+    auto reply = client_.Do(r);
+    ASSERT_TRUE(reply.ok()) << reply.error.Text();
+    EXPECT_EQ(reply.value.body, "done");
+  }
+  const std::vector<std::string> got = server.requests();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], DumpRequest(get, true).value);
+  EXPECT_EQ(got[1], DumpRequest(post, true).value);
+  EXPECT_EQ(got[2], DumpRequest(put, true).value);
+  EXPECT_EQ(got[3], DumpRequest(del, true).value);
+}
+
+TEST_F(CurlTransportTest, ReadsTheReply) {
+  RawHttpServer server([](const std::string&) {
+    return RawHttpServer::Reply("HTTP/1.1 404 Nothing Here", "{\"a\":1}",
+                                "content-type: application/json\r\nX-Multi: 1\r\nx-multi: 2\r\n");
+  });
+  auto reply = client_.Do(Make("GET", server.Url("/missing")));
+  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  EXPECT_EQ(reply.value.status_code, 404);
+  EXPECT_EQ(reply.value.Status(), "404 Nothing Here");
+  EXPECT_EQ(reply.value.header.Get("Content-Type"), "application/json");
+  EXPECT_EQ(reply.value.header.ValuesOf("X-Multi"), (Header::Values{"1", "2"}));
+  EXPECT_EQ(reply.value.body, "{\"a\":1}");
+}
+
+// A followed redirect would carry the bearer token and the CRN elsewhere.
+TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowingThem) {
+  RawHttpServer server([](const std::string&) {
+    return RawHttpServer::Reply("HTTP/1.1 302 Found", "", "Location: http://127.0.0.1:1/steal\r\n");
+  });
+  Request r = Make("GET", server.Url("/x"));
+  r.header.Add("Authorization", "Bearer secret");
+  auto reply = client_.Do(r);
+  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  EXPECT_EQ(reply.value.status_code, 302);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
+  RawHttpServer server(Ok);
+  Request r = Make("POST", server.Url("/x"));
+  r.header.Add("Crn", "crn\r\nX-Evil: 1");
+  auto reply = client_.Do(r);
+  EXPECT_EQ(reply.error.Text(),
+            "POST request to 127.0.0.1 failed: invalid value for header \"Crn\"");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
+  LoopbackServer server(
+      [](httplib::Server& s) {
+        s.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+          res.set_content("tls", "text/plain");
+        });
+      },
+      LoopbackServer::Scheme::kHttps);
+  auto refused = client_.Do(Make("GET", server.Url("/secure")));
+  EXPECT_EQ(refused.error.Text(),
+            "GET request to 127.0.0.1 failed: server certificate not trusted");
+  EXPECT_TRUE(IsTransportError(refused.error, TransportError::Kind::kTls));
+
+  Client insecure{NewCurlTransport({.skip_tls_verification = true}), std::nullopt};
+  auto reached = insecure.Do(Make("GET", server.Url("/secure")));
+  ASSERT_TRUE(reached.ok()) << reached.error.Text();
+  EXPECT_EQ(reached.value.body, "tls");
+}
+
+TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
+  RawHttpServer proxy(
+      [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "from proxy"); });
+  RawHttpServer direct(Ok);
+  env_.Set("HTTP_PROXY", proxy.Url(""));
+
+  auto via = client_.Do(Make("GET", "http://service.invalid/v1/x?q=1"));
+  ASSERT_TRUE(via.ok()) << via.error.Text();
+  EXPECT_EQ(via.value.body, "from proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_TRUE(proxy.requests()[0].starts_with("GET http://service.invalid/v1/x?q=1 HTTP/1.1\r\n"))
+      << proxy.requests()[0];
+
+  auto loopback = client_.Do(Make("GET", direct.Url("/y")));
+  ASSERT_TRUE(loopback.ok()) << loopback.error.Text();
+  EXPECT_EQ(loopback.value.body, "done");
+  EXPECT_EQ(proxy.requests().size(), 1u);
+
+  env_.Set("NO_PROXY", "service.invalid");
+  auto excluded = client_.Do(Make("GET", "http://service.invalid/v1/x"));
+  EXPECT_EQ(excluded.error.Text(), "GET request to service.invalid failed: host name not found");
+  EXPECT_EQ(proxy.requests().size(), 1u);
+}
+
+TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
+  RawHttpServer silent([](const std::string&) { return std::string(); });
+  Client limited{NewCurlTransport({}), 300ms};
+  const auto start = Clock::now();
+  auto reply = limited.Do(Make("POST", silent.Url("/slow"), "x"));
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(reply.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kTimeout));
+  EXPECT_GE(took, 250ms);
+  EXPECT_LT(took, 2s);
+}
+
+TEST_F(CurlTransportTest, AnExpiredTimeFailsAtOnceWithoutSending) {
+  RawHttpServer server(Ok);
+  Client expired{NewCurlTransport({}), 0ms};
+  auto reply = expired.Do(Make("GET", server.Url("/x")));
+  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
+  Request past = Make("GET", server.Url("/x"));
+  past.deadline = Clock::now() - 1ms;
+  EXPECT_TRUE(IsTransportError(client_.Do(past).error, TransportError::Kind::kTimeout));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(CurlTransportTest, WithoutATimeoutWaitsForASlowReply) {
+  RawHttpServer slow([](const std::string&) {
+    std::this_thread::sleep_for(1200ms);
+    return RawHttpServer::Reply("HTTP/1.1 200 OK", "late");
+  });
+  auto reply = client_.Do(Make("GET", slow.Url("/x")));
+  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  EXPECT_EQ(reply.value.body, "late");
+}
+
+TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
+  int port;
+  {
+    RawHttpServer gone(Ok);
+    port = gone.port();
+  }
+  auto reply = client_.Do(Make("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
+  EXPECT_EQ(reply.error.Text(), "DELETE request to 127.0.0.1 failed: connection refused");
+}
+
+}  // namespace
+}  // namespace platform::http

@@ -1,0 +1,86 @@
+#include "sdk/skyrel/configuration/persistor.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/json_reader.hpp"
+#include "support/fakes.hpp"
+
+namespace sdk::skyrel::configuration {
+namespace {
+
+// A record with one text field, written as {"Name":"..."}.
+class Sample : public DataInterface {
+ public:
+  std::string name = "default";
+  base::Result<std::string> Marshal() const override {
+    return "{\"Name\":\"" + name + "\"}";
+  }
+  base::Error Unmarshal(std::string_view bytes) override {
+    auto v = base::json::Read(bytes);
+    if (!v.ok()) return v.error;
+    if (const auto* n = v.value.Find("Name")) name = n->text();
+    return {};
+  }
+};
+
+class PersistorTest : public ::testing::Test {
+ protected:
+  testing_support::FakeFiles files_;
+  DiskPersistor persistor_{"/home/u/.skyrel/plugins/p/config.json"};
+  Sample data_;
+};
+
+TEST_F(PersistorTest, MissingFileAndFoldersAreCreatedWithDefaults) {
+  ASSERT_FALSE(persistor_.Load(data_));
+  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"default\"}");
+  EXPECT_EQ(files_.Mode(persistor_.path()), 0600u);
+  EXPECT_EQ(files_.DirectoryMode("/home/u/.skyrel/plugins/p"), 0700u);
+  EXPECT_EQ(files_.DirectoryMode("/home/u/.skyrel"), 0700u);
+}
+
+TEST_F(PersistorTest, ExistingFileIsReadAndNotWritten) {
+  files_.PutFile(persistor_.path(), "{\"Name\":\"kept\"}");
+  const int before = files_.writes();
+  ASSERT_FALSE(persistor_.Load(data_));
+  EXPECT_EQ(data_.name, "kept");
+  EXPECT_EQ(files_.writes(), before);
+}
+
+TEST_F(PersistorTest, EmptyFileIsRewrittenWithDefaults) {
+  files_.PutFile(persistor_.path(), "");
+  ASSERT_FALSE(persistor_.Load(data_));
+  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"default\"}");
+}
+
+TEST_F(PersistorTest, UnparsableFileIsReportedAndLeftAlone) {
+  files_.PutFile(persistor_.path(), "{");
+  base::Error e = persistor_.Load(data_);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "unexpected end of JSON input");
+  EXPECT_EQ(files_.Content(persistor_.path()), "{");
+}
+
+TEST_F(PersistorTest, UnreadableFileIsReportedAndLeftAlone) {
+  files_.PutFile(persistor_.path(), "{\"Name\":\"secret\"}");
+  files_.FailReads(persistor_.path(), platform::FileErrorKind::kPermission);
+  base::Error e = persistor_.Load(data_);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "open " + persistor_.path() + ": permission denied");
+  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"secret\"}");
+}
+
+TEST_F(PersistorTest, FolderBlockedByAPlainFileFailsTheCreatingSave) {
+  files_.PutFile("/home/u/.skyrel/plugins", "not a folder");
+  EXPECT_TRUE(persistor_.Load(data_));
+}
+
+TEST_F(PersistorTest, SaveWritesExactlyTheMarshalledBytes) {
+  ASSERT_FALSE(persistor_.Load(data_));
+  data_.name = "new";
+  ASSERT_FALSE(persistor_.Save(data_));
+  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"new\"}");
+  EXPECT_TRUE(persistor_.Exists());
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::configuration

@@ -1,0 +1,140 @@
+#include "sdk/skyrel/terminal/color.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/colors.hpp"
+#include "support/fakes.hpp"
+#include "support/pty.hpp"
+
+namespace sdk::skyrel::terminal {
+namespace {
+
+using testing_support::FakeEnvironment;
+using testing_support::ScopedColors;
+
+using ColorFunc = std::string (*)(std::string_view);
+
+struct RoleCase {
+  const char* name;
+  ColorFunc color;
+  const char* sequence;
+};
+
+const RoleCase kRoles[] = {
+    {"HeaderColor", HeaderColor, "\x1b[1m"},
+    {"CommandColor", CommandColor, "\x1b[33;1m"},
+    {"AdvisoryColor", AdvisoryColor, "\x1b[33;1m"},
+    {"CrashedColor", CrashedColor, "\x1b[31;1m"},
+    {"FailureColor", FailureColor, "\x1b[31;1m"},
+    {"SuccessColor", SuccessColor, "\x1b[32;1m"},
+    {"EntityNameColor", EntityNameColor, "\x1b[36;1m"},
+    {"PromptColor", PromptColor, "\x1b[36;1m"},
+    {"TableContentHeaderColor", TableContentHeaderColor, "\x1b[36;1m"},
+    {"WarningColor", WarningColor, "\x1b[35;1m"},
+};
+
+TEST(ColorTest, EachRoleWrapsItsTextWhenColoursAreOn) {
+  ScopedColors on(true);
+  for (const RoleCase& c : kRoles) {
+    EXPECT_EQ(c.color("a %s %% b"), std::string(c.sequence) + "a %s %% b\x1b[0m") << c.name;
+    EXPECT_EQ(c.color(""), std::string(c.sequence) + "\x1b[0m") << c.name;
+    EXPECT_EQ(Decolorize(c.color("x%%y")), "x%%y") << c.name;
+  }
+}
+
+TEST(ColorTest, EachRoleKeepsItsTextWhenColoursAreOff) {
+  ScopedColors off(false);
+  for (const RoleCase& c : kRoles) {
+    EXPECT_EQ(c.color("a %s %% b"), "a %s %% b") << c.name;
+    EXPECT_EQ(c.color(""), "") << c.name;
+  }
+}
+
+TEST(ColorTest, TheSwitchIsReadAtEachCall) {
+  ScopedColors on(true);
+  EXPECT_EQ(SuccessColor("OK"), "\x1b[32;1mOK\x1b[0m");
+  SetColorsDisabled(true);
+  EXPECT_EQ(SuccessColor("OK"), "OK");
+}
+
+TEST(ColorTest, ColorizeWritesTheAttributesInOrder) {
+  ScopedColors on(true);
+  EXPECT_EQ(Colorize("t", {4, 31, 1}), "\x1b[4;31;1mt\x1b[0m");
+}
+
+TEST(ColorTest, DecolorizeRemovesOnlyShortSequences) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"\x1b[mplain\x1b[K", "plain"},     {"\x1b[1;22|x", "x"},
+      {"a\x1b[01;02mb\x1b[0mc", "abc"},   {"\x1b[1;2;3mkept", "\x1b[1;2;3mkept"},
+      {"\x1b[100mkept", "\x1b[100mkept"}, {"\x1b[1xkept", "\x1b[1xkept"},
+      {"[1mno escape", "[1mno escape"},   {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decolorize(c.in), c.out) << c.in;
+}
+
+struct DecisionCase {
+  const char* veltocloud;  // nullptr: unset
+  const char* skyrel;
+  bool terminal;
+  bool colors;
+};
+
+TEST(ColorTest, DecisionFromSettingAndTerminal) {
+  const DecisionCase cases[] = {
+      {"true", nullptr, false, true},   {"true", "false", false, true},
+      {"false", nullptr, true, false},  {"false", "true", true, false},
+      {"TRUE", nullptr, false, false},  {"TRUE", nullptr, true, true},
+      {"False", nullptr, true, true},   {"yes", nullptr, false, false},
+      {nullptr, nullptr, false, false}, {nullptr, nullptr, true, true},
+      {"", "false", true, false},       {"", "true", false, true},
+      {nullptr, "true", false, true},   {"", "", true, true},
+  };
+  for (const DecisionCase& c : cases) {
+    FakeEnvironment env;
+    if (c.veltocloud) (void)env.Set("VELTOCLOUD_COLOR", c.veltocloud);
+    if (c.skyrel) (void)env.Set("SKYREL_COLOR", c.skyrel);
+    ScopedColors restore(false);
+    Init(c.terminal);
+    EXPECT_EQ(StdoutIsTerminal(), c.terminal);
+    EXPECT_EQ(ColorsEnabled(), c.colors);
+    EXPECT_EQ(ColorsDisabled(), !c.colors)
+        << (c.veltocloud ? c.veltocloud : "unset") << " / " << (c.skyrel ? c.skyrel : "unset")
+        << " terminal " << c.terminal;
+  }
+}
+
+TEST(ColorTest, DecisionIsMadeOnceAtStartUp) {
+  FakeEnvironment env;
+  (void)env.Set("VELTOCLOUD_COLOR", "true");
+  ScopedColors restore(false);
+  Init(false);
+  (void)env.Set("VELTOCLOUD_COLOR", "false");
+  EXPECT_FALSE(ColorsDisabled());
+  EXPECT_EQ(FailureColor("FAILED"), "\x1b[31;1mFAILED\x1b[0m");
+}
+
+TEST(ColorTest, TerminalWritersPassSequencesToTheStandardStreams) {
+  testing_support::CapturedStandardStreams streams;
+  (void)TerminalStdout().Write("\x1b[1mout\x1b[0m");
+  (void)TerminalStderr().Write("err\x1b[K");
+  EXPECT_EQ(streams.out.text(), "\x1b[1mout\x1b[0m");
+  EXPECT_EQ(streams.err.text(), "err\x1b[K");
+}
+
+// The real start-up step on a real terminal, with no colour setting.
+TEST(ColorTest, StartUpOnATerminalTurnsColoursOn) {
+  testing_support::PtyProcess child([] {
+    FakeEnvironment env;
+    Init();
+    return (StdoutIsTerminal() ? 10 : 0) + (ColorsDisabled() ? 0 : 1);
+  });
+  EXPECT_EQ(child.Wait(), 11);
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::terminal

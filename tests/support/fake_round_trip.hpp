@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/http/round_trip.hpp"
+
+namespace testing_support {
+
+// A transport in memory: a list of stubs, each answering one request by
+// method and URL. A request that no stub answers fails the test; so does a
+// stub that was never used, when the fake is destroyed.
+class FakeRoundTrip : public platform::http::RoundTripper {
+ public:
+  ~FakeRoundTrip() override;
+
+  // Answers the next request for `method` and `url` (its whole text, query
+  // included) with `reply`, once.
+  FakeRoundTrip& On(std::string method, std::string url, platform::http::Response reply);
+  // Fails the next such request with `error`, once.
+  FakeRoundTrip& Fail(std::string method, std::string url, base::Error error);
+
+  base::Result<platform::http::Response> RoundTrip(const platform::http::Request& request) override;
+
+  // Every request received, in order.
+  const std::vector<platform::http::Request>& requests() const { return requests_; }
+
+  // A reply with a status, a body and optional header lines.
+  static platform::http::Response Reply(int status, std::string body = {},
+                                        platform::http::Header header = {});
+
+ private:
+  struct Stub {
+    std::string method;
+    std::string url;
+    base::Result<platform::http::Response> result;
+    bool used = false;
+  };
+  std::vector<Stub> stubs_;
+  std::vector<platform::http::Request> requests_;
+};
+
+}  // namespace testing_support
