@@ -26,6 +26,8 @@ void InitDataModel() {
       &DescriptorOf<HardwarePlatform>,
       &DescriptorOf<Health>,
       &DescriptorOf<Version>,
+      &DescriptorOf<Instance>,
+      &DescriptorOf<InstancesResponse>,
       &DescriptorOf<ImageSpecifications>,
       &DescriptorOf<ImageReference>,
       &DescriptorOf<Images>,
@@ -103,6 +105,8 @@ void InitDataModel() {
       &DescriptorOf<WVMInstanceConsole>,
       &DescriptorOf<WVMInstanceRemoveNetwork>,
       &DescriptorOf<WVMInstanceVolumeUpdate>,
+      &DescriptorOf<Instance>,
+      &DescriptorOf<InstancesResponse>,
   };
   for (auto describe : kDescriptors) describe();
   WVMInstanceSysTypeValues::Get();

@@ -10,6 +10,7 @@
 #include "models/hardware_platform.hpp"
 #include "models/health.hpp"
 #include "models/image.hpp"
+#include "models/instances_response.hpp"
 #include "models/network.hpp"
 #include "models/open_stack.hpp"
 #include "models/service_binding.hpp"
