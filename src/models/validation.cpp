@@ -25,7 +25,10 @@ bool Is(std::string_view s, size_t pos, char a, char b = '\0') {
 }
 
 std::string ValueList(const std::vector<std::string>& values) {
-  return "[" + base::Join(values, " ") + "]";
+  std::string out = "[";
+  out += base::Join(values, " ");
+  out += ']';
+  return out;
 }
 
 }  // namespace
