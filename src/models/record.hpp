@@ -315,17 +315,18 @@ base::Error ValidateValue(const EnumeratedText<Values>& v, const FormatRegistry&
   return EnumFailure("", v.value, values);
 }
 
+// An absent value passes; a present one is checked as its type.
+template <class T>
+base::Error ValidateValue(const std::optional<T>& v, const FormatRegistry& formats) {
+  return v ? ValidateValue(*v, formats) : base::Error();
+}
+
 // A list type: the first element that fails gives the result, absent
 // elements skipped.
 template <class T>
 base::Error ValidateValue(const std::vector<T>& v, const FormatRegistry& formats) {
   for (const T& item : v) {
-    if constexpr (kIsOptional<T>) {
-      if (!item) continue;
-      if (base::Error e = ValidateValue(*item, formats)) return e;
-    } else {
-      if (base::Error e = ValidateValue(item, formats)) return e;
-    }
+    if (base::Error e = ValidateValue(item, formats)) return e;
   }
   return {};
 }
@@ -337,11 +338,7 @@ base::Error ValidateValue(const std::map<std::string, T>& v, const FormatRegistr
   if constexpr (kIsOptional<T> || Record<T>) {
     for (const auto& [key, item] : v) {
       if (Codec<T>::IsEmpty(item)) return RequiredFailure(key);
-      if constexpr (kIsOptional<T>) {
-        if (base::Error e = ValidateValue(*item, formats)) return e;
-      } else {
-        if (base::Error e = ValidateValue(item, formats)) return e;
-      }
+      if (base::Error e = ValidateValue(item, formats)) return e;
     }
   }
   (void)formats;
