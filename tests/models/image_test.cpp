@@ -52,10 +52,11 @@ TEST(ExportImageTest, RequiredTextsSetToEmpty) {
             "validation failure list:\naccessKey in body is required\n"
             "bucketName in body is required");
   e.AccessKey = "ak";
-  e.BucketName = "b";
+  e.BucketName = "backups";
   e.Region = "us-east";
   e.SecretKey = "sk";
-  EXPECT_EQ(Json(e), R"({"accessKey":"ak","bucketName":"b","region":"us-east","secretKey":"sk"})");
+  EXPECT_EQ(Json(e),
+            R"({"accessKey":"ak","bucketName":"backups","region":"us-east","secretKey":"sk"})");
 }
 
 constexpr const char* kImage = R"({"imageID":"i-1","name":"orvos-7.4","size":32.5,
@@ -80,7 +81,7 @@ TEST(ImageTest, ReplyReadAndWrittenBack) {
             R"("volumes":[{"bootable":true,"name":"root","size":32.5}]})");
   EXPECT_EQ(Check(img), "valid");
 
-  img.Volumes->push_back(ImageVolume{});
+  img.Volumes->emplace_back(std::in_place);
   img.Taskref->TaskID.reset();
   EXPECT_EQ(Check(img),
             "validation failure list:\nvalidation failure list:\ntaskID in body is required\n"

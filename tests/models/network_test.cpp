@@ -42,7 +42,7 @@ TEST(NetworkCreateTest, BodiesForBothTypes) {
   EXPECT_EQ(Check(priv), "validation failure list:\ntype in body should be one of [vlan pub-vlan]");
   EXPECT_EQ(Check(NetworkCreate{}), "validation failure list:\ntype in body is required");
   priv.Type = "vlan";
-  priv.IPAddressRanges->push_back(IPAddressRange{});
+  priv.IPAddressRanges->emplace_back(std::in_place);
   EXPECT_EQ(Check(priv),
             "validation failure list:\nvalidation failure list:\n"
             "endingIPAddress in body is required\nstartingIPAddress in body is required");
