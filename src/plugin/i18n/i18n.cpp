@@ -1,6 +1,9 @@
 #include "plugin/i18n/i18n.hpp"
 
 #include "base/strings.hpp"
+#include "platform/process.hpp"
+#include "plugin/resources/resources.hpp"
+#include "sdk/i18n/translation_store.hpp"
 
 namespace plugin::i18n {
 namespace {
@@ -56,6 +59,24 @@ std::string ChooseLocale(std::string_view host_locale, const detection::Detector
 
 std::string CatalogueAssetName(std::string_view locale) {
   return std::string(kResourcesPath) + "/" + std::string(locale) + ".all.json";
+}
+
+base::Error loadFromAsset(std::string_view locale) {
+  const std::string name = CatalogueAssetName(locale);
+  base::Result<std::string> bytes = resources::Asset(name);
+  if (!bytes.ok()) return bytes.error;
+  return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value);
+}
+
+sdk::i18n::TranslateFunc initWithLocale(std::string_view locale) {
+  if (base::Error e = loadFromAsset(locale)) platform::Stop(e.Text(), 2);
+  base::Result<sdk::i18n::TranslateFunc> f = sdk::i18n::TranslationStore().Tfunc(locale);
+  if (!f.ok()) platform::Stop(f.error.Text(), 2);
+  return f.value;
+}
+
+sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector) {
+  return initWithLocale(ChooseLocale(host_locale, detector));
 }
 
 }  // namespace plugin::i18n

@@ -53,4 +53,14 @@ std::string ChooseLocale(std::string_view host_locale, const detection::Detector
 inline constexpr std::string_view kResourcesPath = "plugin/i18n/resources";
 std::string CatalogueAssetName(std::string_view locale);
 
+// Reads the locale's catalogue from the built-in assets and adds it to the
+// translation store that the framework's catalogues share.
+base::Error loadFromAsset(std::string_view locale);
+// Loads the locale's catalogue and gives the store's translation function
+// for the same locale. A catalogue that is missing or unreadable stops the
+// process with the error's text on standard error and exit status 2.
+sdk::i18n::TranslateFunc initWithLocale(std::string_view locale);
+// The locale choice followed by its loading.
+sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector);
+
 }  // namespace plugin::i18n
