@@ -15,6 +15,9 @@ class FakePluginContext : public sdk::plugin::PluginContext {
   std::string api_endpoint, cli_name, cloud_name, cloud_type, color_enabled, command_namespace,
       console_endpoint, iam_endpoint, iam_refresh_token, iam_token, zun_account_id, locale,
       plugin_directory, trace, user_email;
+  sdk::skyrel::models::Account account;
+  sdk::skyrel::models::Region region;
+  sdk::skyrel::models::ResourceGroup resource_group;
   int64_t http_timeout = 0;
   bool has_targeted_account = false, has_targeted_cf = false, has_targeted_kova = false,
        has_targeted_public_cf = false, has_targeted_region = false,
@@ -34,6 +37,11 @@ class FakePluginContext : public sdk::plugin::PluginContext {
   std::string ColorEnabled() const override { return color_enabled; }
   std::string CommandNamespace() const override { return command_namespace; }
   std::string ConsoleEndpoint() const override { return console_endpoint; }
+  sdk::skyrel::models::Account CurrentAccount() const override { return account; }
+  sdk::skyrel::models::Region CurrentRegion() const override { return region; }
+  sdk::skyrel::models::ResourceGroup CurrentResourceGroup() const override {
+    return resource_group;
+  }
   int64_t HTTPTimeout() const override { return http_timeout; }
   bool HasAPIEndpoint() const override { return !api_endpoint.empty(); }
   bool HasTargetedAccount() const override { return has_targeted_account; }

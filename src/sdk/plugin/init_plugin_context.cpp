@@ -1,16 +1,15 @@
-// Interim: the host configuration repository is not part of this build yet,
-// so a command run cannot get a context and stops instead of running without
-// the user's session.
-#include <string>
-
-#include "platform/process.hpp"
 #include "sdk/plugin/plugin_context.hpp"
+#include "sdk/plugin/plugin_context_impl.hpp"
+#include "sdk/plugin/runtime.hpp"
+#include "sdk/skyrel/configuration/config_helpers/config_helpers.hpp"
 
 namespace sdk::plugin {
 
 std::unique_ptr<PluginContext> InitPluginContext(std::string_view pluginName) {
-  platform::Stop("the host configuration cannot be read by this build, so '" +
-                 std::string(pluginName) + "' cannot run a command");
+  // Any load or save failure of the host files ends the run at once.
+  core_config::ReadWriter repository = core_config::NewCoreConfig(ConfigurationErrorHandler);
+  return createPluginContext(skyrel::configuration::config_helpers::PluginDir(pluginName),
+                             std::move(repository));
 }
 
 }  // namespace sdk::plugin
