@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/plugin/runtime.hpp"
@@ -19,13 +20,16 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
+// The one start-up sequence: each step after those it needs.
 int main(int argc, char** argv) {
   IgnoreBrokenPipes();
   sdk::skyrel::InitEnvironmentLists();
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
+  plugin::Init();
 
-  plugin::SetVersionText("0.1.9");
+  plugin::metadata::SetVersionText("0.1.9");
+  plugin::metadata::SetProgramName(argc > 0 ? argv[0] : "");
   plugin::WexorIaasCliPlugin wexor_iaas;
   sdk::plugin::Start(wexor_iaas, argc, argv);
   return 0;

@@ -35,6 +35,32 @@ std::vector<CommandEntry> getCommands() {
   return table;
 }
 
+std::vector<sdk::plugin::Command> getPluginCommands(const std::vector<CommandEntry>& table) {
+  std::vector<sdk::plugin::Command> out;
+  for (const CommandEntry& entry : table) {
+    std::vector<sdk::plugin::Flag> flags;
+    for (const cli::Flag& f : entry.flags) {
+      flags.push_back({.Name = f.name,
+                       .Description = f.usage,
+                       .HasValue = f.kind != cli::FlagKind::kBool,
+                       .Hidden = false});
+    }
+    out.push_back({
+        .Namespace = "wx",
+        .Name = entry.name,
+        .Alias = entry.aliases.empty() ? std::string() : entry.aliases.front(),
+        .Aliases = std::nullopt,
+        .Description = entry.description,
+        .Usage = entry.usage + entry.argument_help,
+        .Flags = std::move(flags),
+        .Hidden = entry.hidden,
+    });
+  }
+  return out;
+}
+
+std::vector<sdk::plugin::Command> GetPluginCommands() { return getPluginCommands(CommandTable()); }
+
 void Init() {
   CommandTable();
   NamespaceDescription();

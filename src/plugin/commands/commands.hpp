@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/cli/flags.hpp"
+#include "sdk/plugin/plugin.hpp"
 
 namespace plugin::commands {
 
@@ -55,6 +56,13 @@ inline constexpr std::string_view kCommandNamePlaceholder = "${COMMAND_NAME}";
 
 // The rows translated with T and sorted by name, byte by byte.
 std::vector<CommandEntry> getCommands();
+
+// The host's records of the commands: namespace "wx", the name, the first
+// alias, the description, the synopsis followed by the argument help, the
+// flags (HasValue for text and number flags; an empty list for none) and the
+// hidden mark.
+std::vector<sdk::plugin::Command> getPluginCommands(const std::vector<CommandEntry>& table);
+std::vector<sdk::plugin::Command> GetPluginCommands();
 
 // Start-up: translates the command table, the namespace description and the
 // help template once, after T is set. Each accessor below also does so on

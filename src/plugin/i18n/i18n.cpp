@@ -4,6 +4,7 @@
 #include "platform/process.hpp"
 #include "plugin/resources/resources.hpp"
 #include "sdk/i18n/translation_store.hpp"
+#include "sdk/skyrel/configuration/core_config/repository.hpp"
 
 namespace plugin::i18n {
 namespace {
@@ -14,6 +15,8 @@ sdk::i18n::TranslateFunc& Translation() {
   };
   return f;
 }
+
+void ignoreConfigError(const base::Error&) {}
 
 }  // namespace
 
@@ -77,6 +80,12 @@ sdk::i18n::TranslateFunc initWithLocale(std::string_view locale) {
 
 sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector) {
   return initWithLocale(ChooseLocale(host_locale, detector));
+}
+
+void InitTranslation() {
+  const std::string host_locale =
+      sdk::skyrel::configuration::core_config::NewCoreConfig(ignoreConfigError).Locale();
+  SetT(Init(host_locale, detection::SystemLocaleDetector()));
 }
 
 }  // namespace plugin::i18n

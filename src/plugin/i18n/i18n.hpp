@@ -63,4 +63,10 @@ sdk::i18n::TranslateFunc initWithLocale(std::string_view locale);
 // The locale choice followed by its loading.
 sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector);
 
+// Start-up, before anything else of the plugin translates: the locale from a
+// host configuration reader of its own, whose load and save failures are
+// ignored (the locale then reads as empty), or from the system; T is set to
+// the function of its catalogue.
+void InitTranslation();
+
 }  // namespace plugin::i18n
