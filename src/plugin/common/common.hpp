@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "models/open_stack.hpp"
+#include "sdk/skyrel/terminal/ui.hpp"
+
 namespace plugin::common {
 
 // The seven owner headings, translated once. Only ID and Name have
@@ -19,6 +22,13 @@ struct OwnerHeadingTexts {
   std::string KerrowIDs;
 };
 const OwnerHeadingTexts& OwnerHeadings();
+// The same, translated anew.
+OwnerHeadingTexts TranslateOwnerHeadings();
+
+// The host's server instances with their owners: one row each of the
+// instance id and name and the owner's e-mail, IsZuzodiz mark and Kerrow ids,
+// "-" for what is absent. A host without instances prints the headings alone.
+void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& host);
 
 // Start-up, after the translation: the owner headings.
 void Init();

@@ -9,10 +9,12 @@
 namespace plugin::i18n {
 namespace {
 
+std::string English(std::string_view id, const base::TemplateValues& values) {
+  return base::FillTemplate(id, values);
+}
+
 sdk::i18n::TranslateFunc& Translation() {
-  static sdk::i18n::TranslateFunc f = [](std::string_view id, const base::TemplateValues& values) {
-    return base::FillTemplate(id, values);
-  };
+  static sdk::i18n::TranslateFunc f = English;
   return f;
 }
 
@@ -24,7 +26,7 @@ std::string T(std::string_view id, const base::TemplateValues& values) {
   return Translation()(id, values);
 }
 
-void SetT(sdk::i18n::TranslateFunc f) { Translation() = std::move(f); }
+void SetT(sdk::i18n::TranslateFunc f) { Translation() = f ? std::move(f) : English; }
 
 std::string normailizeLocale(std::string_view text) {
   std::string out(text);

@@ -23,6 +23,7 @@ namespace plugin::i18n {
 // lacks comes back unchanged, placeholders unfilled. Until the start-up
 // sequence sets it, T fills the English id.
 std::string T(std::string_view id, const base::TemplateValues& values = {});
+// Sets T; an empty function restores the English one.
 void SetT(sdk::i18n::TranslateFunc f);
 
 // Marks a message id that is translated later; the id itself.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "models/record.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 
 namespace plugin::utils {
@@ -27,5 +28,13 @@ base::Error FailGotError(const base::Error& error, UI& ui);
 // to UI:\n" and the error, to the trace; either returns the error that ends
 // the process with exit status 1, since the JSON never reached its reader.
 base::Error WriteJSONText(const base::Result<std::string>& encoded, UI& ui);
+
+// A record, a list or an open value as JSON with four blanks of indentation
+// per level and <, > and & escaped, followed by one line end; an absent
+// value writes null. Failures as WriteJSONText.
+template <class T>
+base::Error WriteJSON(const T& value, UI& ui) {
+  return WriteJSONText(models::ToJson(value, {.escape_html = true, .indent = 4}), ui);
+}
 
 }  // namespace plugin::utils

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fakes.hpp"
+#include "support/translation.hpp"
+
 namespace plugin::i18n {
 namespace {
 
@@ -52,6 +55,41 @@ TEST(LocaleHelpers, NormaliseOnlyTheFirstHyphen) {
 TEST(T, FillsTheEnglishIdUntilACatalogueIsSet) {
   EXPECT_EQ(T("Instance {{.InstanceID}} started.", {{"InstanceID", "i1"}}), "Instance i1 started.");
   EXPECT_EQ(T("FAILED"), "FAILED");
+}
+
+TEST(InitWithLocale, EveryCatalogueLoads) {
+  for (std::string_view locale : kSupportedLocales) {
+    sdk::i18n::TranslateFunc f = initWithLocale(locale);
+    EXPECT_FALSE(f("FAILED", {}).empty()) << locale;
+  }
+  EXPECT_EQ(initWithLocale("de_DE")("FAILED", {}), "FEHLGESCHLAGEN");
+  EXPECT_EQ(initWithLocale("ja_JA")("FAILED", {}), "失敗");
+  EXPECT_EQ(initWithLocale("en_US")("FAILED", {}), "FAILED");
+}
+
+TEST(InitWithLocale, MissingIdsAndValues) {
+  testing_support::ScopedLocale german("de_DE");
+  EXPECT_EQ(T("No such {{.Thing}}", {{"Thing", "x"}}), "No such {{.Thing}}");
+  EXPECT_EQ(T("Not logged in. Use '{{.Command}}' to log in.", {{"Command", "vc login"}}),
+            "Nicht angemeldet. Melden Sie sich mit 'vc login' an.");
+  EXPECT_EQ(T("Not logged in. Use '{{.Command}}' to log in."),
+            "Nicht angemeldet. Melden Sie sich mit '<no value>' an.");
+}
+
+TEST(InitWithLocale, ALocaleWithoutCatalogueStops) {
+  for (const char* locale : {"ja_JP", "de-DE", "de_de", "xx"}) {
+    testing_support::CapturedStandardStreams streams;
+    testing_support::ExitTrap trap;
+    int status = -1;
+    try {
+      initWithLocale(locale);
+    } catch (const testing_support::ExitCalled& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 2) << locale;
+    EXPECT_EQ(streams.err.text(),
+              "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found\n");
+  }
 }
 
 }  // namespace

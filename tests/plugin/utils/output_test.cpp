@@ -1,7 +1,11 @@
 #include "plugin/utils/output.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "models/open_stack.hpp"
+#include "models/ssh_key.hpp"
 #include "plugin/cli/app.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/colors.hpp"
@@ -83,6 +87,28 @@ TEST_F(OutputTest, WriteJSONTextFailuresEndWithStatusOne) {
   out_.FailWrites();
   ExpectExitStatusOne(WriteJSONText(std::string("[]"), *ui_));
   EXPECT_NE(trace_.text().find("Unable to write to UI:\n "), std::string::npos) << trace_.text();
+}
+
+TEST_F(OutputTest, WriteJSONOfRecordsListsAndAbsentValues) {
+  EXPECT_FALSE(WriteJSON(std::vector<models::SSHKey>{}, *ui_));
+  EXPECT_FALSE(WriteJSON(std::optional<models::OpenStackInfo>{}, *ui_));
+  models::SSHKey key;
+  key.Name = "<a&b>";
+  key.SSHKey = "ssh-rsa AAAA";
+  EXPECT_FALSE(WriteJSON(std::vector<models::SSHKey>{key}, *ui_));
+  EXPECT_EQ(out_.text(),
+            "[]\nnull\n[\n    {\n        \"name\": \"\\u003ca\\u0026b\\u003e\",\n"
+            "        \"sshKey\": \"ssh-rsa AAAA\"\n    }\n]\n");
+}
+
+TEST_F(OutputTest, WriteJSONToAClosedOutputEndsWithStatusOne) {
+  const int fd = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  platform::FdOutputStream closed(fd);
+  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, closed, err_);
+  ExpectExitStatusOne(WriteJSON(std::vector<models::SSHKey>{}, *ui));
+  EXPECT_EQ(trace_.text().rfind("Unable to write to UI:\n write ", 0), 0u) << trace_.text();
 }
 
 }  // namespace
