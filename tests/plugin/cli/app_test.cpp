@@ -28,6 +28,13 @@ class AppTest : public ::testing::Test {
          .flags = {{FlagKind::kBool, "json", "Format output in JSON"},
                    {FlagKind::kNumber, "memory", "Amount of memory"}},
          .action = [this](const Invocation& inv) { return Record(inv); }},
+        {.name = "gamma-create",
+         .usage = "tool gamma-create NAME",
+         .description = "Create gamma",
+         .category = "Greek",
+         .flags = {{FlagKind::kString, "image", "Image"},
+                   {FlagKind::kNumber, "memory", "Amount of memory"}},
+         .action = [this](const Invocation& inv) { return Record(inv); }},
         {.name = "beta",
          .usage = "tool beta",
          .description = "Do beta",
@@ -79,7 +86,8 @@ constexpr const char* kAppHelp =
     "   help, h  Shows a list of commands or help for one command\n"
     "\n"
     "   Greek:\n"
-    "     beta  tool beta\n"
+    "     gamma-create  tool gamma-create NAME\n"
+    "     beta          tool beta\n"
     "\n"
     "   Letters:\n"
     "     alpha  tool alpha NAME [--json]\n"
@@ -98,6 +106,14 @@ TEST_F(AppTest, RunsTheActionWithReorderedArguments) {
   EXPECT_FALSE(invoked_->IsSet("help"));
   EXPECT_FALSE(returned_);
   EXPECT_EQ(streams_.out.text() + streams_.err.text(), "");
+}
+
+TEST_F(AppTest, AnArgumentBetweenFlagsEndsTheFlags) {
+  EXPECT_EQ(Run({"gamma-create", "--image", "X", "NAME", "--memory", "2"}), std::nullopt);
+  ASSERT_TRUE(invoked_);
+  EXPECT_EQ(invoked_->String("image"), "X");
+  EXPECT_THAT(invoked_->Args(), ::testing::ElementsAre("NAME", "--memory", "2"));
+  EXPECT_EQ(invoked_->Number("memory"), 0);
 }
 
 TEST_F(AppTest, HelpWithoutRunningTheAction) {
