@@ -6,3 +6,10 @@ macro(wexor_setting name default doc)
   set(${name} "${default}" CACHE STRING "${doc}")
   list(APPEND WEXOR_SETTING_DEFINITIONS "${name}=\"${${name}}\"")
 endmacro()
+
+# The host tool's OAuth client, with which identity token requests authenticate.
+wexor_setting(WEXOR_IAM_CLIENT_ID "vc" "Client id of identity token requests")
+wexor_setting(WEXOR_IAM_CLIENT_SECRET "vc" "Client secret of identity token requests")
+
+wexor_setting(WEXOR_CF_COMMUNITY_PLUGIN_REPO_URL "https://plugins.cloudfoundry.org"
+              "Address of the Cloud Foundry community plugin repository that a new Cloud Foundry configuration lists")

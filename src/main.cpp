@@ -1,1 +1,32 @@
-int main() { return 0; }
+#include <signal.h>
+
+#include "plugin/plugin.hpp"
+#include "sdk/i18n/i18n.hpp"
+#include "sdk/plugin/runtime.hpp"
+#include "sdk/skyrel/env.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
+
+namespace {
+
+// A reader that closes the pipe makes the next write fail with an error
+// instead of killing the process.
+void IgnoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  IgnoreBrokenPipes();
+  sdk::skyrel::InitEnvironmentLists();
+  sdk::i18n::Init();
+  sdk::skyrel::terminal::Init();
+
+  plugin::SetVersionText("0.1.9");
+  plugin::WexorIaasCliPlugin wexor_iaas;
+  sdk::plugin::Start(wexor_iaas, argc, argv);
+  return 0;
+}

@@ -8,19 +8,54 @@
 
 namespace base::json {
 
-std::string FormatNumber(double d) {
+std::string FormatPositional(double d) {
+  // The shortest digits come from the exponent form; they are then placed
+  // around the decimal point. (The fixed form would spell out every binary
+  // digit of a large number: 12345678901234567168.)
   char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+  std::string out;
+  if (s.front() == '-') {
+    out += '-';
+    s.remove_prefix(1);
+  }
+  const size_t e = s.find('e');
+  std::string digits;
+  for (char c : s.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  std::string_view exponent = s.substr(e + 1);
+  if (exponent.front() == '+') exponent.remove_prefix(1);
+  int exp = 0;
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), exp);
+  const long point = static_cast<long>(exp) + 1;  // digits before the decimal point
+  const long count = static_cast<long>(digits.size());
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-point), '0');
+    out += digits;
+  } else if (point >= count) {
+    out += digits;
+    out.append(static_cast<size_t>(point - count), '0');
+  } else {
+    out += digits.substr(0, static_cast<size_t>(point));
+    out += '.';
+    out += digits.substr(static_cast<size_t>(point));
+  }
+  return out;
+}
+
+std::string FormatNumber(double d) {
   const double a = std::fabs(d);
-  const bool positional = a == 0 || (a >= 1e-6 && a < 1e21);
-  auto res = std::to_chars(buf, buf + sizeof buf, d,
-                           positional ? std::chars_format::fixed : std::chars_format::scientific);
+  if (a == 0 || (a >= 1e-6 && a < 1e21)) return FormatPositional(d);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
   std::string out(buf, res.ptr);
-  if (!positional) {
-    // "1e-07" is written "1e-7"; positive exponents here always have two digits.
-    size_t e = out.find('e');
-    if (e != std::string::npos && e + 2 < out.size() && out[e + 1] == '-' && out[e + 2] == '0') {
-      out.erase(e + 2, 1);
-    }
+  // "1e-07" is written "1e-7"; positive exponents here always have two digits.
+  size_t e = out.find('e');
+  if (e != std::string::npos && e + 2 < out.size() && out[e + 1] == '-' && out[e + 2] == '0') {
+    out.erase(e + 2, 1);
   }
   return out;
 }

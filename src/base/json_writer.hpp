@@ -22,6 +22,9 @@ struct WriteOptions {
 // The shortest text that reads back to `d`: positional for 0 and for
 // 1e-6 <= |d| < 1e21, else exponent form ("1e+21", "1e-7"). `d` must be finite.
 std::string FormatNumber(double d);
+// The shortest digits that read back to `d`, always in positional notation
+// (1e21 gives a 1 and 21 zeros). `d` must be finite.
+std::string FormatPositional(double d);
 
 // Appends `s` as a JSON string literal with the system's escapes.
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "base/error.hpp"
 #include "platform/process.hpp"
 
 namespace platform {
@@ -17,5 +20,44 @@ class ColorCapableWriter : public OutputStream {
  private:
   Target target_;
 };
+
+// A stream the program reads answers from.
+class InputStream {
+ public:
+  virtual ~InputStream() = default;
+  // Reads up to `size` bytes. End of input is the error EndOfInput().
+  virtual base::Result<size_t> Read(char* buffer, size_t size) = 0;
+  // The descriptor when the stream is an operating-system file, else -1.
+  virtual int Descriptor() const { return -1; }
+};
+
+// A stream over a file descriptor.
+class FdInputStream : public InputStream {
+ public:
+  explicit FdInputStream(int fd) : fd_(fd) {}
+  base::Result<size_t> Read(char* buffer, size_t size) override;
+  int Descriptor() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The error of a read at end of input; its text is "EOF".
+const base::Error& EndOfInput();
+bool IsEndOfInput(const base::Error& error);
+
+// The process's standard input, unless a test installed another.
+InputStream& Stdin();
+void SetStdin(InputStream* in);  // not owned; nullptr restores
+
+// Whether the stream is an operating-system file that is a terminal.
+bool IsConsole(const InputStream& in);
+
+// Reads one line from the terminal `fd` without echo. An interrupt (Ctrl+C,
+// or Ctrl+\) while it reads restores the terminal's mode and ends the
+// process with exit status 2. The line ends at a line feed, or at end of
+// input once a byte was read (end of input before that is EndOfInput());
+// carriage returns are dropped and nothing else is trimmed.
+base::Result<std::string> ReadHiddenLine(int fd);
 
 }  // namespace platform

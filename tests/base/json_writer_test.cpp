@@ -31,8 +31,19 @@ TEST(FormatNumberTest, NotationBoundaries) {
       {5e-324, "5e-324"},
       {1.7976931348623157e308, "1.7976931348623157e+308"},
       {9007199254740993.0, "9007199254740992"},
+      {12345678901234567890.0, "12345678901234567000"},
+      {-0.0, "-0"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.in), c.want) << c.in;
+}
+
+TEST(FormatNumberTest, PositionalNeverUsesAnExponent) {
+  EXPECT_EQ(FormatPositional(1e21), "1000000000000000000000");
+  EXPECT_EQ(FormatPositional(1.5e22), "15000000000000000000000");
+  EXPECT_EQ(FormatPositional(1e-7), "0.0000001");
+  EXPECT_EQ(FormatPositional(-2.5e-3), "-0.0025");
+  EXPECT_EQ(FormatPositional(123.456), "123.456");
+  EXPECT_EQ(FormatPositional(0), "0");
 }
 
 TEST(WriterTest, NonFiniteNumbersFail) {

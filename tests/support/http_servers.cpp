@@ -57,6 +57,8 @@ LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& rout
     server_ = std::make_unique<httplib::Server>();
     scheme_ = "http";
   }
+  // One request per connection, so stopping never waits for an idle one.
+  server_->set_keep_alive_max_count(1);
   routes(*server_);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) ADD_FAILURE() << "cannot bind a loopback port";

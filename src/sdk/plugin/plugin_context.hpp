@@ -6,13 +6,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
-
-// Records of the Cloud Foundry configuration; the view's implementation and
-// its callers include their definitions.
-namespace sdk::skyrel::models {
-struct OrganizationFields;
-struct SpaceFields;
-}  // namespace sdk::skyrel::models
+#include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::plugin {
 
@@ -45,8 +39,6 @@ class CFContext {
 
 // A plugin's view of the run the host started: the host's login state and
 // settings, a few environment settings, the plugin's folder and store.
-// CurrentAccount, CurrentRegion and CurrentResourceGroup join it with their
-// records.
 class PluginContext {
  public:
   virtual ~PluginContext() = default;
@@ -59,6 +51,9 @@ class PluginContext {
   virtual std::string ColorEnabled() const = 0;
   virtual std::string CommandNamespace() const = 0;
   virtual std::string ConsoleEndpoint() const = 0;
+  virtual skyrel::models::Account CurrentAccount() const = 0;
+  virtual skyrel::models::Region CurrentRegion() const = 0;
+  virtual skyrel::models::ResourceGroup CurrentResourceGroup() const = 0;
   virtual int64_t HTTPTimeout() const = 0;
   virtual bool HasAPIEndpoint() const = 0;
   virtual bool HasTargetedAccount() const = 0;

@@ -134,6 +134,21 @@ TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
+// libcurl would read the process's proxy variables itself; only the
+// environment seam decides.
+TEST_F(CurlTransportTest, IgnoresProxyVariablesOutsideTheEnvironmentSeam) {
+  RawHttpServer proxy(Ok);
+  RawHttpServer direct(Ok);
+  ::setenv("http_proxy", proxy.Url("").c_str(), 1);
+  ::setenv("ALL_PROXY", proxy.Url("").c_str(), 1);
+  auto reply = client_.Do(Make("GET", direct.Url("/z")));
+  ::unsetenv("http_proxy");
+  ::unsetenv("ALL_PROXY");
+  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  EXPECT_TRUE(proxy.requests().empty());
+  EXPECT_EQ(direct.requests().size(), 1u);
+}
+
 TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
   RawHttpServer silent([](const std::string&) { return std::string(); });
   Client limited{NewCurlTransport({}), 300ms};

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "platform/console.hpp"
-#include "platform/environment.hpp"
 #include "platform/process.hpp"
+#include "sdk/skyrel/env.hpp"
 
 namespace sdk::skyrel::terminal {
 namespace {
@@ -23,15 +23,6 @@ State& TheState() {
 const RE2& ColorSequence() {
   static const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
   return pattern;
-}
-
-std::string ColorSetting() {
-  platform::Environment& env = platform::ProcessEnvironment();
-  for (const char* name : {"VELTOCLOUD_COLOR", "SKYREL_COLOR"}) {
-    std::string value = env.Get(name);
-    if (!value.empty()) return value;
-  }
-  return {};
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ std::string TableContentHeaderColor(std::string_view text) { return Colorize(tex
 std::string WarningColor(std::string_view text) { return Colorize(text, {35, 1}); }
 
 bool ColorsEnabled() {
-  const std::string setting = ColorSetting();
+  const std::string setting = ColorEnv().Get();
   if (setting == "false") return false;
   if (setting == "true") return true;
   return StdoutIsTerminal();

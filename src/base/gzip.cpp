@@ -1,0 +1,81 @@
+#include "base/gzip.hpp"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace base {
+namespace {
+
+class Inflater {
+ public:
+  Inflater() { ok_ = inflateInit2(&z_, 16 + MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ok_) inflateEnd(&z_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  bool ok() const { return ok_; }
+  z_stream& z() { return z_; }
+
+ private:
+  z_stream z_{};
+  bool ok_ = false;
+};
+
+Error Cause(const z_stream& z) {
+  const char* msg = z.msg ? z.msg : "";
+  if (std::strstr(msg, "header")) return Error::New("gzip: invalid header");
+  if (std::strstr(msg, "check")) return Error::New("gzip: invalid checksum");
+  return Error::New("flate: corrupt input");
+}
+
+}  // namespace
+
+Result<std::string> Gunzip(std::string_view data, size_t size_hint) {
+  if (data.empty()) return Error::New("EOF");
+  Inflater inflater;
+  if (!inflater.ok()) return Error::New("gzip: cannot start decompression");
+  z_stream& z = inflater.z();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+
+  std::string out;
+  out.reserve(size_hint);
+  char chunk[16384];
+  while (true) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - z.avail_out);
+    if (rc == Z_STREAM_END) {
+      if (z.avail_in == 0) return out;
+      // Another member follows.
+      if (inflateReset(&z) != Z_OK) return Cause(z);
+      continue;
+    }
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) return Error::New("unexpected EOF");
+    if (rc != Z_OK) return Cause(z);
+  }
+}
+
+Result<std::string> Gzip(std::string_view data) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    return Error::New("gzip: cannot start compression");
+  }
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) return Error::New("gzip: compression failed");
+  return out;
+}
+
+}  // namespace base

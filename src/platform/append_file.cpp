@@ -1,0 +1,34 @@
+#include "platform/append_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.hpp"
+
+namespace platform {
+
+base::Result<std::unique_ptr<AppendFile>> AppendFile::Open(const std::string& path, mode_t mode) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) return ErrnoError("open", path, errno);
+  return std::unique_ptr<AppendFile>(new AppendFile(fd, path));
+}
+
+AppendFile::~AppendFile() {
+  if (!closed_) Close();
+}
+
+base::Error AppendFile::Write(std::string_view bytes) {
+  if (closed_) return base::Error::New("write " + path_ + ": file already closed");
+  return out_.Write(bytes);
+}
+
+base::Error AppendFile::Close() {
+  if (closed_) return base::Error::New("close " + path_ + ": file already closed");
+  closed_ = true;
+  if (::close(out_.fd()) != 0) return ErrnoError("close", path_, errno);
+  return {};
+}
+
+}  // namespace platform

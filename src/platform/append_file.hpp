@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "platform/process.hpp"
+
+namespace platform {
+
+// A file opened for reading and writing, appending: every Write goes to its
+// end at once, so runs that share the file add to it in turn.
+class AppendFile : public OutputStream {
+ public:
+  // Creates the file with `mode` when it is missing. Errors read
+  // "open <path>: <cause>".
+  static base::Result<std::unique_ptr<AppendFile>> Open(const std::string& path, mode_t mode);
+  ~AppendFile() override;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  base::Error Write(std::string_view bytes) override;
+  base::Error Close();
+
+ private:
+  AppendFile(int fd, std::string path) : out_(fd), path_(std::move(path)) {}
+  FdOutputStream out_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/console.hpp"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+class EndOfInputDetail : public base::ErrorDetail {
+ public:
+  std::string Text() const override { return "EOF"; }
+};
+
+InputStream* installed_in = nullptr;
+
+base::Error ReadFailure(int fd, int error_number) {
+  const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
+  std::string cause = std::strerror(error_number);
+  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(cause[0]));
+  return base::Error::New(std::string("read ") + name + ": " + cause);
+}
+
+// What the interrupt handler restores. Only one hidden read runs at a time.
+int hidden_fd = -1;
+struct termios hidden_saved_mode;
+
+constexpr int kInterrupts[] = {SIGINT, SIGQUIT};
+
+extern "C" void RestoreAndExit(int) {
+  tcsetattr(hidden_fd, TCSANOW, &hidden_saved_mode);
+  _exit(2);
+}
+
+}  // namespace
+
+base::Result<size_t> FdInputStream::Read(char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n == 0) return size == 0 ? base::Result<size_t>(size_t{0}) : EndOfInput();
+    if (errno != EINTR) return ReadFailure(fd_, errno);
+  }
+}
+
+const base::Error& EndOfInput() {
+  static const base::Error error = base::Error::Make<EndOfInputDetail>();
+  return error;
+}
+
+bool IsEndOfInput(const base::Error& error) { return error.As<EndOfInputDetail>() != nullptr; }
+
+InputStream& Stdin() {
+  static FdInputStream in(STDIN_FILENO);
+  return installed_in ? *installed_in : in;
+}
+
+void SetStdin(InputStream* in) { installed_in = in; }
+
+bool IsConsole(const InputStream& in) {
+  const int fd = in.Descriptor();
+  return fd >= 0 && IsTerminal(fd);
+}
+
+base::Result<std::string> ReadHiddenLine(int fd) {
+  struct termios saved;
+  if (tcgetattr(fd, &saved) != 0) return ReadFailure(fd, errno);
+
+  hidden_fd = fd;
+  hidden_saved_mode = saved;
+  struct sigaction watcher {};
+  watcher.sa_handler = RestoreAndExit;
+  sigemptyset(&watcher.sa_mask);
+  struct sigaction previous[std::size(kInterrupts)];
+  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+    sigaction(kInterrupts[i], &watcher, &previous[i]);
+  }
+
+  struct termios hidden = saved;
+  hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  hidden.c_lflag |= ICANON | ISIG;
+  hidden.c_iflag |= ICRNL;
+  base::Result<std::string> line;
+  if (tcsetattr(fd, TCSANOW, &hidden) != 0) {
+    line = ReadFailure(fd, errno);
+  } else {
+    bool any = false;
+    for (;;) {
+      char c;
+      const ssize_t n = ::read(fd, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        line = ReadFailure(fd, errno);
+        break;
+      }
+      if (n == 0) {
+        if (!any) line = EndOfInput();
+        break;
+      }
+      any = true;
+      if (c == '\n') break;
+      if (c != '\r') line.value += c;
+    }
+    tcsetattr(fd, TCSANOW, &saved);
+  }
+
+  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+    sigaction(kInterrupts[i], &previous[i], nullptr);
+  }
+  hidden_fd = -1;
+  return line;
+}
+
+}  // namespace platform

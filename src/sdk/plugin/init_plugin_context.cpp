@@ -1,0 +1,15 @@
+#include "sdk/plugin/plugin_context.hpp"
+#include "sdk/plugin/plugin_context_impl.hpp"
+#include "sdk/plugin/runtime.hpp"
+#include "sdk/skyrel/configuration/config_helpers/config_helpers.hpp"
+
+namespace sdk::plugin {
+
+std::unique_ptr<PluginContext> InitPluginContext(std::string_view pluginName) {
+  // Any load or save failure of the host files ends the run at once.
+  core_config::ReadWriter repository = core_config::NewCoreConfig(ConfigurationErrorHandler);
+  return createPluginContext(skyrel::configuration::config_helpers::PluginDir(pluginName),
+                             std::move(repository));
+}
+
+}  // namespace sdk::plugin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/error.hpp"
+#include "base/json_value.hpp"
+
+namespace sdk::skyrel::authentication {
+
+// The result of every token operation.
+struct Token {
+  std::string AccessToken;
+  std::string RefreshToken;
+  std::string TokenType;
+
+  // The token type, a blank and the access token, trimmed; the access token
+  // alone when there is no type. This is what the host stores as a token.
+  std::string TokenText() const;
+};
+
+// The service rejected the token or the credentials.
+class InvalidTokenError : public base::ErrorDetail {
+ public:
+  explicit InvalidTokenError(std::string description) : Description(std::move(description)) {}
+  std::string Text() const override;
+  std::string Description;
+};
+
+// The user-account service rejected the grant.
+class InvalidGrantTypeError : public base::ErrorDetail {
+ public:
+  explicit InvalidGrantTypeError(std::string description) : Description(std::move(description)) {}
+  std::string Text() const override;
+  std::string Description;
+};
+
+// Any other error that the service described.
+class ServerError : public base::ErrorDetail {
+ public:
+  ServerError(int status_code, std::string error_code, std::string description)
+      : StatusCode(status_code),
+        ErrorCode(std::move(error_code)),
+        Description(std::move(description)) {}
+  std::string Text() const override;
+  int StatusCode;
+  std::string ErrorCode;
+  std::string Description;
+};
+
+// Reads the text members of a JSON object into `fields`, keys matched as
+// given or else without regard to letter case; other members are ignored,
+// null leaves a field alone. `record` names the record in errors.
+base::Error ReadTextMembers(
+    const base::json::Value& value, std::string_view record,
+    std::initializer_list<std::pair<std::string_view, std::string*>> fields);
+
+// The status and the JSON body of an error reply of the REST client; none
+// for other errors and for bodies that are not JSON.
+struct ErrorReply {
+  int status_code;
+  base::json::Value body;
+};
+std::optional<ErrorReply> ReadErrorReply(const base::Error& e);
+
+}  // namespace sdk::skyrel::authentication

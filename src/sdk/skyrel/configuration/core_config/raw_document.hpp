@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "base/json_value.hpp"
+#include "sdk/skyrel/configuration/persistor.hpp"
+
+namespace sdk::skyrel::configuration::core_config {
+
+// A configuration file's whole top-level object, the keys of other tools
+// included, so that a token can be rewritten without losing any of them.
+// Written with its keys in byte order, at every level.
+class RawDocument : public DataInterface {
+ public:
+  RawDocument() = default;
+  // `object` must be a JSON object.
+  explicit RawDocument(base::json::Value object) : object_(std::move(object)) {}
+
+  bool empty() const { return object_.members().empty(); }
+  const base::json::Value& object() const { return object_; }
+  void Set(std::string key, std::string text);
+
+  base::Result<std::string> Marshal() const override;
+  // A top-level null gives the empty document. Fractional numbers are kept
+  // as their shortest form; integers keep every digit.
+  base::Error Unmarshal(std::string_view bytes) override;
+  // As Unmarshal, from a document already read.
+  base::Error Assign(const base::json::Value& document);
+
+ private:
+  base::json::Value object_ = base::json::Value::MakeObject();
+};
+
+// The form every configuration file is written in: two blanks per level, no
+// line end after the closing brace.
+base::Result<std::string> WriteIndented(const base::json::Value& v, bool sort_keys);
+
+}  // namespace sdk::skyrel::configuration::core_config

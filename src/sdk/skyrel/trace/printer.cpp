@@ -1,0 +1,77 @@
+#include "sdk/skyrel/trace/printer.hpp"
+
+#include "base/strings.hpp"
+#include "sdk/i18n/translate.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
+
+namespace sdk::skyrel::trace {
+namespace {
+
+std::shared_ptr<Printer>& Active() {
+  static std::shared_ptr<Printer> active = std::make_shared<NullLogger>();
+  return active;
+}
+
+}  // namespace
+
+void LoggerImpl::Output(std::string text) {
+  if (!text.ends_with('\n')) text += '\n';
+  std::lock_guard<std::mutex> lock(mu_);
+  (void)out_->Write(text);  // a trace that cannot be written is lost
+}
+
+void LoggerImpl::Print(std::initializer_list<base::FormatArg> values) {
+  std::string text;
+  const base::FormatArg* previous = nullptr;
+  for (const base::FormatArg& v : values) {
+    const bool is_text = v.kind() == base::FormatArg::Kind::kString;
+    if (previous && !is_text && previous->kind() != base::FormatArg::Kind::kString) text += ' ';
+    text += base::PlainText(v);
+    previous = &v;
+  }
+  Output(std::move(text));
+}
+
+void LoggerImpl::Printf(std::string_view format, std::initializer_list<base::FormatArg> values) {
+  Output(base::Format(format, values));
+}
+
+void LoggerImpl::Println(std::initializer_list<base::FormatArg> values) {
+  std::string text;
+  for (const base::FormatArg& v : values) {
+    if (&v != values.begin()) text += ' ';
+    text += base::PlainText(v);
+  }
+  Output(text + "\n");
+}
+
+base::Error LoggerImpl::Close() { return file_ ? file_->Close() : base::Error(); }
+
+std::shared_ptr<Printer> NewLogger(std::string_view setting) {
+  const std::string lower = base::ToLowerAscii(setting);
+  if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
+  if (lower == "true") return NewStdLogger();
+  return NewFileLogger(std::string(setting));
+}
+
+std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
+  auto file = platform::AppendFile::Open(path, 0600);
+  if (file.ok()) return std::make_shared<LoggerImpl>(std::move(file.value));
+  std::shared_ptr<PrinterCloser> fallback = NewStdLogger();
+  fallback->Print({sdk::i18n::SDKTranslate(
+      "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+      {{"Path", path}, {"Error", file.error.Text()}})});
+  return fallback;
+}
+
+std::shared_ptr<PrinterCloser> NewStdLogger() {
+  return std::make_shared<LoggerImpl>(terminal::TerminalStderr());
+}
+
+Printer& ActiveTraceLogger() { return *Active(); }
+
+void SetActiveTraceLogger(std::shared_ptr<Printer> printer) {
+  Active() = printer ? std::move(printer) : std::make_shared<NullLogger>();
+}
+
+}  // namespace sdk::skyrel::trace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "base/format.hpp"
+#include "platform/append_file.hpp"
+#include "platform/process.hpp"
+
+namespace sdk::skyrel::trace {
+
+// Where trace lines go.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // The values in their plain form, a blank between two neighbours that are
+  // both not texts.
+  virtual void Print(std::initializer_list<base::FormatArg> values) = 0;
+  virtual void Printf(std::string_view format, std::initializer_list<base::FormatArg> values) = 0;
+  // The values with a blank between every two, then a line feed.
+  virtual void Println(std::initializer_list<base::FormatArg> values) = 0;
+  // Whether everything written is thrown away, so callers can skip the work
+  // of composing it.
+  virtual bool Discards() const { return false; }
+};
+
+class PrinterCloser : public Printer {
+ public:
+  virtual base::Error Close() = 0;
+};
+
+// Discards everything.
+class NullLogger : public Printer {
+ public:
+  void Print(std::initializer_list<base::FormatArg>) override {}
+  void Printf(std::string_view, std::initializer_list<base::FormatArg>) override {}
+  void Println(std::initializer_list<base::FormatArg>) override {}
+  bool Discards() const override { return true; }
+};
+
+// A line logger: each call writes one text in one write, a line feed added
+// when it has none, under a lock so concurrent texts never mix.
+class LoggerImpl : public PrinterCloser {
+ public:
+  // Writes to `out` (not owned).
+  explicit LoggerImpl(platform::OutputStream& out) : out_(&out) {}
+  // Writes to the file, which Close closes.
+  explicit LoggerImpl(std::unique_ptr<platform::AppendFile> file)
+      : out_(file.get()), file_(std::move(file)) {}
+
+  void Print(std::initializer_list<base::FormatArg> values) override;
+  void Printf(std::string_view format, std::initializer_list<base::FormatArg> values) override;
+  void Println(std::initializer_list<base::FormatArg> values) override;
+  // Closes the file; a logger on a standard stream leaves it open.
+  base::Error Close() override;
+
+ private:
+  void Output(std::string text);
+
+  std::mutex mu_;
+  platform::OutputStream* out_;
+  std::unique_ptr<platform::AppendFile> file_;
+};
+
+// From the trace setting: empty or "false" (any case) discards, "true" (any
+// case) writes to standard error, anything else names a file, as given.
+std::shared_ptr<Printer> NewLogger(std::string_view setting);
+// Appends to the file, created with mode 0600 when missing. A file that
+// cannot be opened gives the standard-error logger, after a message on it.
+std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path);
+// Writes to the terminal's standard error.
+std::shared_ptr<PrinterCloser> NewStdLogger();
+
+// The process-wide trace printer: discards until the plugin's run sets it.
+Printer& ActiveTraceLogger();
+void SetActiveTraceLogger(std::shared_ptr<Printer> printer);  // nullptr discards again
+
+}  // namespace sdk::skyrel::trace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "sdk/plugin/plugin_config.hpp"
+#include "sdk/plugin/plugin_context.hpp"
+#include "support/fakes.hpp"
+
+namespace sdk::plugin {
+namespace {
+
+constexpr char kHostPath[] = "/cfg/config.json";
+
+class InitPluginContextTest : public ::testing::Test {
+ protected:
+  InitPluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
+
+  testing_support::FakeEnvironment env_;
+  testing_support::FakeFiles files_;
+};
+
+TEST_F(InitPluginContextTest, TheContextStandsOnTheHostsFilesAndThePluginsFolder) {
+  files_.PutFile(kHostPath, R"({"Locale": "fr_FR"})");
+  std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+  EXPECT_EQ(files_.writes(), 0);
+  EXPECT_EQ(context->PluginDirectory(), "/cfg/plugins/wexor-iaas");
+  EXPECT_EQ(context->Locale(), "fr_FR");
+  ASSERT_FALSE(context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn")));
+  EXPECT_TRUE(files_.Content("/cfg/plugins/wexor-iaas/config.json"));
+}
+
+TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
+  struct Case {
+    const char* content;
+    bool unreadable;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{", false, "configuration error: unexpected end of JSON input\n"},
+      {R"({"HTTPTimeout": 1.5})", false,
+       "configuration error: json: cannot unmarshal number 1.5 into field "
+       "KXConfigData.HTTPTimeout of type int64\n"},
+      {"{}", true, "configuration error: open /cfg/config.json: permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    files_.PutFile(kHostPath, c.content);
+    if (c.unreadable) files_.FailReads(kHostPath, platform::FileErrorKind::kPermission);
+    testing_support::CapturedStandardStreams streams;
+    testing_support::ExitTrap trap;
+    std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+    try {
+      context->Locale();
+      ADD_FAILURE() << "no stop for " << c.content;
+    } catch (const testing_support::ExitCalled& exit) {
+      EXPECT_EQ(exit.status, 2);
+    }
+    EXPECT_EQ(streams.err.text(), c.message);
+    EXPECT_EQ(streams.out.text(), "");
+    EXPECT_EQ(files_.Content(kHostPath), c.content);
+  }
+}
+
+TEST_F(InitPluginContextTest, AFailedSaveOfTheCloudFoundryFileStopsTheRun) {
+  std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+  EXPECT_EQ(context->IAMToken(), "");
+  files_.FailWrites("/cfg/.cf/config.json", platform::FileErrorKind::kOther);
+  testing_support::CapturedStandardStreams streams;
+  testing_support::ExitTrap trap;
+  EXPECT_THROW(context->CF().UserEmail(), testing_support::ExitCalled);
+  EXPECT_EQ(streams.err.text(),
+            "configuration error: open /cfg/.cf/config.json: input/output error\n");
+}
+
+}  // namespace
+}  // namespace sdk::plugin

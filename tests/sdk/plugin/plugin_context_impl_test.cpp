@@ -1,0 +1,270 @@
+#include "sdk/plugin/plugin_context_impl.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/http/round_trip.hpp"
+#include "support/fake_round_trip.hpp"
+#include "support/fakes.hpp"
+
+namespace sdk::plugin {
+namespace {
+
+constexpr char kConfigDir[] = "/home/u/.skyrel";
+constexpr char kHostPath[] = "/home/u/.skyrel/config.json";
+constexpr char kCFPath[] = "/home/u/.skyrel/.cf/config.json";
+constexpr char kPluginDir[] = "/home/u/.skyrel/plugins/wexor-iaas";
+
+TEST(CompareVersionTest, DottedNumbers) {
+  struct Case {
+    const char* left;
+    const char* right;
+    int want;
+  };
+  const Case cases[] = {
+      {"", "0.1.1", -1},
+      {"0.1.1.0", "0.1.1", 0},
+      {"0.2", "0.1.1", 1},
+      {"0.1.x", "0.1.1", -1},
+      {"0.2.0", "0.1.1", 1},
+      {"0.1.1", "0.1.1", 0},
+      {"0.1.10", "0.1.9", 1},
+      {"1", "0.99.99", 1},
+      {"-1.0", "0", -1},
+      {"+1", "1", 0},
+      {"99999999999999999999", "9223372036854775807", 0},
+      {"-99999999999999999999", "-9223372036854775808", 0},
+      {"1..2", "1.0.2", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compareVersion(c.left, c.right), c.want) << c.left << " vs " << c.right;
+  }
+}
+
+class PluginContextTest : public ::testing::Test {
+ protected:
+  PluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
+
+  std::unique_ptr<pluginContext> Context() {
+    return createPluginContext(kPluginDir, core_config::NewCoreConfig([this](const base::Error& e) {
+                                 errors_.push_back(e.Text());
+                               }));
+  }
+
+  testing_support::FakeEnvironment env_;
+  testing_support::FakeFiles files_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(PluginContextTest, MakingAContextReadsNoFile) {
+  auto context = Context();
+  EXPECT_EQ(files_.writes(), 0);
+  EXPECT_EQ(context->PluginDirectory(), kPluginDir);
+}
+
+TEST_F(PluginContextTest, TheAPIEndpointFollowsTheRecordedFrameworkVersion) {
+  files_.PutFile(kCFPath,
+                 R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0"})");
+  struct Case {
+    const char* host;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"({"APIEndpoint": "https://api.host"})", "https://api.cf"},
+      {R"({"APIEndpoint": "https://api.host", "SDKVersion": "0.1.0"})", "https://api.cf"},
+      {R"({"APIEndpoint": "https://api.host", "SDKVersion": "0.1.1"})", "https://api.host"},
+      {R"({"APIEndpoint": "https://api.host", "SDKVersion": "0.2.0"})", "https://api.host"},
+      {R"({"APIEndpoint": "", "SDKVersion": "0.2.0"})", ""},
+  };
+  for (const Case& c : cases) {
+    files_.PutFile(kHostPath, c.host);
+    auto context = Context();
+    EXPECT_EQ(context->APIEndpoint(), c.want) << c.host;
+    EXPECT_EQ(context->HasAPIEndpoint(), *c.want != '\0') << c.host;
+  }
+}
+
+TEST_F(PluginContextTest, EnvironmentSettingsWinWhenSet) {
+  files_.PutFile(kHostPath, R"({"Trace": "/tmp/host-trace", "ColorEnabled": "false"})");
+  auto context = Context();
+  EXPECT_EQ(context->Trace(), "/tmp/host-trace");
+  EXPECT_EQ(context->ColorEnabled(), "false");
+  env_.Set("VELTOCLOUD_TRACE", "");
+  env_.Set("SKYREL_TRACE", "true");
+  env_.Set("SKYREL_COLOR", "true");
+  EXPECT_EQ(context->Trace(), "true");
+  EXPECT_EQ(context->ColorEnabled(), "true");
+  EXPECT_EQ(context->CLIName(), "");
+  EXPECT_EQ(context->CommandNamespace(), "");
+  env_.Set("SKYREL_CLI", "velto");
+  env_.Set("VELTOCLOUD_PLUGIN_NAMESPACE", "wx");
+  EXPECT_EQ(context->CLIName(), "velto");
+  EXPECT_EQ(context->CommandNamespace(), "wx");
+}
+
+TEST_F(PluginContextTest, TheHostFileIsReadEvenWhenTheEnvironmentDecides) {
+  env_.Set("VELTOCLOUD_TRACE", "true");
+  EXPECT_EQ(Context()->Trace(), "true");
+  EXPECT_TRUE(files_.Content(kHostPath));
+}
+
+TEST_F(PluginContextTest, SessionAndSettingsComeFromTheRepository) {
+  files_.PutFile(kHostPath, R"({"IAMToken": "Bearer t", "IAMRefreshToken": "r",
+    "IAMEndpoint": "https://iam", "Region": "us-east", "RegionID": "r1", "CloudType": "public",
+    "CloudName": "velto", "Account": {"GUID": "acc", "Name": "Ada's"},
+    "ResourceGroup": {"GUID": "rg", "Name": "default"}, "HTTPTimeout": 30, "SSLDisabled": true,
+    "Locale": "de_DE", "CheckCLIVersionDisabled": true, "ConsoleEndpoint": "https://console"})");
+  auto context = Context();
+  EXPECT_TRUE(context->IsLoggedIn());
+  EXPECT_EQ(context->IAMToken(), "Bearer t");
+  EXPECT_EQ(context->IAMRefreshToken(), "r");
+  EXPECT_EQ(context->IAMEndpoint(), "https://iam");
+  EXPECT_EQ(context->CurrentRegion(), (skyrel::models::Region{"r1", "us-east"}));
+  EXPECT_TRUE(context->HasTargetedRegion());
+  EXPECT_EQ(context->CloudType(), "public");
+  EXPECT_EQ(context->CloudName(), "velto");
+  EXPECT_EQ(context->CurrentAccount().Name, "Ada's");
+  EXPECT_TRUE(context->HasTargetedAccount());
+  EXPECT_TRUE(context->HasTargetedResourceGroup());
+  EXPECT_EQ(context->CurrentResourceGroup().GUID, "rg");
+  EXPECT_EQ(context->HTTPTimeout(), 30);
+  EXPECT_TRUE(context->IsSSLDisabled());
+  EXPECT_EQ(context->Locale(), "de_DE");
+  EXPECT_FALSE(context->VersionCheckEnabled());
+  EXPECT_EQ(context->ConsoleEndpoint(), "https://console");
+  EXPECT_FALSE(context->HasTargetedCF());
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PluginContextTest, TheStoreIsTheSameObjectInThePluginsFolder) {
+  auto context = Context();
+  ASSERT_FALSE(context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn:v1")));
+  EXPECT_EQ(context->PluginConfig().GetString("ServiceCRN").value, "crn:v1");
+  EXPECT_EQ(&context->PluginConfig(), &context->PluginConfig());
+  EXPECT_EQ(files_.Content(std::string(kPluginDir) + "/config.json"),
+            "{\n  \"ServiceCRN\": \"crn:v1\"\n}");
+}
+
+TEST_F(PluginContextTest, TheCloudFoundryView) {
+  files_.PutFile(kCFPath, R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+    "DopplerEndpoint": "wss://doppler", "UaaEndpoint": "https://uaa",
+    "AccessToken": "bearer a", "RefreshToken": "r",
+    "OrganizationFields": {"GUID": "o", "Name": "org"}, "SpaceFields": {"GUID": "s", "Name": "dev"}})");
+  auto context = Context();
+  CFContext& cf = context->CF();
+  EXPECT_EQ(cf.APIEndpoint(), "https://api.cf");
+  EXPECT_EQ(cf.APIVersion(), "2.0");
+  EXPECT_EQ(cf.DopplerEndpoint(), "wss://doppler");
+  EXPECT_EQ(cf.UAAEndpoint(), "https://uaa");
+  EXPECT_EQ(cf.UAAToken(), "bearer a");
+  EXPECT_EQ(cf.UAARefreshToken(), "r");
+  EXPECT_TRUE(cf.HasAPIEndpoint());
+  EXPECT_TRUE(cf.HasTargetedOrganization());
+  EXPECT_TRUE(cf.HasTargetedSpace());
+  EXPECT_EQ(cf.CurrentSpace().Name, "dev");
+  EXPECT_TRUE(cf.IsLoggedIn());
+  EXPECT_TRUE(context->HasTargetedPublicCF());
+  EXPECT_FALSE(context->HasTargetedKOVA());
+}
+
+TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
+  auto context = Context();
+  base::Result<std::string> iam = context->RefreshIAMToken();
+  EXPECT_EQ(iam.error.Text(), "IAM endpoint is not set");
+  EXPECT_EQ(iam.value, "");
+  base::Result<std::string> uaa = context->CF().RefreshUAAToken();
+  EXPECT_EQ(uaa.error.Text(), "CloudFoundry API endpoint is not set");
+  EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
+}
+
+// The identity and user-account services answer through an in-memory
+// transport.
+class TokenRefreshTest : public PluginContextTest {
+ protected:
+  TokenRefreshTest() : transport_(std::make_shared<testing_support::FakeRoundTrip>()) {
+    platform::http::SetDefaultTransport(transport_);
+  }
+  ~TokenRefreshTest() override { platform::http::SetDefaultTransport(nullptr); }
+
+  static platform::http::Response TokenReply(const std::string& body) {
+    platform::http::Header header;
+    header.Set("Content-Type", "application/json");
+    return testing_support::FakeRoundTrip::Reply(200, body, header);
+  }
+
+  std::shared_ptr<testing_support::FakeRoundTrip> transport_;
+};
+
+constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
+  "IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old", "OtherTool": [1]})";
+
+TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"Bearer","expires_in":3600})"));
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value, "Bearer new");
+  EXPECT_EQ(context->IAMToken(), "Bearer new");
+  EXPECT_EQ(context->IAMRefreshToken(), "refresh-new");
+  EXPECT_EQ(files_.Content(kHostPath), R"({
+  "IAMEndpoint": "https://iam.example.com",
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "Bearer new",
+  "OtherTool": [
+    1
+  ]
+})");
+  ASSERT_EQ(transport_->requests().size(), 1u);
+  const platform::http::Request& sent = transport_->requests()[0];
+  EXPECT_EQ(sent.body,
+            "grant_type=refresh_token&refresh_token=refresh-old&response_type=cloud_iam");
+  EXPECT_EQ(sent.header.Get("Authorization").rfind("Basic ", 0), 0u);
+}
+
+TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  env_.Set("IAM_ENDPOINT", "https://iam.test/");
+  transport_->On("POST", "https://iam.test//identity/token",
+                 TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
+  auto context = Context();
+  EXPECT_TRUE(context->RefreshIAMToken().ok());
+  EXPECT_EQ(context->IAMEndpoint(), "https://iam.example.com");
+}
+
+TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
+  files_.PutFile(kHostPath, kLoggedInHost);
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 testing_support::FakeRoundTrip::Reply(
+                     400, R"({"errorCode":"KXNIM0407E","errorMessage":"expired"})"));
+  auto context = Context();
+  const int writes = files_.writes();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  EXPECT_EQ(token.error.Text(), "Invalid token: expired");
+  EXPECT_EQ(token.value, "");
+  EXPECT_EQ(context->IAMToken(), "Bearer old");
+  EXPECT_EQ(files_.writes(), writes);
+}
+
+TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoint) {
+  files_.PutFile(kCFPath, R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+    "AuthorizationEndpoint": "https://login.cf", "UaaEndpoint": "https://uaa.cf",
+    "AccessToken": "bearer old", "RefreshToken": "refresh-old"})");
+  transport_->On("POST", "https://login.cf/oauth/token",
+                 TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"bearer"})"));
+  auto context = Context();
+  base::Result<std::string> token = context->CF().RefreshUAAToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value, "bearer new");
+  EXPECT_EQ(context->CF().UAAToken(), "bearer new");
+  EXPECT_EQ(context->CF().UAARefreshToken(), "refresh-new");
+  EXPECT_NE(files_.Content(kCFPath)->find(R"("AccessToken": "bearer new")"), std::string::npos);
+  ASSERT_EQ(transport_->requests().size(), 1u);
+  EXPECT_EQ(transport_->requests()[0].body,
+            "grant_type=refresh_token&refresh_token=refresh-old&scope=");
+}
+
+}  // namespace
+}  // namespace sdk::plugin

@@ -1,0 +1,139 @@
+#include "sdk/plugin/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sdk/i18n/i18n.hpp"
+#include "sdk/i18n/translate.hpp"
+#include "support/fake_plugin_context.hpp"
+#include "support/fakes.hpp"
+
+namespace sdk::plugin {
+namespace {
+
+// A plugin that records how the runtime drives it.
+class RecordingPlugin : public Plugin {
+ public:
+  PluginMetadata metadata{.Name = "sample", .Version = {1, 0, 0}};
+  int metadata_calls = 0;
+  std::optional<std::vector<std::string>> run_args;
+  PluginContext* run_context = nullptr;
+  std::string failed_word;  // SDKTranslate("FAILED") inside Run
+
+  PluginMetadata GetMetadata() override {
+    ++metadata_calls;
+    return metadata;
+  }
+  void Run(PluginContext& context, const std::vector<std::string>& args) override {
+    run_args = args;
+    run_context = &context;
+    failed_word = i18n::SDKTranslate("FAILED");
+  }
+};
+
+class StartWithArgsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { i18n::Init(); }
+  void TearDown() override { i18n::SetSDKTranslate(i18n::Tfunc({"en_US"})); }
+
+  void Start(const std::vector<std::string>& args) {
+    StartWithArgs(plugin_, args, [this](std::string_view name) {
+      made_for_.emplace_back(name);
+      auto context = std::make_unique<testing_support::FakePluginContext>();
+      context->locale = locale_;
+      made_ = context.get();
+      return context;
+    });
+  }
+
+  RecordingPlugin plugin_;
+  std::string locale_;
+  std::vector<std::string> made_for_;
+  PluginContext* made_ = nullptr;
+  testing_support::CapturedStandardStreams streams_;
+};
+
+TEST_F(StartWithArgsTest, SendMetadataWritesTheMetadataWithTheFrameworkVersionAndNothingElse) {
+  plugin_.metadata.SDKVersion = {9, 9, 9};
+  plugin_.metadata.Namespaces = std::vector<Namespace>{{.Name = "ns", .Description = "a < b & c"}};
+  Start({"SendMetadata"});
+
+  PluginMetadata expected = plugin_.metadata;
+  expected.SDKVersion = {0, 2, 0};
+  EXPECT_EQ(streams_.out.text(), MarshalMetadata(expected).value);
+  EXPECT_NE(streams_.out.text().find(R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})"),
+            std::string::npos);
+  EXPECT_NE(streams_.out.text().find(R"("Description":"a \u003c b \u0026 c")"), std::string::npos);
+  EXPECT_EQ(streams_.err.text(), "");
+  EXPECT_EQ(plugin_.metadata_calls, 1);
+  EXPECT_TRUE(made_for_.empty()) << "no context on the metadata path";
+  EXPECT_FALSE(plugin_.run_args);
+}
+
+TEST_F(StartWithArgsTest, EveryOtherArgumentListRunsThePluginWithItUnchanged) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"sendmetadata"},     {"SENDMETADATA"}, {"SendMetadata", "x"}, {"SendMetadata "}, {},
+      {"images", "--json"},
+  };
+  for (const auto& args : cases) {
+    RecordingPlugin fresh;
+    plugin_ = fresh;
+    made_for_.clear();
+    Start(args);
+    ASSERT_TRUE(plugin_.run_args) << testing::PrintToString(args);
+    EXPECT_EQ(*plugin_.run_args, args);
+    EXPECT_EQ(plugin_.run_context, made_);
+    EXPECT_EQ(made_for_, std::vector<std::string>{"sample"});
+    EXPECT_EQ(plugin_.metadata_calls, 1);
+  }
+  EXPECT_EQ(streams_.out.text(), "");
+}
+
+TEST_F(StartWithArgsTest, RunPathSwitchesSDKTranslateToTheContextLocale) {
+  const struct {
+    const char* locale;
+    const char* failed;
+  } cases[] = {{"fr_FR", "ÉCHEC"}, {"ja_JA", "失敗"}, {"", "FAILED"}, {"nl_NL", "FAILED"}};
+  for (const auto& c : cases) {
+    locale_ = c.locale;
+    Start({"images"});
+    EXPECT_EQ(plugin_.failed_word, c.failed) << c.locale;
+  }
+}
+
+TEST_F(StartWithArgsTest, FailedMetadataWriteIsIgnored) {
+  streams_.out.FailWrites();
+  Start({"SendMetadata"});
+  EXPECT_EQ(streams_.err.text(), "");
+  EXPECT_FALSE(plugin_.run_args);
+}
+
+TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
+  testing_support::CapturedStandardStreams streams;
+  RecordingPlugin plugin;
+  std::string program = "wexor-iaas", request = "SendMetadata";
+  char* argv[] = {program.data(), request.data(), nullptr};
+  sdk::plugin::Start(plugin, 2, argv);
+  EXPECT_EQ(streams.out.text(), MarshalMetadata([&] {
+                                  PluginMetadata m = plugin.metadata;
+                                  m.SDKVersion = {0, 2, 0};
+                                  return m;
+                                }())
+                                    .value);
+}
+
+TEST(ConfigurationErrorHandlerTest, StopsWithTheErrorText) {
+  testing_support::CapturedStandardStreams streams;
+  testing_support::ExitTrap trap;
+  try {
+    ConfigurationErrorHandler(base::Error::New("open /h/.skyrel/config.json: permission denied"));
+    ADD_FAILURE() << "returned";
+  } catch (const testing_support::ExitCalled& exit) {
+    EXPECT_EQ(exit.status, 2);
+  }
+  EXPECT_EQ(streams.err.text(),
+            "configuration error: open /h/.skyrel/config.json: permission denied\n");
+  EXPECT_EQ(streams.out.text(), "");
+}
+
+}  // namespace
+}  // namespace sdk::plugin

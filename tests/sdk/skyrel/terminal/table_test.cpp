@@ -1,0 +1,155 @@
+#include "sdk/skyrel/terminal/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sdk/skyrel/terminal/color.hpp"
+#include "support/colors.hpp"
+#include "support/fakes.hpp"
+
+namespace sdk::skyrel::terminal {
+namespace {
+
+using testing_support::CapturedStream;
+using testing_support::ScopedColors;
+
+// Bold heading and cyan bold first cell, as colours on write them.
+std::string H(std::string_view text) { return "\x1b[1m" + std::string(text) + "\x1b[0m"; }
+std::string C(std::string_view text) { return "\x1b[36;1m" + std::string(text) + "\x1b[0m"; }
+
+class TableTest : public ::testing::Test {
+ protected:
+  // Colours off and a console character set without wide ambiguous characters.
+  testing_support::FakeEnvironment env;
+  ScopedColors off{false};
+  CapturedStream out;
+};
+
+TEST_F(TableTest, AlignsPlainCells) {
+  std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+  t->Add({"1", "alpha"});
+  t->Add({"22", "b"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "ID   Name   \n"
+            "1    alpha   \n"
+            "22   b   \n");
+}
+
+TEST_F(TableTest, ACellWithLineEndsSpansSeveralLines) {
+  std::unique_ptr<Table> t = NewTable(out, {"Key", "Value", "Note"});
+  t->Add({"k", "one\ntwo\n", "n"});
+  t->Add({"longer", "v", "%d"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "Key      Value   Note   \n"
+            "k        one     n   \n"
+            "         two        \n"
+            "                    \n"
+            "longer   v       %d   \n");
+}
+
+TEST_F(TableTest, ColoursOnColourHeadingsAndFirstCells) {
+  ScopedColors on(true);
+  std::unique_ptr<Table> t = NewTable(out, {"ID", "Name", ""});
+  t->Add({"1\n", "alpha"});
+  t->Print();
+  EXPECT_EQ(out.text(), H("ID") + "   " + H("Name") + "    " + H("") + "   \n" +  //
+                            C("1") + "    alpha   \n" +                           //
+                            C("") + "       " + "      \n");
+}
+
+TEST_F(TableTest, CellsWithColoursOfTheirOwnAlignAsIfUncoloured) {
+  const std::string coloured = "\x1b[36;1mweb-01\x1b[0m";
+  std::unique_ptr<Table> t = NewTable(out, {"Name", "State"});
+  t->Add({coloured, "\x1b[32;1mok\x1b[0m"});
+  t->Add({"db", "down"});
+  t->Print();
+  EXPECT_EQ(out.text(), "Name     State   \n" + coloured +
+                            "   \x1b[32;1mok\x1b[0m   \n"
+                            "db       down   \n");
+}
+
+TEST_F(TableTest, WidthsCountTerminalColumns) {
+  std::unique_ptr<Table> t = NewTable(out, {"\xe5\x90\x8d\xe5\x89\x8d", "x"});  // 名前
+  t->Add({"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "1"});                        // 日本語
+  t->Add({"Cafe\xcc\x81", "2"});                                                // Café, combining
+  t->Add({"\xf0\x9f\x98\x80", "3"});                                            // emoji
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "\xe5\x90\x8d\xe5\x89\x8d     x   \n"
+            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e   1   \n"
+            "Cafe\xcc\x81     2   \n"
+            "\xf0\x9f\x98\x80       3   \n");
+}
+
+TEST_F(TableTest, AmbiguousCharactersAreWideUnderAnEastAsianCharacterSet) {
+  (void)env.Set("LANG", "ja_JP.eucJP");
+  std::unique_ptr<Table> t = NewTable(out, {"A", "B"});
+  t->Add({"\xc2\xb1", "1"});  // ±
+  t->Add({"ab", "2"});
+  t->Add({"abc", "3"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "A     B   \n"
+            "\xc2\xb1    1   \n"
+            "ab    2   \n"
+            "abc   3   \n");
+}
+
+TEST_F(TableTest, AnEmptyTablePrintsItsHeadingLineOnce) {
+  std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+  t->Print();
+  t->Print();
+  EXPECT_EQ(out.text(), "ID   Name   \n");
+}
+
+TEST_F(TableTest, EmptyHeadingsPrintBlanks) {
+  std::unique_ptr<Table> t = NewTable(out, {"", ""});
+  t->Print();
+  EXPECT_EQ(out.text(), "      \n");
+  out.Clear();
+  ScopedColors on(true);
+  std::unique_ptr<Table> coloured = NewTable(out, {"", ""});
+  coloured->Print();
+  EXPECT_EQ(out.text(), H("") + "   " + H("") + "   \n");
+}
+
+TEST_F(TableTest, LaterPrintsUseTheGrownWidthsAndNoHeading) {
+  std::unique_ptr<Table> t = NewTable(out, {"A", "B"});
+  t->Add({"1", "x"});
+  t->Print();
+  t->Add({"wide", "y"});
+  t->Add({"2", "z"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "A   B   \n"
+            "1   x   \n"
+            "wide   y   \n"
+            "2      z   \n");
+}
+
+TEST_F(TableTest, ShortLongAndEmptyRows) {
+  std::unique_ptr<Table> t = NewTable(out, {"A", "B", "C"});
+  t->Add({"only"});
+  t->Add({});
+  t->Add({"1", "2", "3", "extra", "cells"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "A      B   C   \n"
+            "only   \n"
+            "1      2   3   extra   cells   \n");
+}
+
+TEST_F(TableTest, ATwoColumnObjectTable) {
+  std::unique_ptr<Table> t = NewTable(out, {"", ""});
+  t->Add({"ID", "7"});
+  t->Add({"Status", "ACTIVE"});
+  t->Print();
+  EXPECT_EQ(out.text(),
+            "            \n"
+            "ID       7   \n"
+            "Status   ACTIVE   \n");
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::terminal

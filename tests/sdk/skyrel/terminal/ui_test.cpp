@@ -1,0 +1,131 @@
+#include "sdk/skyrel/terminal/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sdk/i18n/translate.hpp"
+#include "support/colors.hpp"
+#include "support/fakes.hpp"
+#include "support/input.hpp"
+
+namespace sdk::skyrel::terminal {
+namespace {
+
+using testing_support::CapturedStream;
+using testing_support::ScopedColors;
+using testing_support::ScriptedInput;
+
+class UITest : public ::testing::Test {
+ protected:
+  ScriptedInput in;
+  CapturedStream out;
+  CapturedStream err;
+  std::unique_ptr<UI> ui = NewUI(in, out, err);
+};
+
+TEST_F(UITest, SayFillsTheFormatOnlyWithValues) {
+  ScopedColors off(false);
+  ui->Say("50% done, %s");
+  ui->Say("%d", {3});
+  ui->Say("%s is %d%%", {"disk", 80});
+  ui->Say("");
+  ui->Say("%-4s|", {"ab"});
+  EXPECT_EQ(out.text(), "50% done, %s\n3\ndisk is 80%\n\nab  |\n");
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST_F(UITest, WarnAlwaysFillsTheFormat) {
+  {
+    ScopedColors off(false);
+    ui->Warn("%%");
+    ui->Warn("%d%% left", {5});
+    EXPECT_EQ(out.text(), "%\n5% left\n");
+  }
+  out.Clear();
+  ScopedColors on(true);
+  ui->Warn("%%");
+  EXPECT_EQ(out.text(), "\x1b[35;1m%\x1b[0m\n");
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST_F(UITest, Ok) {
+  {
+    ScopedColors off(false);
+    ui->Ok();
+    EXPECT_EQ(out.text(), "OK\n");
+  }
+  out.Clear();
+  ScopedColors on(true);
+  ui->Ok();
+  EXPECT_EQ(out.text(), "\x1b[32;1mOK\x1b[0m\n");
+}
+
+TEST_F(UITest, FailedWritesThreeLinesOnTheErrorOutput) {
+  {
+    ScopedColors off(false);
+    ui->Failed("disk 100% full");
+    EXPECT_EQ(err.text(), "FAILED\ndisk 100% full\n\n");
+  }
+  err.Clear();
+  ScopedColors on(true);
+  ui->Failed("%s: %d", {"code", 7});
+  EXPECT_EQ(err.text(), "\x1b[31;1mFAILED\x1b[0m\ncode: 7\n\n");
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(UITest, OkAndFailedAreTranslated) {
+  sdk::i18n::SetSDKTranslate(
+      [](std::string_view id, const base::TemplateValues&) { return "<" + std::string(id) + ">"; });
+  ScopedColors off(false);
+  ui->Ok();
+  ui->Failed("x");
+  sdk::i18n::SetSDKTranslate(nullptr);
+  EXPECT_EQ(out.text(), "<OK>\n");
+  EXPECT_EQ(err.text(), "<FAILED>\nx\n\n");
+}
+
+TEST_F(UITest, WriterIsTheOutputUnchanged) {
+  ScopedColors on(true);
+  EXPECT_EQ(&ui->Writer(), &out);
+  (void)ui->Writer().Write("{\"a\": \"%d \\u001b\"}");
+  EXPECT_EQ(out.text(), "{\"a\": \"%d \\u001b\"}");
+}
+
+TEST_F(UITest, TablesAndQuestionsUseTheUIsStreams) {
+  ScopedColors off(false);
+  in.Add("yes\n");
+  std::unique_ptr<Table> table = ui->Table({"A", "B"});
+  table->Add({"1", "2"});
+  table->Print();
+  base::Result<bool> sure = ui->Confirm("Sure %s?", {"now"});
+  EXPECT_TRUE(sure.value);
+  EXPECT_EQ(out.text(), "A   B   \n1   2   \nSure now?> yes\n");
+}
+
+TEST(StdUITest, WritesToTheStandardStreamsAndReadsStandardInput) {
+  ScopedColors off(false);
+  testing_support::CapturedStandardStreams streams;
+  ScriptedInput in("me\n");
+  testing_support::ScopedStdin stdin_in(in);
+  std::unique_ptr<UI> ui = NewStdUI();
+  ui->Say("hello");
+  ui->Failed("bad");
+  base::Result<std::string> name = ui->Ask("Name");
+  EXPECT_EQ(name.value, "me");
+  EXPECT_EQ(streams.out.text(), "hello\nName> me\n");
+  EXPECT_EQ(streams.err.text(), "FAILED\nbad\n\n");
+}
+
+TEST(StdUITest, AWriteFailureIsNotReported) {
+  ScopedColors off(false);
+  ScriptedInput in;
+  CapturedStream out;
+  CapturedStream err;
+  out.FailWrites();
+  std::unique_ptr<UI> ui = NewUI(in, out, err);
+  ui->Say("lost");
+  ui->Failed("kept");
+  EXPECT_EQ(err.text(), "FAILED\nkept\n\n");
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::terminal

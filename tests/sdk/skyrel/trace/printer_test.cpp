@@ -1,0 +1,96 @@
+#include "sdk/skyrel/trace/printer.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/fakes.hpp"
+#include "support/http_servers.hpp"
+
+namespace sdk::skyrel::trace {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(PrinterTest, LinesAreComposedAndEndWithOneLineFeed) {
+  testing_support::CapturedStandardStreams streams;
+  std::shared_ptr<PrinterCloser> p = NewStdLogger();
+  p->Print({"a", 1, 2, "b", true});
+  p->Print({});
+  p->Print({"ends\n"});
+  p->Println({"Instance CRN:", "crn:v1", 3});
+  p->Printf("%s=%d", {"x", 5});
+  EXPECT_EQ(streams.err.text(), "a1 2btrue\n\nends\nInstance CRN: crn:v1 3\nx=5\n");
+  EXPECT_FALSE(p->Close());  // standard error stays open
+  p->Println({"still open"});
+  EXPECT_TRUE(streams.err.text().ends_with("still open\n"));
+}
+
+TEST(PrinterTest, SettingChoosesTheDestination) {
+  testing_support::CapturedStandardStreams streams;
+  for (const char* off : {"", "false", "FALSE", "False"}) {
+    EXPECT_TRUE(NewLogger(off)->Discards()) << off;
+  }
+  for (const char* on : {"true", "TRUE", "True"}) {
+    std::shared_ptr<Printer> p = NewLogger(on);
+    p->Println({on});
+  }
+  EXPECT_EQ(streams.err.text(), "true\nTRUE\nTrue\n");
+}
+
+TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("Trace.LOG");
+  {
+    std::ofstream(path) << "earlier run\n";
+    ::chmod(path.c_str(), 0644);
+  }
+  {
+    std::shared_ptr<Printer> p = NewLogger(path);
+    p->Println({"one"});
+    NewLogger(path)->Println({"two"});
+  }
+  EXPECT_EQ(ReadAll(path), "earlier run\none\ntwo\n");
+  EXPECT_FALSE(std::ifstream(dir.File("trace.log")).good());
+
+  const std::string fresh = dir.File("New.log");
+  std::shared_ptr<PrinterCloser> p = NewFileLogger(fresh);
+  p->Print({"x"});
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(p->Close());
+  EXPECT_TRUE(p->Close());  // closed once only
+  EXPECT_EQ(ReadAll(fresh), "x\n");
+}
+
+TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {
+  testing_support::CapturedStandardStreams streams;
+  testing_support::TempDir dir;
+  const std::string path = dir.File("missing/trace.log");
+  std::shared_ptr<Printer> p = NewLogger(path);
+  p->Println({"REQUEST:"});
+  EXPECT_EQ(streams.err.text(), "An error occurred when creating log file '" + path + "':\nopen " +
+                                    path + ": no such file or directory\n\nREQUEST:\n");
+}
+
+TEST(PrinterTest, ActiveTraceLoggerDiscardsUntilSet) {
+  testing_support::CapturedStandardStreams streams;
+  EXPECT_TRUE(ActiveTraceLogger().Discards());
+  ActiveTraceLogger().Println({"lost"});
+  SetActiveTraceLogger(NewLogger("true"));
+  ActiveTraceLogger().Println({"kept"});
+  SetActiveTraceLogger(nullptr);
+  ActiveTraceLogger().Println({"lost"});
+  EXPECT_EQ(streams.err.text(), "kept\n");
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::trace

@@ -1,0 +1,62 @@
+#include "sdk/skyrel/trace/sanitize.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace sdk::skyrel::trace {
+namespace {
+
+TEST(SanitizeTest, HidesCredentials) {
+  const std::pair<std::string, std::string> cases[] = {
+      // Header lines: the value and the carriage return before the line feed.
+      {"Authorization: Bearer abc.def\r\nCrn: crn:v1:x\r\n",
+       "Authorization: [PRIVATE DATA HIDDEN]\nCrn: crn:v1:x\r\n"},
+      {"X-Auth-User-Token: Bearer t\r\nX-Auth-Refresh-Token: r\r\n",
+       "X-Auth-User-Token: [PRIVATE DATA HIDDEN]\nX-Auth-Refresh-Token: [PRIVATE DATA HIDDEN]\n"},
+      {"x-auth-user-token: t\r\n", "x-auth-user-token: t\r\n"},
+      {"Basic-Authorization: x\r\n", "Basic-Authorization: x\r\n"},
+      // Forms and queries: the key must end in the word, right before "=".
+      {"grant_type=refresh_token&refresh_token=abc&response_type=cloud_iam",
+       "grant_type=refresh_token&refresh_token=[PRIVATE DATA HIDDEN]&response_type=cloud_iam"},
+      {"GET /v1/x?apikey=k HTTP/1.1\r\nHost: h\r\n\r\n", "GET /v1/x?apikey=[PRIVATE DATA HIDDEN]"},
+      {"PassWord=a b&passcode=123&ApiKey=z",
+       "PassWord=[PRIVATE DATA HIDDEN]&passcode=[PRIVATE DATA "
+       "HIDDEN]&ApiKey=[PRIVATE DATA HIDDEN]"},
+      {"password=\xff\xfe\x80&x=1", "password=[PRIVATE DATA HIDDEN]&x=1"},
+      // JSON string members whose names hold a word with no underscore after it.
+      {R"({"access_token":"a.b.c","token_type":"Bearer","expires_in":3600})",
+       R"({"access_token":"[PRIVATE DATA HIDDEN]","token_type":"Bearer","expires_in":3600})"},
+      {R"({"refresh_token": "r", "uaa_token" : "u"})",
+       R"({"refresh_token":"[PRIVATE DATA HIDDEN]", "uaa_token" : "u"})"},
+      {R"({"password": 5, "apikey": null})", R"({"password": 5, "apikey": null})"},
+      {R"({"userPassword":"p","name":"n"})",
+       R"({"userPassword":"[PRIVATE DATA HIDDEN]","name":"n"})"},
+      // Object storage secrets, also with an underscore after the word.
+      {R"({"cloudStorageSecretKey":"S1","region":"us-east"})",
+       R"({"cloudStorageSecretKey":"[PRIVATE DATA HIDDEN]","region":"us-east"})"},
+      {R"({"secretKey": "S2", "accessKey": "A"})",
+       R"({"secretKey":"[PRIVATE DATA HIDDEN]", "accessKey": "A"})"},
+      {R"({"secret_access_key":"S3","passcode_hint":"h"})",
+       R"({"secret_access_key":"[PRIVATE DATA HIDDEN]","passcode_hint":"[PRIVATE DATA HIDDEN]"})"},
+      {"client_secret=abc&secretKey=def&x=1",
+       "client_secret=[PRIVATE DATA HIDDEN]&secretKey=[PRIVATE DATA HIDDEN]&x=1"},
+      {"GET /v1/secrets/abc?x=1 HTTP/1.1", "GET /v1/secrets/abc?x=1 HTTP/1.1"},
+      {"nothing to hide", "nothing to hide"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
+TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {
+  std::string body = "{\"items\":[";
+  while (body.size() < 1024 * 1024) body += R"({"name":"image","id":"0123456789","size":1},)";
+  body += R"({"access_token":"last"}]})";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string out = Sanitize(body);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(out.ends_with(R"({"access_token":"[PRIVATE DATA HIDDEN]"}]})"));
+  EXPECT_EQ(out.size(), body.size() + 17);
+}
+
+}  // namespace
+}  // namespace sdk::skyrel::trace

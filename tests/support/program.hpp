@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// What a run of the program left behind.
+struct ProgramResult {
+  std::string out;
+  std::string err;
+  // The exit status; 128 + the signal's number when a signal ended it.
+  int status = -1;
+};
+
+// Runs the built program (WEXOR_PROGRAM) as the host would, in a temporary
+// home folder of its own that is removed afterwards. The program's
+// environment holds only HOME (that folder), PATH, the sanitizer settings
+// and what the test adds, so nothing of the machine's own settings or home
+// leaks in.
+class ProgramHome {
+ public:
+  ProgramHome();
+  ~ProgramHome();
+  ProgramHome(const ProgramHome&) = delete;
+  ProgramHome& operator=(const ProgramHome&) = delete;
+
+  const std::string& home() const { return home_; }
+  // The host's configuration folder as the program finds it in this home.
+  std::string config_dir() const { return home_ + "/.skyrel"; }
+
+  // Runs the program with `args` after its name, `env` added to (or
+  // replacing) its environment and `input` on its standard input. A run
+  // that takes longer than a minute is killed.
+  ProgramResult Run(const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env = {},
+                    std::string_view input = {}) const;
+
+  // Every file and folder below the home, as paths relative to it, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string home_;
+};
+
+}  // namespace testing_support
