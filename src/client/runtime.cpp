@@ -69,6 +69,27 @@ bool IsParameterValue(std::string_view v) {
   return true;
 }
 
+// Splits at the semicolons outside quoted strings.
+std::vector<std::string> SplitParameters(std::string_view value) {
+  std::vector<std::string> parts(1);
+  bool quoted = false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted && c == '\\' && i + 1 < value.size()) {
+      parts.back() += c;
+      parts.back() += value[++i];
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (c == ';' && !quoted) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
 bool IsUnsafeSegment(const std::string& value) {
   return value.empty() || value == "." || value == "..";
 }
@@ -313,7 +334,7 @@ std::string ChooseScheme(const std::vector<std::string>& transport_schemes,
 }
 
 base::Result<std::string> ParseMediaType(std::string_view value) {
-  const std::vector<std::string> parts = base::Split(value, ";");
+  const std::vector<std::string> parts = SplitParameters(value);
   const std::string media = base::ToLowerAscii(base::TrimSpace(parts[0]));
   if (media.empty()) return base::Error::New("mime: no media type");
   const size_t slash = media.find('/');
