@@ -236,6 +236,13 @@ void Writer::Write(const Value& v) {
   }
 }
 
+void Writer::WriteSorted(const Value& v) {
+  const bool sort_keys = options_.sort_keys;
+  options_.sort_keys = true;
+  Write(v);
+  options_.sort_keys = sort_keys;
+}
+
 Result<std::string> Writer::Finish() {
   if (error_) return error_;
   return std::move(out_);

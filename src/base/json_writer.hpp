@@ -51,6 +51,9 @@ class Writer {
   void NumberText(std::string_view text);
   void String(std::string_view s);
   void Write(const Value& v);
+  // Writes `v` with the members of every object in byte order of their keys,
+  // whatever `sort_keys` says (maps and open values inside records).
+  void WriteSorted(const Value& v);
 
   const Error& error() const { return error_; }
   // The text written so far, or the first failure.

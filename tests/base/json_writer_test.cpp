@@ -118,6 +118,20 @@ TEST(WriterTest, SortedKeysAtEveryLevel) {
             R"({"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],"empty_object":{}})");
 }
 
+TEST(WriterTest, WriteSortedSortsOnlyThatValue) {
+  Writer w;
+  w.BeginObject();
+  w.Key("z");
+  w.WriteSorted(Sample());
+  w.Key("a");
+  w.Write(Sample());
+  w.EndObject();
+  EXPECT_EQ(w.Finish().value,
+            R"({"z":{"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],)"
+            R"("empty_object":{}},"a":{"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],)"
+            R"("empty_object":{},"absent":null}})");
+}
+
 TEST(WriterTest, IndentedByTwoAndFour) {
   const char* two =
       "{\n"

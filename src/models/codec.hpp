@@ -1,0 +1,217 @@
+#pragma once
+
+// The JSON form and the checks of each kind of value a record holds.
+
+#include "models/descriptor.hpp"
+
+namespace models {
+
+template <class T>
+struct Codec;
+
+template <>
+struct Codec<std::string> {
+  static std::string TypeName() { return "string"; }
+  static void Write(base::json::Writer& w, const std::string& v) { w.String(v); }
+  static base::Error Read(const base::json::Value& v, std::string& out, ReadContext& c) {
+    if (v.is_null()) return {};
+    if (!v.is_string()) return c.Mismatch(v, TypeName());
+    out = v.text();
+    return {};
+  }
+  static bool IsEmpty(const std::string& v) { return v.empty(); }
+};
+
+template <>
+struct Codec<double> {
+  static std::string TypeName() { return "float64"; }
+  static void Write(base::json::Writer& w, double v) { w.Double(v); }
+  static base::Error Read(const base::json::Value& v, double& out, ReadContext& c);
+  static bool IsEmpty(double v) { return v == 0; }
+};
+
+template <>
+struct Codec<int64_t> {
+  static std::string TypeName() { return "int64"; }
+  static void Write(base::json::Writer& w, int64_t v) { w.Int(v); }
+  static base::Error Read(const base::json::Value& v, int64_t& out, ReadContext& c);
+  static bool IsEmpty(int64_t v) { return v == 0; }
+};
+
+template <>
+struct Codec<bool> {
+  static std::string TypeName() { return "bool"; }
+  static void Write(base::json::Writer& w, bool v) { w.Bool(v); }
+  static base::Error Read(const base::json::Value& v, bool& out, ReadContext& c) {
+    if (v.is_null()) return {};
+    if (!v.is_bool()) return c.Mismatch(v, TypeName());
+    out = v.bool_value();
+    return {};
+  }
+  static bool IsEmpty(bool v) { return !v; }
+};
+
+template <>
+struct Codec<base::DateTime> {
+  static std::string TypeName() { return "date-time"; }
+  static void Write(base::json::Writer& w, const base::DateTime& v) { w.String(v.Format()); }
+  static base::Error Read(const base::json::Value& v, base::DateTime& out, ReadContext& c);
+  static bool IsEmpty(const base::DateTime& v) { return v.IsZero(); }
+};
+
+template <>
+struct Codec<Object> {
+  static std::string TypeName() { return "interface {}"; }
+  static void Write(base::json::Writer& w, const Object& v) { w.WriteSorted(v); }
+  static base::Error Read(const base::json::Value& v, Object& out, ReadContext& c);
+  static bool IsEmpty(const Object& v) { return v.is_null(); }
+};
+
+template <class Values>
+struct Codec<EnumeratedText<Values>> {
+  static std::string TypeName() { return "string"; }
+  static void Write(base::json::Writer& w, const EnumeratedText<Values>& v) { w.String(v.value); }
+  static base::Error Read(const base::json::Value& v, EnumeratedText<Values>& out, ReadContext& c) {
+    return Codec<std::string>::Read(v, out.value, c);
+  }
+  static bool IsEmpty(const EnumeratedText<Values>& v) { return v.value.empty(); }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static std::string TypeName() { return Codec<T>::TypeName(); }
+  static void Write(base::json::Writer& w, const std::optional<T>& v) {
+    if (v) {
+      Codec<T>::Write(w, *v);
+    } else {
+      w.Null();
+    }
+  }
+  static base::Error Read(const base::json::Value& v, std::optional<T>& out, ReadContext& c) {
+    if (v.is_null()) {
+      out.reset();
+      return {};
+    }
+    if (!out) out.emplace();
+    return Codec<T>::Read(v, *out, c);
+  }
+  static bool IsEmpty(const std::optional<T>& v) { return !v.has_value(); }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static std::string TypeName() { return "[]" + Codec<T>::TypeName(); }
+  static void Write(base::json::Writer& w, const std::vector<T>& v) {
+    w.BeginArray();
+    for (const T& item : v) Codec<T>::Write(w, item);
+    w.EndArray();
+  }
+  static base::Error Read(const base::json::Value& v, std::vector<T>& out, ReadContext& c) {
+    if (v.is_null()) {
+      out.clear();
+      return {};
+    }
+    if (!v.is_array()) return c.Mismatch(v, TypeName());
+    std::vector<T> items(v.items().size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (base::Error e = Codec<T>::Read(v.items()[i], items[i], c)) return e;
+    }
+    out = std::move(items);
+    return {};
+  }
+  static bool IsEmpty(const std::vector<T>& v) { return v.empty(); }
+};
+
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static std::string TypeName() { return "map[string]" + Codec<T>::TypeName(); }
+  static void Write(base::json::Writer& w, const std::map<std::string, T>& v) {
+    w.BeginObject();
+    for (const auto& [key, item] : v) {
+      w.Key(key);
+      Codec<T>::Write(w, item);
+    }
+    w.EndObject();
+  }
+  static base::Error Read(const base::json::Value& v, std::map<std::string, T>& out,
+                          ReadContext& c) {
+    if (v.is_null()) {
+      out.clear();
+      return {};
+    }
+    if (!v.is_object()) return c.Mismatch(v, TypeName());
+    for (const auto& [key, member] : v.members()) {
+      T item{};
+      if (base::Error e = Codec<T>::Read(member, item, c)) return e;
+      out.insert_or_assign(key, std::move(item));
+    }
+    return {};
+  }
+  static bool IsEmpty(const std::map<std::string, T>& v) { return v.empty(); }
+};
+
+template <Record R>
+struct Codec<R> {
+  static std::string TypeName() { return std::string(DescriptorOf<R>().name()); }
+  static void Write(base::json::Writer& w, const R& v) { WriteRecord(DescriptorOf<R>(), &v, w); }
+  static base::Error Read(const base::json::Value& v, R& out, ReadContext& c) {
+    return ReadRecord(DescriptorOf<R>(), &out, v, c);
+  }
+  static bool IsEmpty(const R& v) { return IsZeroRecord(DescriptorOf<R>(), &v); }
+};
+
+// ---------------------------------------------------------------------------
+// Validation of the types that have it: records, list types, map types and
+// text types. Other values pass.
+
+template <class T>
+base::Error ValidateValue(const T& v, const FormatRegistry& formats) {
+  if constexpr (Record<T>) {
+    return ValidateRecord(DescriptorOf<T>(), &v, formats);
+  } else {
+    (void)v;
+    (void)formats;
+    return {};
+  }
+}
+
+template <class Values>
+base::Error ValidateValue(const EnumeratedText<Values>& v, const FormatRegistry&) {
+  const std::vector<std::string>& values = Values::Get();
+  for (const std::string& allowed : values) {
+    if (allowed == v.value) return {};
+  }
+  return EnumFailure("", v.value, values);
+}
+
+// An absent value passes; a present one is checked as its type.
+template <class T>
+base::Error ValidateValue(const std::optional<T>& v, const FormatRegistry& formats) {
+  return v ? ValidateValue(*v, formats) : base::Error();
+}
+
+// A list type: the first element that fails gives the result, absent
+// elements skipped.
+template <class T>
+base::Error ValidateValue(const std::vector<T>& v, const FormatRegistry& formats) {
+  for (const T& item : v) {
+    if (base::Error e = ValidateValue(item, formats)) return e;
+  }
+  return {};
+}
+
+// A map type, in byte order of its keys: an entry whose value is absent (or a
+// record with no field set) is a missing required value named by its key.
+template <class T>
+base::Error ValidateValue(const std::map<std::string, T>& v, const FormatRegistry& formats) {
+  if constexpr (kIsOptional<T> || Record<T>) {
+    for (const auto& [key, item] : v) {
+      if (Codec<T>::IsEmpty(item)) return RequiredFailure(key);
+      if (base::Error e = ValidateValue(item, formats)) return e;
+    }
+  }
+  (void)formats;
+  return {};
+}
+
+}  // namespace models

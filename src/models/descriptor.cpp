@@ -1,0 +1,112 @@
+#include "models/descriptor.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/json_reader.hpp"
+#include "base/strings.hpp"
+#include "models/fields.hpp"
+
+namespace models {
+
+FieldSpec FieldSpec::OneOf(std::string_view json_array) && {
+  enumerated = true;
+  one_of = EnumValues(json_array);
+  return std::move(*this);
+}
+
+FieldSpec FieldSpec::ReportedAs(std::string_view name) && {
+  reported = name;
+  return std::move(*this);
+}
+
+std::vector<std::string> EnumValues(std::string_view json_array) {
+  base::Result<base::json::Value> parsed = base::json::Read(json_array);
+  std::vector<std::string> values;
+  bool ok = parsed.ok() && parsed.value.is_array();
+  if (ok) {
+    for (const base::json::Value& item : parsed.value.items()) {
+      ok = ok && item.is_string();
+      values.push_back(item.text());
+    }
+  }
+  if (!ok) {
+    std::fprintf(stderr, "enumeration list is not a JSON array of texts: %.*s\n",
+                 static_cast<int>(json_array.size()), json_array.data());
+    std::abort();
+  }
+  return values;
+}
+
+base::Error NameTextFailure(base::Error e, std::string_view key) {
+  const auto* failure = e.As<ValidationFailure>();
+  if (failure == nullptr) return e;
+  return base::Error::Make<ValidationFailure>(failure->code(), std::string(key), failure->in(),
+                                              failure->value(), failure->values(),
+                                              std::string(key) + failure->message());
+}
+
+Descriptor::Descriptor(std::string_view name, std::vector<FieldSpec> fields)
+    : name_(name), fields_(std::move(fields)) {
+  by_key_.reserve(fields_.size());
+  by_folded_key_.reserve(fields_.size());
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    // The first of two keys equal without regard to case takes the folded match.
+    by_key_.emplace(fields_[i].key, i);
+    by_folded_key_.emplace(base::ToLowerAscii(fields_[i].key), i);
+  }
+}
+
+const FieldSpec* Descriptor::Match(std::string_view member) const {
+  if (auto it = by_key_.find(member); it != by_key_.end()) return &fields_[it->second];
+  if (auto it = by_folded_key_.find(base::ToLowerAscii(member)); it != by_folded_key_.end()) {
+    return &fields_[it->second];
+  }
+  return nullptr;
+}
+
+void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w) {
+  w.BeginObject();
+  for (const FieldSpec& f : d.fields()) {
+    if (f.omitted(record, f.presence)) continue;
+    w.Key(f.key);
+    f.write(record, w);
+  }
+  w.EndObject();
+}
+
+base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
+                       ReadContext& c) {
+  if (v.is_null()) return {};
+  if (!v.is_object()) return c.Mismatch(v, d.name());
+  const std::string_view outer = c.record;
+  for (const auto& [member, value] : v.members()) {
+    const FieldSpec* f = d.Match(member);
+    if (f == nullptr) continue;
+    c.record = d.name();
+    c.path.push_back(f->key);
+    base::Error e = f->read(record, value, c);
+    c.path.pop_back();
+    if (e) return e;
+  }
+  c.record = outer;
+  return {};
+}
+
+base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats) {
+  std::vector<base::Error> failures;
+  for (const FieldSpec& f : d.fields()) {
+    if (base::Error e = f.check(record, f, formats)) failures.push_back(std::move(e));
+  }
+  if (failures.empty()) return {};
+  return MakeFailureList(std::move(failures));
+}
+
+bool IsZeroRecord(const Descriptor& d, const void* record) {
+  for (const FieldSpec& f : d.fields()) {
+    if (!f.is_zero(record)) return false;
+  }
+  return true;
+}
+
+}  // namespace models

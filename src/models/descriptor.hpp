@@ -1,0 +1,135 @@
+#pragma once
+
+// The descriptor of a record: one row per field, in table order, from which
+// the generic codec writes, reads and checks the record.
+
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "base/date_time.hpp"
+#include "base/error.hpp"
+#include "base/json_value.hpp"
+#include "base/json_writer.hpp"
+#include "models/validation.hpp"
+
+namespace models {
+
+// An open JSON value, held as read; numbers keep their text.
+using Object = base::json::Value;
+// Open values of the broker records: a platform context, the metadata of a
+// service or plan, a JSON schema of parameters.
+using Context = Object;
+using Metadata = Object;
+using JSONSchemaObject = Object;
+using TextList = std::vector<std::string>;
+using TextMap = std::map<std::string, std::string>;
+// A list of records in which an element may be absent (JSON null).
+template <class T>
+using RecordList = std::vector<std::optional<T>>;
+
+// How a field is written. Required fields are also checked for presence.
+enum class Presence {
+  kRequired,  // always written, null when unset
+  kPlain,     // left out when empty text, 0, false, an empty list or the zero date-time
+  kWhenSet,   // left out only when unset
+  kAlways,    // always written, null when unset
+};
+
+// What a read has reached, for the texts of its failures.
+struct ReadContext {
+  bool open_numbers_as_float = false;
+  std::string_view record;
+  std::vector<std::string_view> path;
+
+  // "json: cannot unmarshal string into Go struct field X.a.b of type float64".
+  base::Error Mismatch(const base::json::Value& v, std::string_view type) const;
+};
+
+class Descriptor;
+
+struct FieldSpec {
+  std::string_view key;
+  // The name under which failures of the field are reported.
+  std::string_view reported;
+  Presence presence = Presence::kPlain;
+  bool enumerated = false;
+  // The allowed values, in list order.
+  std::vector<std::string> one_of;
+
+  void (*write)(const void* record, base::json::Writer& w) = nullptr;
+  bool (*omitted)(const void* record, Presence presence) = nullptr;
+  base::Error (*read)(void* record, const base::json::Value& v, ReadContext& c) = nullptr;
+  base::Error (*check)(const void* record, const FieldSpec& field,
+                       const FormatRegistry& formats) = nullptr;
+  bool (*is_zero)(const void* record) = nullptr;
+
+  // Allowed values, from a JSON array of texts.
+  FieldSpec OneOf(std::string_view json_array) &&;
+  FieldSpec ReportedAs(std::string_view name) &&;
+};
+
+// The fields of one record, in table order.
+class Descriptor {
+ public:
+  Descriptor(std::string_view name, std::vector<FieldSpec> fields);
+
+  std::string_view name() const { return name_; }
+  const std::vector<FieldSpec>& fields() const { return fields_; }
+  // The field of a member: by key, else by key without regard to letter case.
+  const FieldSpec* Match(std::string_view member) const;
+
+ private:
+  std::string_view name_;
+  std::vector<FieldSpec> fields_;
+  std::unordered_map<std::string_view, size_t> by_key_;
+  std::unordered_map<std::string, size_t> by_folded_key_;
+};
+
+void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w);
+base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
+                       ReadContext& c);
+base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats);
+// No field set: plain values empty, optional ones unset.
+bool IsZeroRecord(const Descriptor& d, const void* record);
+
+// Parses a JSON array of texts; the arrays are fixed, so a failure is a fault
+// of the program and stops it.
+std::vector<std::string> EnumValues(std::string_view json_array);
+
+// Every record type declares `const Descriptor& Describe(const R*)` next to it.
+template <class R>
+concept Record = requires {
+  { Describe(static_cast<const R*>(nullptr)) } -> std::same_as<const Descriptor&>;
+};
+
+template <Record R>
+const Descriptor& DescriptorOf() {
+  return Describe(static_cast<const R*>(nullptr));
+}
+
+// A text type with an enumeration of its own, written and read as a string.
+// `Values::Get()` gives the allowed values.
+template <class Values>
+struct EnumeratedText {
+  std::string value;
+  bool operator==(const EnumeratedText&) const = default;
+};
+
+template <class T>
+inline constexpr bool kIsEnumeratedText = false;
+template <class Values>
+inline constexpr bool kIsEnumeratedText<EnumeratedText<Values>> = true;
+
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+}  // namespace models

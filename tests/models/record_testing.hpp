@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "models/record.hpp"
+
+namespace models::testing {
+
+// The compact JSON of `v`; a failure to write fails the test.
+template <class T>
+std::string Json(const T& v) {
+  base::Result<std::string> r = ToJson(v);
+  EXPECT_TRUE(r.ok()) << r.error.Text();
+  return r.value;
+}
+
+// `text` read into a fresh value; a failure to read fails the test.
+template <class T>
+T Read(std::string_view text) {
+  T v{};
+  base::Error e = FromJsonText(text, v);
+  EXPECT_FALSE(e) << e.Text();
+  return v;
+}
+
+// The text of a reading failure, or "" when `text` reads.
+template <class T>
+std::string ReadFailure(std::string_view text) {
+  T v{};
+  return FromJsonText(text, v).Text();
+}
+
+// The text of the validation result, "valid" when there is no failure.
+template <class T>
+std::string Check(const T& v, const FormatRegistry* formats = nullptr) {
+  base::Error e = Validate(v, formats);
+  return e ? e.Text() : "valid";
+}
+
+}  // namespace models::testing
