@@ -2,10 +2,16 @@
 
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/utils/formatters.hpp"
+#include "plugin/utils/service.hpp"
 
 namespace plugin::common {
 
 using i18n::T;
+
+UIWithContextAndClient NewUIWithContextAndClient(sdk::skyrel::terminal::UI& ui,
+                                                 sdk::plugin::PluginContext& context) {
+  return {ui, context, utils::NewServiceClient(context)};
+}
 
 OwnerHeadingTexts TranslateOwnerHeadings() {
   return {

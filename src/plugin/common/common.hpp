@@ -5,10 +5,23 @@
 
 #include <string>
 
+#include "client/wexor_iaas.hpp"
 #include "models/open_stack.hpp"
+#include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 
 namespace plugin::common {
+
+// What an owner report works with during one command.
+struct UIWithContextAndClient {
+  sdk::skyrel::terminal::UI& UI;
+  sdk::plugin::PluginContext& Context;
+  client::WexorIaas Client;
+};
+// The bundle with the service's API client built as every command builds
+// its own; no request is made.
+UIWithContextAndClient NewUIWithContextAndClient(sdk::skyrel::terminal::UI& ui,
+                                                 sdk::plugin::PluginContext& context);
 
 // The seven owner headings, translated once. Only ID and Name have
 // catalogue entries; the others print in English in every locale.

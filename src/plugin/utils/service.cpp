@@ -76,4 +76,24 @@ std::string GetInstanceID(PluginContext& context) {
   return crn.value.ServiceInstance;
 }
 
+client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
+  return client::AuthorizerFunc([&context](client::ClientRequest& request,
+                                           const models::FormatRegistry*) -> base::Error {
+    if (base::Error e = request.SetHeaderParam("Authorization", {"Bearer " + GetToken(context)})) {
+      return e;
+    }
+    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+    if (!crn.ok()) return crn.error;
+    const std::string text = crn.value.String();
+    sdk::skyrel::trace::ActiveTraceLogger().Println({"Instance CRN:" + text});
+    return request.SetHeaderParam("CRN", {text});
+  });
+}
+
+client::WexorIaas NewServiceClient(PluginContext& context) {
+  auto transport = std::make_shared<client::Runtime>(GetEndpoint(context), "/", GetSchemes(),
+                                                     NewHTTPClient(context));
+  return client::New(std::move(transport));
+}
+
 }  // namespace plugin::utils

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "client/runtime.hpp"
+#include "client/wexor_iaas.hpp"
 #include "platform/http/round_trip.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/crn/crn.hpp"
@@ -51,5 +53,15 @@ base::Result<sdk::skyrel::crn::CRN> getCRN(PluginContext& context);
 // The targeted CRN's service-instance segment; on an error a trace line and
 // the empty text.
 std::string GetInstanceID(PluginContext& context);
+
+// The request authoriser of the service's requests: "Authorization" with
+// "Bearer " and the token, then "CRN" with the targeted CRN in its canonical
+// text, read when the request is built. Without a target it fails the
+// request with getCRN's error, and nothing is sent.
+client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context);
+
+// A new API client of the service as every command builds it: over the
+// service host, base path "/", the schemes and a new HTTP client.
+client::WexorIaas NewServiceClient(PluginContext& context);
 
 }  // namespace plugin::utils

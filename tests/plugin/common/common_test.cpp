@@ -1,7 +1,10 @@
 #include "plugin/common/common.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fake_plugin_context.hpp"
+#include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/input.hpp"
 #include "support/translation.hpp"
@@ -60,29 +63,37 @@ TEST_F(OwnerTest, AHostWithoutInstancesPrintsTheHeadings) {
   EXPECT_EQ(out_.text(), "ID   Name   Email   IsZuzodiz   Kerrow IDs   \n");
 }
 
-TEST(OwnerHeadings, EnglishUntilTranslated) {
-  const OwnerHeadingTexts& h = OwnerHeadings();
-  EXPECT_EQ(h.Email, "Email");
-  EXPECT_EQ(h.ID, "ID");
-  EXPECT_EQ(h.IsZuzodiz, "IsZuzodiz");
-  EXPECT_EQ(h.Name, "Name");
-  EXPECT_EQ(h.WVMInstanceID, "WVM Instance ID");
-  EXPECT_EQ(h.WVMName, "WVM Name");
-  EXPECT_EQ(h.KerrowIDs, "Kerrow IDs");
+TEST_F(OwnerTest, TheBundleHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
+  testing_support::FakeEnvironment env;
+  env.Set("WCLOUD_LOCAL", "1");
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  platform::http::SetDefaultTransport(fake);
+  testing_support::FakePluginContext context;
+  UIWithContextAndClient cmd = NewUIWithContextAndClient(*ui_, context);
+  EXPECT_EQ(&cmd.UI, ui_.get());
+  EXPECT_EQ(&cmd.Context, &context);
+  EXPECT_NE(cmd.Client.OpenStacks, nullptr);
+  EXPECT_NE(NewUIWithContextAndClient(*ui_, context).Client.Transport, cmd.Client.Transport);
+  EXPECT_TRUE(fake->requests().empty());
+  fake->On("GET", "http://localhost:8080/broker/v1/openstacks",
+           testing_support::FakeRoundTrip::Reply(200, R"({"openStacks": []})"));
+  EXPECT_TRUE(cmd.Client.OpenStacks->ServiceBrokerOpenstacksGet(nullptr, nullptr).ok());
+  EXPECT_EQ(fake->requests().size(), 1u);
+  platform::http::SetDefaultTransport(nullptr);
+}
+
+std::vector<std::string> InOrder(const OwnerHeadingTexts& h) {
+  return {h.Email, h.ID, h.IsZuzodiz, h.Name, h.WVMInstanceID, h.WVMName, h.KerrowIDs};
 }
 
 TEST(OwnerHeadings, OnlyIDAndNameHaveTranslations) {
-  i18n::SetT(i18n::initWithLocale("fr_FR"));
-  const OwnerHeadingTexts h = TranslateOwnerHeadings();
-  i18n::SetT(
-      [](std::string_view id, const base::TemplateValues& v) { return base::FillTemplate(id, v); });
-  EXPECT_EQ(h.ID, "ID");
-  EXPECT_EQ(h.Name, "Nom");
-  EXPECT_EQ(h.Email, "Email");
-  EXPECT_EQ(h.IsZuzodiz, "IsZuzodiz");
-  EXPECT_EQ(h.WVMInstanceID, "WVM Instance ID");
-  EXPECT_EQ(h.WVMName, "WVM Name");
-  EXPECT_EQ(h.KerrowIDs, "Kerrow IDs");
+  EXPECT_THAT(InOrder(OwnerHeadings()),
+              ::testing::ElementsAre("Email", "ID", "IsZuzodiz", "Name", "WVM Instance ID",
+                                     "WVM Name", "Kerrow IDs"));
+  testing_support::ScopedLocale french("fr_FR");
+  EXPECT_THAT(InOrder(TranslateOwnerHeadings()),
+              ::testing::ElementsAre("Email", "ID", "IsZuzodiz", "Nom", "WVM Instance ID",
+                                     "WVM Name", "Kerrow IDs"));
 }
 
 }  // namespace

@@ -17,21 +17,21 @@ using testing_support::FakePluginContext;
 constexpr const char* kCRN =
     "crn:v1:bluemix:public:wexor-iaas:us-south:a/acc123:inst-9:resource:res";
 
-class ServiceTest : public ::testing::Test {
+class ServiceAccessTest : public ::testing::Test {
  protected:
-  ServiceTest() {
+  ServiceAccessTest() {
     context_.region.Name = "us-south";
     sdk::skyrel::trace::SetActiveTraceLogger(
         std::make_shared<sdk::skyrel::trace::LoggerImpl>(trace_));
   }
-  ~ServiceTest() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
+  ~ServiceAccessTest() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
 
   testing_support::FakeEnvironment env_;
   FakePluginContext context_;
   testing_support::CapturedStream trace_;
 };
 
-TEST_F(ServiceTest, EndpointAndSchemes) {
+TEST_F(ServiceAccessTest, EndpointAndSchemes) {
   struct Case {
     const char* local;
     const char* api_endpoint;
@@ -54,7 +54,7 @@ TEST_F(ServiceTest, EndpointAndSchemes) {
   }
 }
 
-TEST_F(ServiceTest, TokenLosesOneCapitalisedBearerPrefix) {
+TEST_F(ServiceAccessTest, TokenLosesOneCapitalisedBearerPrefix) {
   struct Case {
     const char* stored;
     const char* token;
@@ -69,13 +69,13 @@ TEST_F(ServiceTest, TokenLosesOneCapitalisedBearerPrefix) {
   }
 }
 
-TEST_F(ServiceTest, RegionAndTenant) {
+TEST_F(ServiceAccessTest, RegionAndTenant) {
   context_.account.GUID = "acc-guid";
   EXPECT_EQ(GetRegion(context_), "us-south");
   EXPECT_EQ(GetTenant(context_), "acc-guid");
 }
 
-TEST_F(ServiceTest, TargetedCRNAndInstanceID) {
+TEST_F(ServiceAccessTest, TargetedCRNAndInstanceID) {
   testing_support::MemoryPluginConfig store(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}");
   context_.plugin_config = &store.config();
   base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context_);
@@ -85,7 +85,7 @@ TEST_F(ServiceTest, TargetedCRNAndInstanceID) {
   EXPECT_EQ(trace_.text(), "");
 }
 
-TEST_F(ServiceTest, TargetedCRNFailures) {
+TEST_F(ServiceAccessTest, TargetedCRNFailures) {
   struct Case {
     const char* store;
     const char* error;
@@ -111,7 +111,7 @@ TEST_F(ServiceTest, TargetedCRNFailures) {
   }
 }
 
-TEST_F(ServiceTest, HTTPClientTracesAndTimesOut) {
+TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
   platform::http::SetDefaultTransport(fake);
@@ -124,6 +124,61 @@ TEST_F(ServiceTest, HTTPClientTracesAndTimesOut) {
   context_.http_timeout = 30;
   EXPECT_EQ(NewHTTPClient(context_)->timeout, std::chrono::seconds(30));
   EXPECT_NE(NewHTTPClient(context_), NewHTTPClient(context_));
+}
+
+class AuthoriserTest : public ServiceAccessTest {
+ protected:
+  AuthoriserTest() : store_(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}") {
+    context_.plugin_config = &store_.config();
+    context_.iam_token = "Bearer tok";
+    env_.Set("WCLOUD_LOCAL", "1");
+    platform::http::SetDefaultTransport(fake_);
+  }
+  ~AuthoriserTest() override { platform::http::SetDefaultTransport(nullptr); }
+
+  // Gets tenant T through a client built as the commands build theirs.
+  base::Error GetTenantT() {
+    const client::WexorIaas api = NewServiceClient(context_);
+    const client::AuthorizerFunc auth = BearerTokenAndCRN(context_);
+    client::w_cloud_tenants::WcloudTenantsGetParams params;
+    params.SetTenantID("T");
+    return api.WCloudTenants->WcloudTenantsGet(&params, &auth).error;
+  }
+
+  testing_support::MemoryPluginConfig store_;
+  std::shared_ptr<testing_support::FakeRoundTrip> fake_ =
+      std::make_shared<testing_support::FakeRoundTrip>();
+};
+
+TEST_F(AuthoriserTest, SendsOneBearerPrefixAndTheCanonicalCRN) {
+  struct Case {
+    const char* stored;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"Bearer tok", "Bearer tok"}, {"tok", "Bearer tok"}, {"bearer tok", "Bearer bearer tok"}};
+  for (const Case& c : cases) {
+    context_.iam_token = c.stored;
+    fake_->On("GET", "http://localhost:8080/wcloud/v1/tenants/T",
+              testing_support::FakeRoundTrip::Reply(200, "{}"));
+    EXPECT_FALSE(GetTenantT()) << c.stored;
+    const platform::http::Request& sent = fake_->requests().back();
+    EXPECT_EQ(sent.header.Get("Authorization"), c.sent);
+    EXPECT_EQ(sent.header.Get("Crn"), kCRN);
+  }
+  EXPECT_NE(trace_.text().find(std::string("Instance CRN:") + kCRN + "\n"), std::string::npos)
+      << trace_.text();
+}
+
+TEST_F(AuthoriserTest, WithoutATargetNothingIsSent) {
+  for (const char* store : {"{}", R"({"ServiceCRN": "not-a-crn"})"}) {
+    testing_support::MemoryPluginConfig other(store);
+    context_.plugin_config = &other.config();
+    const base::Error e = GetTenantT();
+    EXPECT_EQ(e.Text(),
+              std::string(store) == "{}" ? "Unable to get CRN - it is empty" : "malformed CRN");
+  }
+  EXPECT_TRUE(fake_->requests().empty());
 }
 
 }  // namespace
