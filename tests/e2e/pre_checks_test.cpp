@@ -87,6 +87,21 @@ TEST(PreChecksTest, ThreeCommandsNeedNoServiceTarget) {
   }
 }
 
+TEST(PreChecksTest, AFailedCheckIsTracedWhereTheTraceSettingSays) {
+  ProgramHome home;
+  std::map<std::string, std::string> env = kEnv;
+  env["VELTOCLOUD_TRACE"] = "true";
+  ProgramResult run = home.Run({"instances"}, env);
+  EXPECT_EQ(run.err, "Failing with error:  Not logged in. Use 'veltocloud login' to log in.\n");
+
+  const std::string file = home.home() + "/trace.log";
+  testing_support::WriteHostConfig(home, R"({"Trace": ")" + file + R"("})");
+  run = home.Run({"instances"}, kEnv);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing_support::ReadTextFile(file),
+            "Failing with error:  Not logged in. Use 'veltocloud login' to log in.\n");
+}
+
 TEST(PreChecksTest, MessagesInTheHostLocale) {
   ProgramHome home;
   testing_support::WriteHostConfig(home, R"({"Locale": "de_DE"})");
