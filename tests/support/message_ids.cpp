@@ -102,7 +102,9 @@ std::vector<Token> Tokenize(std::string_view s) {
       i += 2;
     } else if (c == 'R' && s.substr(i, 2) == "R\"") {
       const size_t open = s.find('(', i + 2);
-      const std::string close = ")" + std::string(s.substr(i + 2, open - i - 2)) + "\"";
+      std::string close(1, ')');
+      close.append(s.substr(i + 2, open - i - 2));
+      close += '"';
       const size_t end = s.find(close, open);
       tokens.push_back({Token::Kind::kString, std::string(s.substr(open + 1, end - open - 1))});
       i = end + close.size();
