@@ -1,11 +1,13 @@
 #include <signal.h>
 
+#include "models/models.hpp"
 #include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/plugin/runtime.hpp"
 #include "sdk/skyrel/env.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
+#include "sdk/skyrel/trace/printer.hpp"
 
 namespace {
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   sdk::skyrel::InitEnvironmentLists();
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
+  sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
+  models::InitDataModel();
   plugin::Init();
 
   plugin::metadata::SetVersionText("0.1.9");
