@@ -13,3 +13,11 @@ wexor_setting(WEXOR_IAM_CLIENT_SECRET "vc" "Client secret of identity token requ
 
 wexor_setting(WEXOR_CF_COMMUNITY_PLUGIN_REPO_URL "https://plugins.cloudfoundry.org"
               "Address of the Cloud Foundry community plugin repository that a new Cloud Foundry configuration lists")
+
+# The provider's cloud domains, after the service name in the service host
+# ("<region>.wexor-iaas.<domain>"), and the test cloud's name that the region
+# messages show.
+wexor_setting(WEXOR_CLOUD_DOMAIN "cloud.velto.example" "Domain of the production cloud")
+wexor_setting(WEXOR_TEST_CLOUD_DOMAIN "test.cloud.velto.example" "Domain of the test cloud")
+wexor_setting(WEXOR_TEST_CLOUD_NAME "test.cloud.velto.example"
+              "Name of the test cloud, as the region messages show it")

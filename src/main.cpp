@@ -1,10 +1,13 @@
 #include <signal.h>
 
+#include "models/models.hpp"
+#include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/plugin/runtime.hpp"
 #include "sdk/skyrel/env.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
+#include "sdk/skyrel/trace/printer.hpp"
 
 namespace {
 
@@ -19,13 +22,18 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
+// The one start-up sequence: each step after those it needs.
 int main(int argc, char** argv) {
   IgnoreBrokenPipes();
   sdk::skyrel::InitEnvironmentLists();
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
+  sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
+  models::InitDataModel();
+  plugin::Init();
 
-  plugin::SetVersionText("0.1.9");
+  plugin::metadata::SetVersionText("0.1.9");
+  plugin::metadata::SetProgramName(argc > 0 ? argv[0] : "");
   plugin::WexorIaasCliPlugin wexor_iaas;
   sdk::plugin::Start(wexor_iaas, argc, argv);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -63,8 +64,11 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return Push(Value::MakeArray()); }
   bool end_array() override { return Pop(); }
   bool parse_error(std::size_t position, const std::string& token,
-                   const nlohmann::detail::exception&) override {
-    failure_ = Describe(position, token);
+                   const nlohmann::detail::exception& e) override {
+    // 406: a number outside the range of a double.
+    failure_ = e.id == 406 ? "json: cannot unmarshal number " + token +
+                                 " into Go value of type float64"
+                           : Describe(position, token);
     return false;
   }
 
@@ -76,6 +80,9 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   struct Frame {
     Value value;
     std::string key;
+    // Where each key of an object stands, so a repeated key is found without
+    // a scan of all members.
+    std::unordered_map<std::string, size_t> places;
   };
 
   std::string Describe(size_t position, const std::string& token) const {
@@ -100,7 +107,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       failure_ = "exceeded max depth";
       return false;
     }
-    stack_.push_back({std::move(v), {}});
+    stack_.push_back({std::move(v), {}, {}});
     return true;
   }
   bool Put(Value v) {
@@ -110,7 +117,13 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     }
     Frame& top = stack_.back();
     if (top.value.is_object()) {
-      top.value.Set(std::move(top.key), std::move(v));
+      Value::Object& members = top.value.members();
+      auto [at, added] = top.places.try_emplace(top.key, members.size());
+      if (added) {
+        members.emplace_back(std::move(top.key), std::move(v));
+      } else {
+        members[at->second].second = std::move(v);
+      }
       top.key.clear();
     } else {
       top.value.items().push_back(std::move(v));

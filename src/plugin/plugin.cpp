@@ -1,48 +1,86 @@
 #include "plugin/plugin.hpp"
 
-#include "base/format.hpp"
-#include "base/semver.hpp"
+#include "base/strings.hpp"
 #include "platform/process.hpp"
+#include "plugin/commands/commands.hpp"
+#include "plugin/common/common.hpp"
+#include "plugin/dispatch/dispatch.hpp"
+#include "plugin/i18n/i18n.hpp"
+#include "plugin/metadata/metadata.hpp"
+#include "sdk/skyrel/env.hpp"
+#include "sdk/skyrel/trace/printer.hpp"
 
 namespace plugin {
 namespace {
 
-std::string& Version() {
-  static std::string text;
-  return text;
-}
-
-base::Semver ParsedVersion() {
-  std::optional<base::Semver> v = base::ParseSemver(VersionText());
-  if (!v)
-    platform::Stop(base::Format("plugin version '%s' is not a valid semver", {VersionText()}));
-  return *v;
-}
+// Help is rendered here first, so the placeholder can be replaced in it.
+class TextStream : public platform::OutputStream {
+ public:
+  base::Error Write(std::string_view bytes) override {
+    text.append(bytes);
+    return {};
+  }
+  std::string text;
+};
 
 }  // namespace
 
-void SetVersionText(std::string text) { Version() = std::move(text); }
-const std::string& VersionText() { return Version(); }
+void Init() {
+  i18n::InitTranslation();
+  commands::Init();
+  common::Init();
+  dispatch::Init();
+}
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {
-  const base::Semver version = ParsedVersion();
+  const base::Semver version = metadata::ParsedVersion();
   sdk::plugin::PluginMetadata m;
-  m.Name = "wexor-iaas";
+  m.Name = std::string(metadata::kPluginName);
+  m.Aliases = std::nullopt;
   m.Version = {version.major, version.minor, version.patch};
   m.MinCliVersion = {0, 0, 1};
   m.Namespaces = std::vector<sdk::plugin::Namespace>{{
       .ParentName = "",
-      .Name = "wx",
+      .Name = std::string(metadata::kNamespace),
       .Aliases = std::nullopt,
-      .Description = "Manage Velto Cloud Wexor Virtual Server service",
+      .Description = commands::NamespaceDescription(),
   }};
-  // The command table fills this; until then the host learns of no command.
-  m.Commands = std::vector<sdk::plugin::Command>{};
+  m.Commands = commands::GetPluginCommands();
   return m;
 }
 
-void WexorIaasCliPlugin::Run(sdk::plugin::PluginContext&, const std::vector<std::string>&) {
-  platform::Stop("wexor-iaas: commands are not available in this build", 1);
+void WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
+                             const std::vector<std::string>& args) {
+  if (!ui_) ui_ = sdk::skyrel::terminal::NewStdUI();
+  initTrace(context);
+  cli::App app = dispatch::GetCliApp(context, *ui_);
+  initCustomizedHelp(app, context);
+  app.version = metadata::ParsedVersion().String();
+  app.help_name = metadata::ProgramName();
+
+  std::vector<std::string> app_args{std::string(metadata::kPluginName)};
+  app_args.insert(app_args.end(), args.begin(), args.end());
+  if (base::Error e = app.Run(app_args)) {
+    ui_->Failed("%s", {e.Text()});
+    platform::Exit(1);
+  }
+}
+
+void initTrace(sdk::plugin::PluginContext& context) {
+  std::string setting = sdk::skyrel::TraceEnv().Get();
+  if (setting.empty()) setting = context.Trace();
+  sdk::skyrel::trace::SetActiveTraceLogger(sdk::skyrel::trace::NewLogger(setting));
+}
+
+void initCustomizedHelp(cli::App& app, sdk::plugin::PluginContext& context) {
+  app.command_help_template = commands::HelpTemplate();
+  app.help_printer = [kept = app.help_printer, name = context.CLIName()](
+                         platform::OutputStream& out, std::string_view template_text,
+                         const cli::TemplateValue& data) {
+    TextStream rendered;
+    kept(rendered, template_text, data);
+    (void)out.Write(base::ReplaceAll(rendered.text, commands::kCommandNamePlaceholder, name));
+  };
 }
 
 }  // namespace plugin

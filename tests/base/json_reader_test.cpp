@@ -53,6 +53,19 @@ TEST(ReaderTest, Failures) {
   EXPECT_EQ(Read("[1] x").error.Text(), "invalid character 'x' in JSON text");
   EXPECT_FALSE(Read("[1,]").ok());
   EXPECT_FALSE(Read("01").ok());
+  EXPECT_EQ(Read("[1e400]").error.Text(),
+            "json: cannot unmarshal number 1e400 into Go value of type float64");
+}
+
+TEST(ReaderTest, ObjectWithManyMembersKeepsOrderAndLaterDuplicate) {
+  std::string text = "{";
+  for (int i = 0; i < 50000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"k7\":\"again\"}";
+  auto r = Read(text);
+  ASSERT_TRUE(r.ok()) << r.error.Text();
+  ASSERT_EQ(r.value.members().size(), 50000u);
+  EXPECT_EQ(r.value.members()[7].second.text(), "again");
+  EXPECT_EQ(r.value.members()[49999].first, "k49999");
 }
 
 TEST(ReaderTest, FirstValueOnlyIgnoresTheRest) {

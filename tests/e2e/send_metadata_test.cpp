@@ -1,43 +1,86 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/host_files.hpp"
 #include "support/program.hpp"
 
 namespace {
 
-constexpr char kMetadata[] =
-    R"({"Name":"wexor-iaas","Aliases":null,"Version":{"Major":0,"Minor":1,"Build":9},)"
-    R"("MinCliVersion":{"Major":0,"Minor":0,"Build":1},"Namespaces":[{"ParentName":"",)"
-    R"("Name":"wx","Aliases":null,"Description":"Manage Velto Cloud Wexor Virtual Server )"
-    R"(service"}],"Commands":[],"SDKVersion":{"Major":0,"Minor":2,"Build":0}})";
+using testing_support::ProgramHome;
+using testing_support::ProgramResult;
 
-TEST(SendMetadataTest, PrintsOneJsonObjectWithoutLineEndAndCreatesNothing) {
-  testing_support::ProgramHome home;
-  const testing_support::ProgramResult run = home.Run({"SendMetadata"});
-  EXPECT_EQ(run.out, kMetadata);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(home.Entries(), std::vector<std::string>{});
+std::string EnglishMetadata() {
+  return testing_support::ReadTextFile(std::string(WEXOR_SOURCE_DIR) +
+                                       "/tests/e2e/testdata/send_metadata_en_US.json");
 }
 
-TEST(SendMetadataTest, HostSettingsInTheEnvironmentChangeNothing) {
-  testing_support::ProgramHome home;
-  const testing_support::ProgramResult run = home.Run(
-      {"SendMetadata"},
-      {{"VELTOCLOUD_TRACE", "true"}, {"LANG", "de_DE.UTF-8"}, {"VELTOCLOUD_COLOR", "true"}});
-  EXPECT_EQ(run.out, kMetadata);
+TEST(SendMetadataTest, PrintsTheGoldenJsonWithoutLineEnd) {
+  ProgramHome home;
+  const ProgramResult run = home.Run({"SendMetadata"});
+  EXPECT_EQ(run.out, EnglishMetadata());
+  EXPECT_FALSE(run.out.ends_with('\n'));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(SendMetadataTest, OtherSpellingsAndExtraArgumentsAreNoMetadataRequest) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"sendmetadata"}, {"SENDMETADATA"}, {"SendMetadata", "extra"}, {}};
-  for (const auto& args : cases) {
-    testing_support::ProgramHome home;
-    const testing_support::ProgramResult run = home.Run(args);
-    EXPECT_EQ(run.out, "") << testing::PrintToString(args);
-    EXPECT_NE(run.status, 0) << testing::PrintToString(args);
-    EXPECT_NE(run.err, "") << testing::PrintToString(args);
+TEST(SendMetadataTest, OnAFreshFolderOnlyTheHostFileIsCreated) {
+  ProgramHome home;
+  // A trace file is not opened on this path.
+  home.Run({"SendMetadata"}, {{"VELTOCLOUD_TRACE", home.home() + "/trace.log"}});
+  EXPECT_THAT(home.Entries(), ::testing::ElementsAre(".skyrel", ".skyrel/config.json"));
+}
+
+TEST(SendMetadataTest, TraceAndColourSettingsChangeNothing) {
+  ProgramHome home;
+  const ProgramResult run =
+      home.Run({"SendMetadata"}, {{"VELTOCLOUD_TRACE", "true"}, {"VELTOCLOUD_COLOR", "true"}});
+  EXPECT_EQ(run.out, EnglishMetadata());
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(SendMetadataTest, DescriptionsInTheChosenLocale) {
+  struct Case {
+    const char* host_locale;
+    const char* lang;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"fr_FR", "de_DE.UTF-8",
+       R"("Description":"Gérer le service Velto Cloud Wexor Virtual Server")"},
+      {"", "de_DE.UTF-8", R"("Description":"Velto Cloud Wexor Virtual Server-Service verwalten")"},
+      {"", "ja_JP.UTF-8",
+       R"("Description":"Velto Cloud Wexor Virtual Server サービスを管理します")"},
+      {"", "C", R"("Description":"Manage Velto Cloud Wexor Virtual Server service")"},
+  };
+  for (const Case& c : cases) {
+    ProgramHome home;
+    testing_support::WriteHostConfig(home, std::string(R"({"Locale": ")") + c.host_locale + "\"}");
+    const ProgramResult run = home.Run({"SendMetadata"}, {{"LANG", c.lang}});
+    EXPECT_THAT(run.out, ::testing::HasSubstr(c.description)) << c.host_locale << c.lang;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(SendMetadataTest, AHostLocaleWithoutCatalogueStopsEveryStart) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"SendMetadata"}, {"instances"}, {}}) {
+    ProgramHome home;
+    testing_support::WriteHostConfig(home, R"({"Locale": "ja_JP"})");
+    const ProgramResult run = home.Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Asset plugin/i18n/resources/ja_JP.all.json not found\n");
+  }
+}
+
+TEST(SendMetadataTest, OtherSpellingsAndExtraArgumentsAreCommandLines) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"sendmetadata"}, {"SENDMETADATA"}, {"SendMetadata", "extra"}}) {
+    ProgramHome home;
+    const ProgramResult run = home.Run(args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "No help topic for '" + args[0] + "'\n");
+    EXPECT_EQ(run.status, 3);
   }
 }
 

@@ -1,42 +1,101 @@
 #include "plugin/plugin.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "plugin/metadata/metadata.hpp"
+#include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
+#include "support/memory_plugin_config.hpp"
 
 namespace plugin {
 namespace {
 
+using metadata::SetVersionText;
+
 class WexorIaasCliPluginTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetVersionText("0.1.9"); }
+  WexorIaasCliPluginTest() {
+    SetVersionText("0.1.9");
+    context_.cli_name = "veltocloud";
+  }
+  void TearDown() override {
+    SetVersionText("0.1.9");
+    sdk::skyrel::trace::SetActiveTraceLogger(nullptr);
+  }
 
-  // Runs `f`, which must end the process, and gives its exit status.
+  // Runs `f`; the exit status when it ends the process, else nothing.
   template <class F>
-  int ExitStatusOf(F f) {
+  std::optional<int> ExitStatusOf(F f) {
     testing_support::ExitTrap trap;
     try {
       f();
     } catch (const testing_support::ExitCalled& exit) {
       return exit.status;
     }
-    ADD_FAILURE() << "the process went on";
-    return -1;
+    return std::nullopt;
+  }
+
+  std::optional<int> Run(const std::vector<std::string>& args) {
+    return ExitStatusOf([&] { plugin_.Run(context_, args); });
   }
 
   WexorIaasCliPlugin plugin_;
   testing_support::CapturedStandardStreams streams_;
+  testing_support::FakeEnvironment env_;
+  testing_support::FakePluginContext context_;
 };
 
-TEST_F(WexorIaasCliPluginTest, MetadataCarriesNameVersionAndNamespace) {
+const sdk::plugin::Command& Find(const std::vector<sdk::plugin::Command>& commands,
+                                 std::string_view name) {
+  for (const sdk::plugin::Command& c : commands) {
+    if (c.Name == name) return c;
+  }
+  throw std::runtime_error("no command " + std::string(name));
+}
+
+TEST_F(WexorIaasCliPluginTest, MetadataDescribesThePluginAndItsCommands) {
   SetVersionText("0.1.9");
   const sdk::plugin::PluginMetadata m = plugin_.GetMetadata();
-  EXPECT_EQ(sdk::plugin::MarshalMetadata(m).value,
-            R"({"Name":"wexor-iaas","Aliases":null,"Version":{"Major":0,"Minor":1,"Build":9},)"
-            R"("MinCliVersion":{"Major":0,"Minor":0,"Build":1},"Namespaces":[{"ParentName":"",)"
-            R"("Name":"wx","Aliases":null,"Description":"Manage Velto Cloud Wexor Virtual Server )"
-            R"(service"}],"Commands":[],"SDKVersion":{"Major":0,"Minor":0,"Build":0}})");
+  EXPECT_EQ(m.Name, "wexor-iaas");
+  EXPECT_FALSE(m.Aliases.has_value());
+  EXPECT_EQ(m.Version, (sdk::plugin::VersionType{0, 1, 9}));
+  EXPECT_EQ(m.MinCliVersion, (sdk::plugin::VersionType{0, 0, 1}));
+  ASSERT_TRUE(m.Namespaces && m.Namespaces->size() == 1);
+  EXPECT_EQ(m.Namespaces->front().Name, "wx");
+  EXPECT_EQ(m.Namespaces->front().Description, "Manage Velto Cloud Wexor Virtual Server service");
+  ASSERT_TRUE(m.Commands);
+  const std::vector<sdk::plugin::Command>& commands = *m.Commands;
+  ASSERT_EQ(commands.size(), 43u);
+  EXPECT_EQ(commands.front().Name, "host-owner");
+  EXPECT_EQ(commands.back().Name, "volumes");
+
+  size_t flags = 0;
+  for (const sdk::plugin::Command& c : commands) {
+    EXPECT_EQ(c.Namespace, "wx");
+    EXPECT_FALSE(c.Aliases.has_value());
+    ASSERT_TRUE(c.Flags.has_value()) << c.Name << ": flags are [] when there are none";
+    for (const sdk::plugin::Flag& f : *c.Flags) EXPECT_FALSE(f.Hidden);
+    flags += c.Flags->size();
+  }
+  EXPECT_EQ(flags, 90u);
+  EXPECT_EQ(Find(commands, "key").Alias, "");
+  EXPECT_EQ(Find(commands, "instances").Alias, "ins");
+  EXPECT_TRUE(Find(commands, "instance-owner").Hidden);
+  EXPECT_FALSE(Find(commands, "instance").Hidden);
+  EXPECT_EQ(Find(commands, "image").Usage,
+            "${COMMAND_NAME} wx image IMAGE_ID [--json]\n\n   IMAGE_ID: The unique identifier or "
+            "name of the image");
+  EXPECT_EQ(Find(commands, "images").Usage, "${COMMAND_NAME} wx images [--long] [--json]");
+  EXPECT_TRUE(Find(commands, "image-delete").Flags->empty());
+  const std::vector<sdk::plugin::Flag>& create = *Find(commands, "instance-create").Flags;
+  EXPECT_EQ(create[1].Name, "memory");
+  EXPECT_TRUE(create[1].HasValue);
+  EXPECT_EQ(create.back().Name, "json");
+  EXPECT_FALSE(create.back().HasValue);
 }
 
 TEST_F(WexorIaasCliPluginTest, VersionTakesMajorMinorAndPatch) {
@@ -49,13 +108,182 @@ TEST_F(WexorIaasCliPluginTest, VersionThatIsNotSemverStops) {
   EXPECT_EQ(ExitStatusOf([&] { plugin_.GetMetadata(); }), 2);
   EXPECT_EQ(streams_.err.text(), "plugin version '0.1' is not a valid semver\n");
   EXPECT_EQ(streams_.out.text(), "");
+  EXPECT_EQ(Run({"-v"}), 2);
 }
 
-TEST_F(WexorIaasCliPluginTest, RunFailsUntilCommandsExist) {
-  testing_support::FakePluginContext context;
-  EXPECT_EQ(ExitStatusOf([&] { plugin_.Run(context, {"images"}); }), 1);
-  EXPECT_EQ(streams_.err.text(), "wexor-iaas: commands are not available in this build\n");
+constexpr const char* kImageHelp =
+    "NAME:\n"
+    "image - View details of an image\n"
+    "\n"
+    "USAGE:\n"
+    "veltocloud wx image IMAGE_ID [--json]\n"
+    "\n"
+    "OPTIONS:\n"
+    "   --json  Format output in JSON\n"
+    "\n";
+
+constexpr const char* kInstanceCreateHelp =
+    "NAME:\n"
+    "instance-create - Create a server instance\n"
+    "\n"
+    "USAGE:\n"
+    "veltocloud wx instance-create INSTANCE_NAME --image IMAGE --memory MEMORY --networks "
+    "\"NETWORK1 NETWORK2\" --processors PROCESSORS --processor-type PROC_TYPE [--volumes \"VOLUME1 "
+    "VOLUME2\"] [--key-name NAME] [--sys-type TYPE]  [--replicants NUMBER] [--replicant-scheme "
+    "SCHEME] [--replicant-affinity-policy AFFINITY_POLICY] [--json]\n"
+    "\n"
+    "OPTIONS:\n"
+    "   --image value                      Operating system image identifier or name\n"
+    "   --memory value                     Amount of memory (in GB) to allocate to the instance "
+    "(default: 0)\n"
+    "   --networks value                   Space separated list of identifiers or names of the "
+    "network(s) to associate with the instance\n"
+    "   --processors value                 Amount of processors to allocate to the instance "
+    "(default: 0)\n"
+    "   --processor-type value             Type of processors: 'shared' or 'dedicated'\n"
+    "   --volumes value                    Space separated list of identifiers or names of the "
+    "volume(s) to associate with the instance\n"
+    "   --key-name value                   Name of SSH key\n"
+    "   --sys-type value                   Name of System Type (\"m514\", \"m716\", \"m718\")\n"
+    "   --storage-type value               Storage type for server deployment when deploying a "
+    "stock image\n"
+    "   --replicants value                 Number of duplicate instances to create in this "
+    "request (default: 0)\n"
+    "   --replicant-scheme value           Naming scheme to use for duplicate VMs (\"suffix\", "
+    "\"prefix\")\n"
+    "   --replicant-affinity-policy value  Affinity policy to use when multicreate is used "
+    "(\"affinity\", \"anti-affinity\")\n"
+    "   --json                             Format output in JSON\n"
+    "\n";
+
+TEST_F(WexorIaasCliPluginTest, HelpOfOneCommandWithTheHostToolsName) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* help;
+  };
+  const Case cases[] = {
+      {{"image", "--help"}, kImageHelp},
+      {{"help", "image"}, kImageHelp},
+      {{"instance-delete", "-h"},
+       "NAME:\ninstance-delete - Delete a server instance\n\nUSAGE:\nveltocloud wx "
+       "instance-delete INSTANCE_ID\n\n"},
+      {{"instance-create", "X", "--help"}, kInstanceCreateHelp},
+      {{"volume-create", "--help"},
+       "NAME:\nvolume-create - Create a volume\n\nUSAGE:\nveltocloud wx volume-create VOLUME_NAME "
+       "--type TYPE --size SIZE [--shareable] [--json]\n\nOPTIONS:\n"
+       "   --type value  Type of the volume (use 'veltocloud wx storage-types' to see available "
+       "storage types in the targeted region)\n"
+       "   --size value  Size of the volume (in GB) (default: 0)\n"
+       "   --shareable   Whether volume can be attached to multiple VMs\n"
+       "   --json        Format output in JSON\n\n"},
+  };
+  // Not logged in: help needs no login.
+  for (const Case& c : cases) {
+    streams_.out.Clear();
+    EXPECT_EQ(Run(c.args), std::nullopt) << c.args[0];
+    EXPECT_EQ(streams_.out.text(), c.help) << c.args[0];
+  }
+  EXPECT_EQ(streams_.err.text(), "");
+}
+
+TEST_F(WexorIaasCliPluginTest, WithoutTheHostToolsNameTheSynopsisBeginsWithABlank) {
+  context_.cli_name = "";
+  Run({"images", "-h"});
+  EXPECT_THAT(streams_.out.text(), ::testing::HasSubstr("USAGE:\n wx images [--long] [--json]\n"));
+}
+
+TEST_F(WexorIaasCliPluginTest, ApplicationHelpAndVersion) {
+  metadata::SetProgramName("/opt/plugins/wexor-iaas");
+  EXPECT_EQ(Run({}), std::nullopt);
+  const std::string help = streams_.out.text();
+  EXPECT_EQ(help.rfind("NAME:\n   veltocloud wexor-iaas - A new cli application\n\nUSAGE:\n   "
+                       "wexor-iaas [global options] command [command options] [arguments...]\n\n"
+                       "VERSION:\n   0.1.9\n\nCOMMANDS:\n   help, h  Shows a list of commands or "
+                       "help for one command\n\n   Hosts:\n     host-owner  veltocloud wx "
+                       "host-owner HOSTNAME [--json]\n\n   Images:\n     image               "
+                       "veltocloud wx image IMAGE_ID [--json]\n",
+                       0),
+            0u)
+      << help;
+  EXPECT_THAT(help,
+              ::testing::EndsWith("\n     volumes                veltocloud wx volumes [--long] "
+                                  "[--json]\n\nGLOBAL OPTIONS:\n   --help, -h     show "
+                                  "help\n   --version, -v  print the version\n"));
+  std::vector<std::string> categories;
+  for (size_t at = help.find("\n   ", help.find("COMMANDS:")); at != std::string::npos;
+       at = help.find("\n   ", at + 1)) {
+    const size_t end = help.find('\n', at + 1);
+    const std::string line = help.substr(at + 4, end - at - 4);
+    if (line.ends_with(':')) categories.push_back(line);
+  }
+  EXPECT_THAT(categories,
+              ::testing::ElementsAre("Hosts:", "Images:", "Instances:", "Networks:", "Regions:",
+                                     "SSH-Keys:", "Services:", "Storage Types:", "Volumes:"));
+
+  streams_.out.Clear();
+  EXPECT_EQ(Run({"--version"}), std::nullopt);
+  EXPECT_EQ(streams_.out.text(), "veltocloud wexor-iaas version 0.1.9\n");
+}
+
+TEST_F(WexorIaasCliPluginTest, UsageErrorShowsTheHelpThenFailed) {
+  EXPECT_EQ(Run({"instance-create", "NAME", "--memory", "many"}), 1);
+  EXPECT_EQ(streams_.out.text(), std::string("Incorrect Usage.\n\n") + kInstanceCreateHelp);
+  EXPECT_EQ(streams_.err.text(),
+            "FAILED\ninvalid value \"many\" for flag -memory: parse error\n\n");
+}
+
+TEST_F(WexorIaasCliPluginTest, UsageErrorsTable) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"images", "--bogus"}, "flag provided but not defined: -bogus"},
+      {{"image", "X", "--json=maybe"}, "invalid boolean value \"maybe\" for -json: parse error"},
+      {{"key-create", "--key"}, "flag needs an argument: -key"},
+      {{"volume-create", "V", "--size=1e999"},
+       "invalid value \"1e999\" for flag -size: value out of range"},
+      {{"--bogus"}, "flag provided but not defined: -bogus"},
+  };
+  for (const Case& c : cases) {
+    streams_.out.Clear();
+    streams_.err.Clear();
+    EXPECT_EQ(Run(c.args), 1) << c.args[0];
+    EXPECT_EQ(streams_.out.text().rfind("Incorrect Usage.\n\nNAME:\n", 0), 0u) << c.args[0];
+    EXPECT_EQ(streams_.err.text(), std::string("FAILED\n") + c.error + "\n\n");
+  }
+}
+
+TEST_F(WexorIaasCliPluginTest, UnknownNamesAndAliasesEndWithStatusThree) {
+  for (const char* name : {"ins", "init", "SendMetadata", "instance-list"}) {
+    streams_.err.Clear();
+    EXPECT_EQ(Run({name, "x"}), 3) << name;
+    EXPECT_EQ(streams_.err.text(), std::string("No help topic for '") + name + "'\n");
+    EXPECT_EQ(Run({"help", name}), 3) << name;
+  }
   EXPECT_EQ(streams_.out.text(), "");
+}
+
+TEST_F(WexorIaasCliPluginTest, ACommandWithoutItsHandlerSaysSoAfterThePreChecks) {
+  testing_support::MemoryPluginConfig store(
+      R"({"ServiceCRN": "crn:v1:a:public:wexor-iaas:us-south:a/b:c::"})");
+  context_.plugin_config = &store.config();
+  context_.logged_in = true;
+  context_.cloud_type = "public";
+  context_.region.Name = "us-south";
+  EXPECT_EQ(Run({"instances"}), 1);
+  EXPECT_EQ(streams_.err.text(), "The command 'instances' is not available in this build.\n");
+  EXPECT_EQ(streams_.out.text(), "");
+}
+
+TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
+  context_.trace = "true";
+  env_.Set("VELTOCLOUD_TRACE", "false");
+  Run({"images", "-h"});
+  EXPECT_TRUE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
+  env_.Set("VELTOCLOUD_TRACE", "");
+  Run({"images", "-h"});
+  EXPECT_FALSE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
 }
 
 }  // namespace

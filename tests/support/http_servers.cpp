@@ -63,6 +63,11 @@ LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& rout
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) ADD_FAILURE() << "cannot bind a loopback port";
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop that comes before the accept loop runs would be missed, and the
+  // destructor would wait for ever.
+  while (port_ > 0 && !server_->is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 LoopbackServer::~LoopbackServer() {

@@ -41,6 +41,7 @@ std::pair<Kind, std::string> CauseOf(CURLcode code) {
       {CURLE_URL_MALFORMAT, Kind::kInvalidRequest, "malformed URL"},
       {CURLE_UNSUPPORTED_PROTOCOL, Kind::kInvalidRequest, "unsupported protocol scheme"},
       {CURLE_OUT_OF_MEMORY, Kind::kOther, "out of memory"},
+      {CURLE_ABORTED_BY_CALLBACK, Kind::kCanceled, "request canceled"},
   };
   for (const Row& row : kCauses) {
     if (row.code == code) return {row.kind, row.cause};
@@ -53,6 +54,10 @@ struct Reply {
   Response response;
   bool saw_status = false;
 };
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   static_cast<Reply*>(user)->response.body.append(data, size * count);
@@ -104,6 +109,8 @@ class CurlTransport : public RoundTripper {
         return TransportError::For(request, Kind::kTimeout, "timeout exceeded");
       timeout_ms = static_cast<long>(left.count());
     }
+    if (request.cancelled && request.cancelled())
+      return TransportError::For(request, Kind::kCanceled, "request canceled");
     if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
 
     std::lock_guard<std::mutex> lock(mu_);
@@ -111,6 +118,8 @@ class CurlTransport : public RoundTripper {
     curl_easy_reset(h);
     const std::string url = request.url.String();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    // The path goes out as built: "." and ".." segments are not resolved here.
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -125,6 +134,11 @@ class CurlTransport : public RoundTripper {
     curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(h, CURLOPT_NOPROXY, "");
     curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (request.cancelled) {
+      curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+      curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.cancelled);
+    }
 
     const bool send_body = !request.body.empty() || request.method == "POST" ||
                            request.method == "PUT" || request.method == "PATCH";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ struct Request {
   std::string body;
   // When the whole exchange must be over; none means no limit.
   std::optional<Clock::time_point> deadline;
+  // Polled while the exchange runs; true abandons it. None: never.
+  std::function<bool()> cancelled;
 };
 
 // One reply, its body read whole.
@@ -64,7 +67,16 @@ std::string DumpResponse(const Response& response);
 // codes in error texts.
 class TransportError : public base::ErrorDetail {
  public:
-  enum class Kind { kInvalidRequest, kTimeout, kResolve, kConnect, kTls, kProtocol, kOther };
+  enum class Kind {
+    kInvalidRequest,
+    kTimeout,
+    kResolve,
+    kConnect,
+    kTls,
+    kProtocol,
+    kOther,
+    kCanceled,
+  };
 
   TransportError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
   std::string Text() const override { return text_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "support/fakes.hpp"
@@ -189,6 +190,38 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
   }
   auto reply = client_.Do(Make("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
   EXPECT_EQ(reply.error.Text(), "DELETE request to 127.0.0.1 failed: connection refused");
+}
+
+// Dot segments reach the server as they were written, so what a path names
+// is decided by whoever built it.
+TEST_F(CurlTransportTest, SendsDotSegmentsOfThePathUnchanged) {
+  RawHttpServer server(Ok);
+  Request r = Make("GET", server.Url("/a/./b/../c/%2E%2E/d"));
+  ASSERT_TRUE(client_.Do(r).ok());
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].starts_with("GET /a/./b/../c/%2E%2E/d HTTP/1.1\r\n"))
+      << server.requests()[0];
+}
+
+TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
+  RawHttpServer silent([](const std::string&) { return std::string(); });
+  std::atomic<bool> cancel{false};
+  Request r = Make("GET", silent.Url("/wait"));
+  r.cancelled = [&cancel] { return cancel.load(); };
+  std::thread canceller([&cancel] {
+    std::this_thread::sleep_for(150ms);
+    cancel = true;
+  });
+  const auto start = Clock::now();
+  auto reply = client_.Do(r);
+  canceller.join();
+  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kCanceled));
+  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: request canceled");
+  EXPECT_LT(Clock::now() - start, 3s);
+
+  Request already = Make("GET", silent.Url("/never"));
+  already.cancelled = [] { return true; };
+  EXPECT_TRUE(IsTransportError(client_.Do(already).error, TransportError::Kind::kCanceled));
 }
 
 }  // namespace

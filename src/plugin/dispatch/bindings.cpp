@@ -1,0 +1,56 @@
+#include "plugin/dispatch/dispatch.hpp"
+
+namespace plugin::dispatch {
+
+// Each row names the handler's constructor and method in its comment until
+// the handler is built; then the row becomes Bind<&NewX, &X::Method>().
+const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
+  static const std::map<std::string, HandlerCall, std::less<>> bindings = {
+      {"service-list", NotAvailable()},            // NewServices, List
+      {"service-target", NotAvailable()},          // NewServices, Target
+      {"images", NotAvailable()},                  // NewImages, List
+      {"image", NotAvailable()},                   // NewImages, Get
+      {"image-create", NotAvailable()},            // NewImages, Create
+      {"image-delete", NotAvailable()},            // NewImages, Delete
+      {"image-import", NotAvailable()},            // NewImages, Import
+      {"image-export", NotAvailable()},            // NewImages, Export
+      {"image-list-catalog", NotAvailable()},      // NewImages, ListCatalog
+      {"keys", NotAvailable()},                    // NewKeys, List
+      {"key", NotAvailable()},                     // NewKeys, Get
+      {"key-create", NotAvailable()},              // NewKeys, Create
+      {"key-delete", NotAvailable()},              // NewKeys, Delete
+      {"key-update", NotAvailable()},              // NewKeys, Set
+      {"instances", NotAvailable()},               // NewInstances, List
+      {"instance", NotAvailable()},                // NewInstances, Get
+      {"instance-create", NotAvailable()},         // NewInstances, Create
+      {"instance-delete", NotAvailable()},         // NewInstances, Delete
+      {"instance-update", NotAvailable()},         // NewInstances, Set
+      {"instance-capture", NotAvailable()},        // NewInstances, Capture
+      {"instance-start", NotAvailable()},          // NewInstances, Start
+      {"instance-stop", NotAvailable()},           // NewInstances, Stop
+      {"instance-hard-reboot", NotAvailable()},    // NewInstances, HardReboot
+      {"instance-soft-reboot", NotAvailable()},    // NewInstances, SoftReboot
+      {"instance-get-console", NotAvailable()},    // NewInstances, GetConsole
+      {"instance-owner", NotAvailable()},          // NewInstances, Owner
+      {"networks", NotAvailable()},                // NewNetworks, List
+      {"network", NotAvailable()},                 // NewNetworks, Get
+      {"network-create-private", NotAvailable()},  // NewNetworks, CreatePrivate
+      {"network-create-public", NotAvailable()},   // NewNetworks, CreatePublic
+      {"network-delete", NotAvailable()},          // NewNetworks, Delete
+      {"network-update", NotAvailable()},          // NewNetworks, Set
+      {"storage-types", NotAvailable()},           // NewTypes, List
+      {"volumes", NotAvailable()},                 // NewVolumes, List
+      {"volume", NotAvailable()},                  // NewVolumes, Get
+      {"volume-create", NotAvailable()},           // NewVolumes, Create
+      {"volume-delete", NotAvailable()},           // NewVolumes, Delete
+      {"volume-update", NotAvailable()},           // NewVolumes, Set
+      {"volume-attach", NotAvailable()},           // NewVolumes, Attach
+      {"volume-detach", NotAvailable()},           // NewVolumes, Detach
+      {"instance-list-volumes", NotAvailable()},   // NewVolumes, InstanceVolumes
+      {"host-owner", NotAvailable()},              // NewHosts, Owner
+      {"region-owner", NotAvailable()},            // NewRegions, Owner
+  };
+  return bindings;
+}
+
+}  // namespace plugin::dispatch

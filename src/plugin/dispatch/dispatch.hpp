@@ -1,0 +1,75 @@
+#pragma once
+
+// The command-line application of the plugin: every command of the table
+// bound to its handler behind the common pre-checks.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "plugin/cli/app.hpp"
+#include "plugin/commands/commands.hpp"
+#include "sdk/plugin/plugin_context.hpp"
+#include "sdk/skyrel/terminal/ui.hpp"
+
+namespace plugin::dispatch {
+
+using sdk::plugin::PluginContext;
+using sdk::skyrel::terminal::UI;
+
+// Builds a command's handler and calls its method; the error decides how the
+// process ends.
+using HandlerCall =
+    std::function<base::Error(UI& ui, PluginContext& context, const cli::Invocation& invocation)>;
+
+// The call of a handler made by `Constructor`(UI&, PluginContext&), which
+// returns the handler record, and its method `Method`(const
+// cli::Invocation&) -> base::Error. A new handler is made for each call.
+template <auto Constructor, auto Method>
+HandlerCall Bind() {
+  return [](UI& ui, PluginContext& context, const cli::Invocation& invocation) -> base::Error {
+    auto handler = Constructor(ui, context);
+    return (handler.*Method)(invocation);
+  };
+}
+
+// The call of a command whose handler this build does not have: it fails
+// with a message saying so, exit status 1.
+HandlerCall NotAvailable();
+
+// Command name to handler call, one row per command of the table.
+const std::map<std::string, HandlerCall, std::less<>>& Bindings();
+
+// The application "veltocloud wexor-iaas" with one command per table entry,
+// each running the pre-checks and then its handler with `ui` and `context`.
+cli::App GetCliApp(PluginContext& context, UI& ui);
+
+// The parser's commands of the table entries, in the table's order: name,
+// synopsis, description, category and flags of the entry, and the action of
+// its name.
+std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
+                                               const std::map<std::string, cli::Action>& actions);
+
+// Logged in, public cloud, a region targeted and supported here, a service
+// instance targeted: the first check that fails prints its message with
+// FailWithError and returns that error.
+base::Error PreChecktRequirement(PluginContext& context, UI& ui, const cli::Invocation& invocation);
+// Skipped for service-list, service-target and storage-types.
+base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invocation& invocation);
+
+bool isStaging(PluginContext& context);
+bool isStagingRegion(PluginContext& context);
+bool isProdRegion(PluginContext& context);
+
+// The supported regions of the production and the test cloud, translated
+// once: texts that are searched and shown, never split.
+const std::string& ProductionRegions();
+const std::string& TestRegions();
+
+// Start-up, after the translation: the two region lists.
+void Init();
+
+}  // namespace plugin::dispatch

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace plugin::i18n::detection {
+
+// Asks the operating system for the user's locale.
+class Detector {
+ public:
+  virtual ~Detector() = default;
+  // The language of the locale ("de" for de-DE); empty when there is none.
+  virtual std::string DetectLanguage() const = 0;
+  // The locale as language-REGION ("de-DE"); empty when there is none.
+  virtual std::string DetectLocale() const = 0;
+};
+
+// The locale of the process's environment: the first of LC_ALL, LC_MESSAGES
+// and LANG that is set, up to its "." or "@" ("de_DE.UTF-8" gives de-DE).
+// "C" and "POSIX" name no locale.
+class SystemLocaleDetector : public Detector {
+ public:
+  std::string DetectLanguage() const override;
+  std::string DetectLocale() const override;
+};
+
+}  // namespace plugin::i18n::detection

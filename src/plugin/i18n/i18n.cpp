@@ -1,0 +1,93 @@
+#include "plugin/i18n/i18n.hpp"
+
+#include "base/strings.hpp"
+#include "platform/process.hpp"
+#include "plugin/resources/resources.hpp"
+#include "sdk/i18n/translation_store.hpp"
+#include "sdk/skyrel/configuration/core_config/repository.hpp"
+
+namespace plugin::i18n {
+namespace {
+
+std::string English(std::string_view id, const base::TemplateValues& values) {
+  return base::FillTemplate(id, values);
+}
+
+sdk::i18n::TranslateFunc& Translation() {
+  static sdk::i18n::TranslateFunc f = English;
+  return f;
+}
+
+void ignoreConfigError(const base::Error&) {}
+
+}  // namespace
+
+std::string T(std::string_view id, const base::TemplateValues& values) {
+  return Translation()(id, values);
+}
+
+void SetT(sdk::i18n::TranslateFunc f) { Translation() = f ? std::move(f) : English; }
+
+std::string normailizeLocale(std::string_view text) {
+  std::string out(text);
+  if (const size_t dash = out.find('-'); dash != std::string::npos) out[dash] = '_';
+  return base::ToLowerAscii(out);
+}
+
+std::string supportedLocale(std::string_view text) {
+  const std::string normalized = normailizeLocale(text);
+  for (std::string_view locale : kSupportedLocales) {
+    if (base::EqualFoldAscii(normalized, locale)) return std::string(locale);
+  }
+  if (normalized == "zh_cn" || normalized == "zh_sg") return "zh_Hans";
+  if (normalized == "zh_hk" || normalized == "zh_tw") return "zh_Hant";
+  return {};
+}
+
+std::string defaultLocaleForLang(std::string_view language) {
+  const std::string lang = base::ToLowerAscii(language);
+  if (lang.size() != 2) return {};
+  for (std::string_view locale : kSupportedLocales) {
+    if (locale.substr(0, 2) == lang) return std::string(locale);
+  }
+  return {};
+}
+
+std::string ChooseLocale(std::string_view host_locale, const detection::Detector& detector) {
+  if (!host_locale.empty()) return std::string(host_locale);
+  if (std::string locale = supportedLocale(detector.DetectLocale()); !locale.empty()) return locale;
+  if (std::string locale = defaultLocaleForLang(detector.DetectLanguage()); !locale.empty()) {
+    return locale;
+  }
+  return std::string(kDefaultLocale);
+}
+
+std::string CatalogueAssetName(std::string_view locale) {
+  return std::string(kResourcesPath) + "/" + std::string(locale) + ".all.json";
+}
+
+base::Error loadFromAsset(std::string_view locale) {
+  const std::string name = CatalogueAssetName(locale);
+  base::Result<std::string> bytes = resources::Asset(name);
+  if (!bytes.ok()) return bytes.error;
+  return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value);
+}
+
+sdk::i18n::TranslateFunc initWithLocale(std::string_view locale) {
+  if (base::Error e = loadFromAsset(locale)) platform::Stop(e.Text(), 2);
+  base::Result<sdk::i18n::TranslateFunc> f = sdk::i18n::TranslationStore().Tfunc(locale);
+  if (!f.ok()) platform::Stop(f.error.Text(), 2);
+  return f.value;
+}
+
+sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector) {
+  return initWithLocale(ChooseLocale(host_locale, detector));
+}
+
+void InitTranslation() {
+  const std::string host_locale =
+      sdk::skyrel::configuration::core_config::NewCoreConfig(ignoreConfigError).Locale();
+  SetT(Init(host_locale, detection::SystemLocaleDetector()));
+}
+
+}  // namespace plugin::i18n

@@ -1,0 +1,73 @@
+#pragma once
+
+// The plugin's translation function T and the choice of its locale.
+//
+// Every text that T translates is written in the code as a literal inside
+// T("...") or, where the text is kept for a later translation (tables),
+// inside MessageId("..."). A test collects the ids from these two forms and
+// checks that every catalogue holds them.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "base/template.hpp"
+#include "plugin/i18n/detection/detection.hpp"
+#include "sdk/i18n/translate.hpp"
+
+namespace plugin::i18n {
+
+// The text of the message id in the locale chosen at start-up, its
+// "{{.Name}}" placeholders filled from `values`. An id that the catalogue
+// lacks comes back unchanged, placeholders unfilled. Until the start-up
+// sequence sets it, T fills the English id.
+std::string T(std::string_view id, const base::TemplateValues& values = {});
+// Sets T; an empty function restores the English one.
+void SetT(sdk::i18n::TranslateFunc f);
+
+// Marks a message id that is translated later; the id itself.
+constexpr std::string_view MessageId(std::string_view id) { return id; }
+
+// The locales of the plugin's catalogues, in the order that decides the
+// fallback by language.
+inline constexpr std::array<std::string_view, 10> kSupportedLocales = {
+    "de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+inline constexpr std::string_view kDefaultLocale = "en_US";
+
+// The first "-" becomes "_", then the whole is lower-cased: "zh-Hans-TW"
+// gives "zh_hans-tw".
+std::string normailizeLocale(std::string_view text);
+// The supported locale the text names, ignoring case; zh_CN and zh_SG name
+// zh_Hans, zh_HK and zh_TW zh_Hant; otherwise empty.
+std::string supportedLocale(std::string_view text);
+// The first supported locale of a two-letter language; otherwise empty.
+std::string defaultLocaleForLang(std::string_view language);
+
+// The locale to use: the host's setting as it is when it has one, else the
+// system's locale when a catalogue matches it, else the first catalogue of
+// the system's language, else en_US.
+std::string ChooseLocale(std::string_view host_locale, const detection::Detector& detector);
+
+// The catalogue folder, and the asset name of a locale's catalogue
+// ("plugin/i18n/resources/de_DE.all.json").
+inline constexpr std::string_view kResourcesPath = "plugin/i18n/resources";
+std::string CatalogueAssetName(std::string_view locale);
+
+// Reads the locale's catalogue from the built-in assets and adds it to the
+// translation store that the framework's catalogues share.
+base::Error loadFromAsset(std::string_view locale);
+// Loads the locale's catalogue and gives the store's translation function
+// for the same locale. A catalogue that is missing or unreadable stops the
+// process with the error's text on standard error and exit status 2.
+sdk::i18n::TranslateFunc initWithLocale(std::string_view locale);
+// The locale choice followed by its loading.
+sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector);
+
+// Start-up, before anything else of the plugin translates: the locale from a
+// host configuration reader of its own, whose load and save failures are
+// ignored (the locale then reads as empty), or from the system; T is set to
+// the function of its catalogue.
+void InitTranslation();
+
+}  // namespace plugin::i18n

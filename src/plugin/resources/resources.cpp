@@ -1,0 +1,13 @@
+#include "plugin/resources/resources.hpp"
+
+#include "embedded/plugin_i18n_resources.hpp"
+
+namespace plugin::resources {
+
+base::EmbeddedFiles Files() { return embedded::plugin_i18n_resources(); }
+
+base::Result<std::string> Asset(std::string_view name) { return base::ReadAsset(Files(), name); }
+
+std::vector<std::string> AssetNames() { return base::AssetNames(Files()); }
+
+}  // namespace plugin::resources

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/embedded.hpp"
+#include "base/error.hpp"
+
+namespace plugin::resources {
+
+// The plugin's message catalogues built into the program, compressed, one per
+// locale, named "plugin/i18n/resources/<locale>.all.json".
+base::EmbeddedFiles Files();
+
+// The catalogue's bytes, decompressed on each call; the others stay
+// compressed. Backslashes in `name` count as slashes. Errors: "Asset %s not
+// found", "Asset %s can't read by error: %v".
+base::Result<std::string> Asset(std::string_view name);
+
+// The ten asset names.
+std::vector<std::string> AssetNames();
+
+}  // namespace plugin::resources

@@ -1,0 +1,40 @@
+#pragma once
+
+// How a command reports a failure and prints JSON.
+
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "models/record.hpp"
+#include "sdk/skyrel/terminal/ui.hpp"
+
+namespace plugin::utils {
+
+using sdk::skyrel::terminal::UI;
+
+// Writes "Failing with error: " and the message as one trace line, then on
+// standard output the translated "FAILED" in the failure colour, the message
+// unchanged and an empty line. Returns the error that ends the process with
+// exit status 1 and prints nothing more.
+base::Error FailWithError(std::string_view message, UI& ui);
+// FailWithError with the error's text, or with the re-login message when the
+// text contains "401" anywhere.
+base::Error FailGotError(const base::Error& error, UI& ui);
+
+// Writes encoded JSON to the UI's output in one write, with a line end added
+// unless it is empty or has one. An encoding failure writes "Unable to
+// unmarshal JSON response:\n" and the error, a write failure "Unable to write
+// to UI:\n" and the error, to the trace; either returns the error that ends
+// the process with exit status 1, since the JSON never reached its reader.
+base::Error WriteJSONText(const base::Result<std::string>& encoded, UI& ui);
+
+// A record, a list or an open value as JSON with four blanks of indentation
+// per level and <, > and & escaped, followed by one line end; an absent
+// value writes null. Failures as WriteJSONText.
+template <class T>
+base::Error WriteJSON(const T& value, UI& ui) {
+  return WriteJSONText(models::ToJson(value, {.escape_html = true, .indent = 4}), ui);
+}
+
+}  // namespace plugin::utils

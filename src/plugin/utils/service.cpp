@@ -1,0 +1,99 @@
+#include "plugin/utils/service.hpp"
+
+#include <chrono>
+
+#include "platform/environment.hpp"
+#include "platform/http/curl_transport.hpp"
+#include "sdk/plugin/plugin_config.hpp"
+#include "sdk/skyrel/trace/printer.hpp"
+#include "sdk/skyrel/trace/transport.hpp"
+
+namespace plugin::utils {
+namespace {
+
+bool IsLocal() { return !platform::ProcessEnvironment().Get("WCLOUD_LOCAL").empty(); }
+
+}  // namespace
+
+bool IsTestEndpoint(std::string_view api_endpoint) {
+  return api_endpoint.find("stage") != std::string_view::npos ||
+         api_endpoint.find("test") != std::string_view::npos;
+}
+
+std::string GetEndpoint(PluginContext& context) {
+  if (IsLocal()) return std::string(kLocalEndpoint);
+  const char* domain =
+      IsTestEndpoint(context.APIEndpoint()) ? WEXOR_TEST_CLOUD_DOMAIN : WEXOR_CLOUD_DOMAIN;
+  return GetRegion(context) + "." + std::string(kServiceName) + "." + domain;
+}
+
+std::vector<std::string> GetSchemes() {
+  static const std::vector<std::string> https = {"https"};
+  if (IsLocal()) return {"http"};
+  return https;
+}
+
+std::shared_ptr<platform::http::Client> NewHTTPClient(PluginContext& context) {
+  // The default transport checks certificates; a test may have put its own
+  // in its place.
+  std::shared_ptr<platform::http::RoundTripper> transport =
+      context.IsSSLDisabled() ? platform::http::NewCurlTransport({.skip_tls_verification = true})
+                              : platform::http::SharedDefaultTransport();
+  auto client = std::make_shared<platform::http::Client>();
+  client->transport = sdk::skyrel::trace::NewTraceLoggingTransport(std::move(transport));
+  const int64_t seconds = context.HTTPTimeout() > 0 ? context.HTTPTimeout() : 60;
+  client->timeout = std::chrono::seconds(seconds);
+  return client;
+}
+
+std::string GetRegion(PluginContext& context) { return context.CurrentRegion().Name; }
+
+std::string GetTenant(PluginContext& context) { return context.CurrentAccount().GUID; }
+
+std::string GetToken(PluginContext& context) {
+  std::string token = context.IAMToken();
+  if (token.starts_with("Bearer ")) token.erase(0, 7);
+  return token;
+}
+
+base::Result<sdk::skyrel::crn::CRN> getCRN(PluginContext& context) {
+  const sdk::skyrel::crn::CRN empty = sdk::skyrel::crn::New();
+  base::Result<std::string> text = context.PluginConfig().GetString(std::string(kServiceCRNKey));
+  if (!text.ok()) return {empty, text.error};
+  if (text.value.empty()) return {empty, base::Error::New("Unable to get CRN - it is empty")};
+  base::Result<sdk::skyrel::crn::CRN> parsed = sdk::skyrel::crn::Parse(text.value);
+  if (!parsed.ok()) return {empty, parsed.error};
+  return parsed;
+}
+
+std::string GetInstanceID(PluginContext& context) {
+  base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+  if (!crn.ok()) {
+    sdk::skyrel::trace::ActiveTraceLogger().Println(
+        {"Unable to get InstanceID:" + crn.error.Text()});
+    return {};
+  }
+  return crn.value.ServiceInstance;
+}
+
+client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
+  return client::AuthorizerFunc([&context](client::ClientRequest& request,
+                                           const models::FormatRegistry*) -> base::Error {
+    if (base::Error e = request.SetHeaderParam("Authorization", {"Bearer " + GetToken(context)})) {
+      return e;
+    }
+    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+    if (!crn.ok()) return crn.error;
+    const std::string text = crn.value.String();
+    sdk::skyrel::trace::ActiveTraceLogger().Println({"Instance CRN:" + text});
+    return request.SetHeaderParam("CRN", {text});
+  });
+}
+
+client::WexorIaas NewServiceClient(PluginContext& context) {
+  auto transport = std::make_shared<client::Runtime>(GetEndpoint(context), "/", GetSchemes(),
+                                                     NewHTTPClient(context));
+  return client::New(std::move(transport));
+}
+
+}  // namespace plugin::utils

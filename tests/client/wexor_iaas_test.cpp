@@ -1,0 +1,85 @@
+#include "client/wexor_iaas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "models/validation.hpp"
+#include "support/fake_round_trip.hpp"
+
+namespace client {
+namespace {
+
+std::shared_ptr<Runtime> Transport() { return NewRuntime("h", "/", {"https"}); }
+
+TEST(WexorIaasTest, NewMakesTwentyDistinctGroupClientsOverOneTransport) {
+  auto transport = Transport();
+  WexorIaas a = New(transport);
+  WexorIaas b = New(transport);
+  std::set<GroupClient*> seen;
+  for (const WexorIaas* c : {&a, &b}) {
+    EXPECT_EQ(c->Transport, transport);
+    for (GroupClient* g : c->Groups()) {
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->transport(), transport);
+      EXPECT_EQ(g->formats(), &models::DefaultFormats());
+      seen.insert(g);
+    }
+  }
+  EXPECT_EQ(a.Groups().size(), 20u);
+  EXPECT_EQ(seen.size(), 40u);
+
+  models::FormatRegistry mine;
+  WexorIaas with_mine = New(transport, &mine);
+  for (GroupClient* g : with_mine.Groups()) EXPECT_EQ(g->formats(), &mine);
+}
+
+TEST(WexorIaasTest, CopiesShareTheirGroupClients) {
+  WexorIaas original = New(Transport());
+  WexorIaas copy = original;
+  EXPECT_EQ(copy.WCloudImages, original.WCloudImages);
+  EXPECT_EQ(copy.Groups(), original.Groups());
+
+  auto other = Transport();
+  copy.SetTransport(other);
+  EXPECT_EQ(copy.Transport, other);
+  EXPECT_NE(original.Transport, other);
+  for (GroupClient* g : original.Groups()) {
+    EXPECT_EQ(g->transport(), other);
+    EXPECT_EQ(g->formats(), &models::DefaultFormats());
+  }
+}
+
+TEST(TransportConfigTest, DefaultsAndChainedSetters) {
+  TransportConfig config = DefaultTransportConfig();
+  EXPECT_EQ(config.Host, "localhost");
+  EXPECT_EQ(config.BasePath, "/");
+  EXPECT_EQ(config.Schemes, std::vector<std::string>{"http"});
+  EXPECT_EQ(&config.WithHost("svc").WithBasePath("").WithSchemes({}), &config);
+  EXPECT_EQ(config.Host, "svc");
+}
+
+TEST(TransportConfigTest, TheClientsOfAConfigurationSendWhereItSays) {
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  fake->On("GET", "http://localhost/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
+  fake->On("GET", "http://svc:8/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
+  platform::http::SetDefaultTransport(fake);
+  EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+  TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
+  WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
+  EXPECT_EQ(static_cast<Runtime*>(c.Transport.get())->base_path(), "/");
+  EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+  platform::http::SetDefaultTransport(nullptr);
+  EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
+}
+
+// The group clients are written from the operation table; they must be what
+// the generator makes of it now.
+TEST(GeneratedClientTest, AgreesWithTheOperationTable) {
+  const std::string command = "python3 '" WEXOR_SOURCE_DIR "/tools/generate_client.py' --check";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/generate_client.py";
+}
+
+}  // namespace
+}  // namespace client

@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/host_files.hpp"
+#include "support/local_service.hpp"
+#include "support/program.hpp"
+
+namespace {
+
+using testing_support::LoggedInHostConfig;
+using testing_support::ProgramHome;
+using testing_support::ProgramResult;
+
+const std::map<std::string, std::string> kEnv = {{"VELTOCLOUD_CLI", "veltocloud"},
+                                                 {"WCLOUD_LOCAL", "1"}};
+
+constexpr const char* kNoTarget =
+    "A service target has not been set. Please specify your service target.\nUse 'veltocloud wx "
+    "service-list' for a list of all services in the targeted region, and use 'veltocloud wx "
+    "service-target' to target a specific service.";
+
+// The run's standard output when a pre-check stopped it with `message`.
+std::string Failed(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
+
+TEST(PreChecksTest, EachCheckInItsOrderAndNothingIsSent) {
+  struct Case {
+    std::string host_config;
+    const char* store;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"CloudType": "public", "Region": "us-south"})", testing_support::kTargetedStore,
+       "Not logged in. Use 'veltocloud login' to log in."},
+      {LoggedInHostConfig("", R"(, "CloudType": "dedicated")"), "{}",
+       "The operation is only supported in Velto public cloud."},
+      {LoggedInHostConfig("", R"(, "CloudType": "Public")"), "{}",
+       "The operation is only supported in Velto public cloud."},
+      {LoggedInHostConfig(""), "{}",
+       "A region must be targeted.\nType 'veltocloud target' for details."},
+      {LoggedInHostConfig("jp-tok"), "{}",
+       "The targeted region (jp-tok) is not supported. Please target a supported region "
+       "(us-south, us-east, eu-de).\nType 'veltocloud target' for details."},
+      {LoggedInHostConfig("us-south", R"(, "APIEndpoint": "https://api.test.cloud.velto.example")"),
+       "{}",
+       std::string("The targeted region (us-south) is not supported in the ") +
+           WEXOR_TEST_CLOUD_NAME +
+           " environment. Please target a supported region (us-east, eu-de).\nType 'veltocloud "
+           "target' for details."},
+      {LoggedInHostConfig("us-south"), "{}", kNoTarget},
+      {LoggedInHostConfig("us-south"), R"({"ServiceCRN": ""})", kNoTarget},
+  };
+  testing_support::LocalService service;
+  for (const Case& c : cases) {
+    ProgramHome home;
+    testing_support::WriteHostConfig(home, c.host_config);
+    testing_support::WritePluginStore(home, c.store);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"instances"}, {"volume-create", "NAME", "--size", "1"}}) {
+      const ProgramResult run = home.Run(args, kEnv);
+      EXPECT_EQ(run.out, Failed(c.message)) << c.host_config;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 1);
+    }
+  }
+  EXPECT_THAT(service.requests(), ::testing::IsEmpty());
+}
+
+TEST(PreChecksTest, RegionsAreFoundInsideTheListText) {
+  for (const char* region : {"us", "east", "eu-de", "us-east, eu"}) {
+    for (const char* endpoint : {"https://cloud.velto.example", "https://api.stage1.example"}) {
+      ProgramHome home;
+      testing_support::WriteHostConfig(
+          home, LoggedInHostConfig(region, std::string(R"(, "APIEndpoint": ")") + endpoint + "\""));
+      const ProgramResult run = home.Run({"instances"}, kEnv);
+      EXPECT_EQ(run.out, Failed(kNoTarget)) << region << " " << endpoint;
+    }
+  }
+}
+
+TEST(PreChecksTest, ThreeCommandsNeedNoServiceTarget) {
+  for (const char* command : {"service-list", "service-target", "storage-types"}) {
+    ProgramHome home;
+    testing_support::WriteHostConfig(home, LoggedInHostConfig());
+    const ProgramResult run = home.Run({command, "X"}, kEnv);
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("A service target has not been set")))
+        << command;
+  }
+}
+
+TEST(PreChecksTest, AFailedCheckIsTracedWhereTheTraceSettingSays) {
+  ProgramHome home;
+  std::map<std::string, std::string> env = kEnv;
+  env["VELTOCLOUD_TRACE"] = "true";
+  ProgramResult run = home.Run({"instances"}, env);
+  EXPECT_EQ(run.err, "Failing with error:  Not logged in. Use 'veltocloud login' to log in.\n");
+
+  const std::string file = home.home() + "/trace.log";
+  testing_support::WriteHostConfig(home, R"({"Trace": ")" + file + R"("})");
+  run = home.Run({"instances"}, kEnv);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing_support::ReadTextFile(file),
+            "Failing with error:  Not logged in. Use 'veltocloud login' to log in.\n");
+}
+
+TEST(PreChecksTest, MessagesInTheHostLocale) {
+  ProgramHome home;
+  testing_support::WriteHostConfig(home, R"({"Locale": "de_DE"})");
+  const ProgramResult run = home.Run({"instances"}, kEnv);
+  EXPECT_EQ(run.out,
+            "FEHLGESCHLAGEN\nNicht angemeldet. Melden Sie sich mit 'veltocloud login' an.\n\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace

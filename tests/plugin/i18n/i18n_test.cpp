@@ -1,0 +1,96 @@
+#include "plugin/i18n/i18n.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.hpp"
+#include "support/translation.hpp"
+
+namespace plugin::i18n {
+namespace {
+
+class FixedDetector : public detection::Detector {
+ public:
+  explicit FixedDetector(std::string locale) : locale_(std::move(locale)) {}
+  std::string DetectLocale() const override { return locale_; }
+  std::string DetectLanguage() const override {
+    return locale_.substr(0, locale_.find_first_of("-_"));
+  }
+
+ private:
+  std::string locale_;
+};
+
+TEST(ChooseLocale, TheHostSettingWinsUnchanged) {
+  EXPECT_EQ(ChooseLocale("fr_FR", FixedDetector("de-DE")), "fr_FR");
+  // Not checked against the catalogues: loading it is what fails.
+  EXPECT_EQ(ChooseLocale("ja_JP", FixedDetector("de-DE")), "ja_JP");
+}
+
+TEST(ChooseLocale, FromTheSystemLocaleThenItsLanguage) {
+  struct Case {
+    const char* system;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"de-DE", "de_DE"},     {"en-US", "en_US"},        {"ja-JP", "ja_JA"},
+      {"pt-PT", "pt_BR"},     {"en-GB", "en_US"},        {"zh-CN", "zh_Hans"},
+      {"zh-SG", "zh_Hans"},   {"zh-TW", "zh_Hant"},      {"zh-HK", "zh_Hant"},
+      {"zh-MO", "zh_Hans"},   {"nl-NL", "en_US"},        {"zh-Hans", "zh_Hans"},
+      {"ZH-hant", "zh_Hant"}, {"zh-Hant-TW", "zh_Hans"}, {"fil-PH", "en_US"},
+      {"", "en_US"},          {"ko", "ko_KR"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseLocale("", FixedDetector(c.system)), c.want) << c.system;
+}
+
+TEST(LocaleHelpers, NormaliseOnlyTheFirstHyphen) {
+  EXPECT_EQ(normailizeLocale("zh-Hant-TW"), "zh_hant-tw");
+  EXPECT_EQ(supportedLocale("zh-Hant-TW"), "");
+  EXPECT_EQ(defaultLocaleForLang("deu"), "");
+  EXPECT_EQ(defaultLocaleForLang("ZH"), "zh_Hans");
+  EXPECT_EQ(defaultLocaleForLang(""), "");
+  EXPECT_EQ(CatalogueAssetName("de_DE"), "plugin/i18n/resources/de_DE.all.json");
+}
+
+TEST(T, FillsTheEnglishIdUntilACatalogueIsSet) {
+  EXPECT_EQ(T("Instance {{.InstanceID}} started.", {{"InstanceID", "i1"}}), "Instance i1 started.");
+  EXPECT_EQ(T("FAILED"), "FAILED");
+}
+
+TEST(InitWithLocale, EveryCatalogueLoads) {
+  for (std::string_view locale : kSupportedLocales) {
+    sdk::i18n::TranslateFunc f = initWithLocale(locale);
+    EXPECT_FALSE(f("FAILED", {}).empty()) << locale;
+  }
+  EXPECT_EQ(initWithLocale("de_DE")("FAILED", {}), "FEHLGESCHLAGEN");
+  EXPECT_EQ(initWithLocale("ja_JA")("FAILED", {}), "失敗");
+  EXPECT_EQ(initWithLocale("en_US")("FAILED", {}), "FAILED");
+}
+
+TEST(InitWithLocale, MissingIdsAndValues) {
+  testing_support::ScopedLocale german("de_DE");
+  EXPECT_EQ(T("No such {{.Thing}}", {{"Thing", "x"}}), "No such {{.Thing}}");
+  EXPECT_EQ(T("Not logged in. Use '{{.Command}}' to log in.", {{"Command", "vc login"}}),
+            "Nicht angemeldet. Melden Sie sich mit 'vc login' an.");
+  EXPECT_EQ(T("Not logged in. Use '{{.Command}}' to log in."),
+            "Nicht angemeldet. Melden Sie sich mit '<no value>' an.");
+}
+
+TEST(InitWithLocale, ALocaleWithoutCatalogueStops) {
+  for (const char* locale : {"ja_JP", "de-DE", "de_de", "xx"}) {
+    testing_support::CapturedStandardStreams streams;
+    testing_support::ExitTrap trap;
+    int status = -1;
+    try {
+      initWithLocale(locale);
+    } catch (const testing_support::ExitCalled& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 2) << locale;
+    EXPECT_EQ(streams.err.text(),
+              "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found\n");
+  }
+}
+
+}  // namespace
+}  // namespace plugin::i18n
