@@ -1,0 +1,62 @@
+#include "plugin/commands/frame/frame.hpp"
+
+#include "sdk/skyrel/terminal/color.hpp"
+
+namespace plugin::commands::frame {
+
+using sdk::skyrel::terminal::EntityNameColor;
+
+std::string DateTimeCell(const base::DateTime& time) { return time.Format(); }
+
+std::string ListCell(const std::optional<std::vector<std::string>>& items) {
+  return utils::FormatList(items.value_or(std::vector<std::string>{}));
+}
+
+std::optional<std::string> Handler::OneArgument(const cli::Invocation& invocation) {
+  if (invocation.Args().size() != 1) return std::nullopt;
+  return invocation.Args().front();
+}
+
+void Handler::Progress(std::string_view id, const base::TemplateValues& values) const {
+  base::TemplateValues colored = {
+      {"AccountName", EntityNameColor(Context->CurrentAccount().Name)},
+      {"Username", EntityNameColor(Context->UserEmail())},
+  };
+  for (const auto& [key, value] : values) {
+    colored.insert_or_assign(key, EntityNameColor(base::PlainText(value)));
+  }
+  UI->Say(i18n::T(id, colored));
+}
+
+void Handler::ProgressUnlessJSON(const cli::Invocation& invocation, std::string_view id,
+                                 const base::TemplateValues& values) const {
+  if (!JSON(invocation)) Progress(id, values);
+}
+
+base::Error Handler::Fail(std::string_view message) const {
+  return utils::FailWithError(message, *UI);
+}
+
+base::Error Handler::FailGot(const base::Error& error) const {
+  return utils::FailGotError(error, *UI);
+}
+
+void Handler::PrintList(std::vector<std::string> headings,
+                        const std::vector<std::vector<std::string>>& rows) const {
+  std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table(std::move(headings));
+  for (const std::vector<std::string>& row : rows) table->Add(row);
+  table->Print();
+}
+
+void Handler::PrintDetail(const std::vector<DetailRow>& rows) const {
+  std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table({"", ""});
+  for (const auto& [label, value] : rows) table->Add({label, value});
+  table->Print();
+}
+
+void Handler::Warn(std::string_view id, std::string_view key, const std::string& value) const {
+  // Given as a value, not as the format: an identifier may hold a "%".
+  UI->Warn("%s", {i18n::T(id, {{std::string(key), EntityNameColor(value)}})});
+}
+
+}  // namespace plugin::commands::frame

@@ -1,0 +1,141 @@
+#pragma once
+
+// What every command handler shares: the handler record with its UI, plugin
+// context and API client, built by one sequence, and the steps that handler
+// methods are made of: the positional argument, the progress line, the
+// operation call, the list and detail tables, the `--long` fetch, the JSON
+// output and the failure report.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/date_time.hpp"
+#include "base/error.hpp"
+#include "base/template.hpp"
+#include "client/wexor_iaas.hpp"
+#include "plugin/cli/flags.hpp"
+#include "plugin/i18n/i18n.hpp"
+#include "plugin/utils/formatters.hpp"
+#include "plugin/utils/output.hpp"
+#include "plugin/utils/service.hpp"
+#include "sdk/plugin/plugin_context.hpp"
+#include "sdk/skyrel/terminal/ui.hpp"
+
+namespace plugin::commands::frame {
+
+// The time limit that every handler request carries.
+inline constexpr std::chrono::seconds kRequestTimeout{30};
+
+// One row of a detail table: the translated label and the value.
+using DetailRow = std::pair<std::string, std::string>;
+
+// A date-time cell: RFC 3339 with three fractional digits, "Z" for UTC.
+std::string DateTimeCell(const base::DateTime& time);
+// A list cell from an optional list: its items joined with ", ", "-" when
+// absent or empty.
+std::string ListCell(const std::optional<std::vector<std::string>>& items);
+
+// The payload of a call's success record, or an empty one when the call
+// brought none.
+template <class R>
+auto PayloadOf(const std::optional<R>& record) {
+  using Payload = std::remove_cvref_t<decltype(record->Payload)>;
+  return record ? record->Payload : Payload{};
+}
+
+// The record every handler is: its output channel, the run's plugin context
+// and its own copy of the API client. Handler methods take the invocation
+// and return the error that decides the exit status.
+struct Handler {
+  sdk::skyrel::terminal::UI* UI = nullptr;
+  sdk::plugin::PluginContext* Context = nullptr;
+  client::WexorIaas Client;
+
+  // The single positional argument of a command that names one object;
+  // absent when there are none or several.
+  static std::optional<std::string> OneArgument(const cli::Invocation& invocation);
+  static bool JSON(const cli::Invocation& invocation) { return invocation.Bool("json"); }
+
+  // The progress line `T(id)`, its placeholders AccountName, Username and
+  // those of `values`, every value in the entity-name colour.
+  void Progress(std::string_view id, const base::TemplateValues& values = {}) const;
+  // The same, left out when `--json` is given.
+  void ProgressUnlessJSON(const cli::Invocation& invocation, std::string_view id,
+                          const base::TemplateValues& values = {}) const;
+
+  // FAILED and the message on standard output; the error of exit status 1.
+  base::Error Fail(std::string_view message) const;
+  // Fail with a failed call's error text, or the re-login message for a 401.
+  base::Error FailGot(const base::Error& error) const;
+
+  // The value as JSON indented by four blanks, <, > and & escaped.
+  template <class V>
+  base::Error WriteJSON(const V& value) const {
+    return utils::WriteJSON(value, *UI);
+  }
+
+  // A table under `headings` with one row per item, in order.
+  void PrintList(std::vector<std::string> headings,
+                 const std::vector<std::vector<std::string>>& rows) const;
+  // A table under two empty headings with one label and value per row.
+  void PrintDetail(const std::vector<DetailRow>& rows) const;
+
+  // Calls one operation of `group` with `params` completed as every handler
+  // request is: the 30-second time limit, the cloud instance id of the
+  // targeted service instance or the tenant of the current account, and a
+  // request authoriser made for this request alone.
+  template <class Group, class Method, class Params>
+  auto Call(const std::shared_ptr<Group>& group, Method method, Params params) const {
+    params.SetTimeout(kRequestTimeout);
+    if constexpr (requires { params.CloudInstanceID; }) {
+      params.CloudInstanceID = utils::GetInstanceID(*Context);
+    }
+    if constexpr (requires { params.TenantID; }) params.TenantID = utils::GetTenant(*Context);
+    const client::AuthorizerFunc authorizer = utils::BearerTokenAndCRN(*Context);
+    return ((*group).*method)(&params, &authorizer);
+  }
+
+  // The `--long` fetch: `fetch` for each identifier in turn; one whose call
+  // fails or brings no record is skipped after the warning `T(warning)`
+  // with the identifier in the entity-name colour as `key`. An absent
+  // identifier is skipped the same way, shown as "-". The payloads fetched,
+  // in list order.
+  template <class Fetch>
+  auto FetchEach(const std::vector<std::optional<std::string>>& ids, std::string_view warning,
+                 std::string_view key, Fetch fetch) const {
+    using Reply = typename decltype(fetch(std::string()).value)::value_type;
+    std::vector<std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>> fetched;
+    for (const std::optional<std::string>& id : ids) {
+      if (id) {
+        auto got = fetch(*id);
+        if (got.ok() && got.value) {
+          fetched.push_back(std::move(got.value->Payload));
+          continue;
+        }
+      }
+      Warn(warning, key, utils::PAtoA(id));
+    }
+    return fetched;
+  }
+
+ private:
+  void Warn(std::string_view id, std::string_view key, const std::string& value) const;
+};
+
+// Builds a handler record of type `H` for one run, by the one sequence.
+template <class H>
+H NewHandler(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
+  H handler;
+  handler.UI = &ui;
+  handler.Context = &context;
+  handler.Client = utils::NewServiceClient(context);
+  return handler;
+}
+
+}  // namespace plugin::commands::frame

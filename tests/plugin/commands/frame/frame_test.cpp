@@ -1,0 +1,123 @@
+#include "plugin/commands/frame/frame.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/colors.hpp"
+#include "support/fake_service_samples.hpp"
+#include "support/handler_fixture.hpp"
+
+namespace plugin::commands::frame {
+namespace {
+
+using sdk::skyrel::terminal::EntityNameColor;
+using testing_support::JsonReply;
+namespace vms = client::w_cloud_w_vm_instances;
+namespace keys = client::w_cloud_tenants_ssh_keys;
+
+constexpr char kInstances[] =
+    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
+
+struct Probe : Handler {};
+
+cli::Invocation WithJSON(bool json) {
+  return cli::Invocation("probe", {}, {{"json", cli::FlagValue(json)}});
+}
+
+class FrameTest : public ::testing::Test, public testing_support::HandlerFixture {
+ protected:
+  Probe probe = Make<Probe>();
+};
+
+TEST_F(FrameTest, ProgressLineShowsAccountUserAndItsValuesInTheEntityNameColour) {
+  testing_support::ScopedColors colors(true);
+  probe.Progress("Doing {{.InstanceID}} under account {{.AccountName}} as user {{.Username}}...",
+                 {{"InstanceID", "i-1"}});
+  EXPECT_EQ(out.text(), "Doing " + EntityNameColor("i-1") + " under account " +
+                            EntityNameColor("Sample Account") + " as user " +
+                            EntityNameColor("user@example.com") + "...\n");
+  out.Clear();
+  probe.ProgressUnlessJSON(WithJSON(true), "Listing {{.AccountName}}");
+  EXPECT_EQ(out.text(), "");
+  probe.ProgressUnlessJSON(WithJSON(false), "Listing {{.AccountName}}");
+  EXPECT_EQ(out.text(), "Listing " + EntityNameColor("Sample Account") + "\n");
+}
+
+TEST_F(FrameTest, OneArgumentMeansExactlyOne) {
+  EXPECT_EQ(Handler::OneArgument(cli::Invocation("x", {"a"}, {})), "a");
+  EXPECT_EQ(Handler::OneArgument(cli::Invocation("x", {}, {})), std::nullopt);
+  EXPECT_EQ(Handler::OneArgument(cli::Invocation("x", {"a", "b"}, {})), std::nullopt);
+}
+
+TEST_F(FrameTest, CallCompletesTheParametersAndAuthorisesEachRequest) {
+  service.Expect("GET", std::string(kInstances) + "/i-1",
+                 JsonReply(200, R"({"status": "ACTIVE"})"));
+  service.Expect("GET", "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys", JsonReply(200, "{}"));
+  const auto got = probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
+                              vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID("i-1"));
+  ASSERT_TRUE(got.ok()) << got.error.Text();
+  EXPECT_EQ(PayloadOf(got.value)->Status, "ACTIVE");
+  const auto listed =
+      probe.Call(probe.Client.WCloudTenantsSSHKeys, &keys::Client::WcloudTenantsSshkeysGetall,
+                 keys::WcloudTenantsSshkeysGetallParams{});
+  ASSERT_TRUE(listed.ok()) << listed.error.Text();
+  for (const testing_support::ServiceRequest& r : service.requests()) {
+    EXPECT_EQ(r.Header("Authorization"), "Bearer test-token") << r.target;
+    EXPECT_EQ(r.Header("CRN"), testing_support::kSampleServiceCRN) << r.target;
+  }
+}
+
+TEST_F(FrameTest, CallWithoutATargetSendsNothingAndReturnsTheReason) {
+  testing_support::MemoryPluginConfig empty("{}");
+  context.plugin_config = &empty.config();
+  const auto got = probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
+                              vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID("i-1"));
+  EXPECT_EQ(got.error.Text(), "Unable to get CRN - it is empty");
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(FrameTest, FetchEachWarnsForWhatItCannotFetchAndKeepsTheRestInOrder) {
+  service.Expect("GET", std::string(kInstances) + "/a", JsonReply(200, R"({"serverName": "A"})"))
+      .Expect("GET", std::string(kInstances) + "/b%25d", JsonReply(500, "{}"))
+      .Expect("GET", std::string(kInstances) + "/c", JsonReply(200, R"({"serverName": "C"})"));
+  const auto fetched = probe.FetchEach(
+      {"a", std::nullopt, "b%d", "c"}, "Unable to fetch {{.InstanceID}}", "InstanceID",
+      [this](const std::string& id) {
+        return probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
+                          vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID(id));
+      });
+  ASSERT_EQ(fetched.size(), 2u);
+  EXPECT_EQ(fetched[0]->ServerName, "A");
+  EXPECT_EQ(fetched[1]->ServerName, "C");
+  EXPECT_EQ(out.text(), "Unable to fetch -\nUnable to fetch b%d\n");
+}
+
+TEST_F(FrameTest, TablesPrintTheirHeadingLineEvenWithoutRows) {
+  probe.PrintList({"ID", "Name"}, {});
+  EXPECT_EQ(out.text(), "ID   Name   \n");
+  out.Clear();
+  probe.PrintDetail({{"Name", "x"}, {"Console URL", ""}});
+  EXPECT_EQ(out.text(),
+            "                 \n"
+            "Name          x   \n"
+            "Console URL      \n");
+}
+
+TEST_F(FrameTest, JSONIsIndentedByFourBlanksWithMarkupCharactersEscaped) {
+  models::WVMInstanceConsole console;
+  console.ConsoleURL = "https://c/?a=<1>&b";
+  EXPECT_FALSE(probe.WriteJSON(console));
+  EXPECT_EQ(out.text(), "{\n    \"consoleURL\": \"https://c/?a=\\u003c1\\u003e\\u0026b\"\n}\n");
+}
+
+TEST(FrameCellsTest, DatesAndListsAsTableCells) {
+  EXPECT_EQ(DateTimeCell(base::DateTime()), "0001-01-01T00:00:00.000Z");
+  EXPECT_EQ(DateTimeCell(base::DateTime::FromCivil(2026, 3, 2, 9, 5, 7, 123456789, 3600)),
+            "2026-03-02T09:05:07.123+01:00");
+  EXPECT_EQ(ListCell(std::nullopt), "-");
+  EXPECT_EQ(ListCell(std::vector<std::string>{}), "-");
+  EXPECT_EQ(ListCell(std::vector<std::string>{"a", "b"}), "a, b");
+}
+
+}  // namespace
+}  // namespace plugin::commands::frame

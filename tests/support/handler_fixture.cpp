@@ -1,0 +1,23 @@
+#include "support/handler_fixture.hpp"
+
+#include "support/fake_service_samples.hpp"
+
+namespace testing_support {
+
+HandlerFixture::HandlerFixture()
+    : store(std::string(R"({"ServiceCRN": ")") + kSampleServiceCRN + "\"}"),
+      ui(sdk::skyrel::terminal::NewUI(in, out, err)) {
+  context.account = {"5a1e0c2d9b", "Sample Account", ""};
+  context.region = {"", "us-south"};
+  context.user_email = "user@example.com";
+  context.iam_token = "Bearer test-token";
+  context.logged_in = true;
+  context.cloud_type = "public";
+  context.plugin_config = &store.config();
+}
+
+client::WexorIaas HandlerFixture::ServiceClient() const {
+  return client::New(client::NewRuntime(service.host(), "/", {"http"}));
+}
+
+}  // namespace testing_support
