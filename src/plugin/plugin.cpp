@@ -3,6 +3,7 @@
 #include "base/strings.hpp"
 #include "platform/process.hpp"
 #include "plugin/commands/commands.hpp"
+#include "plugin/commands/compute/headings.hpp"
 #include "plugin/common/common.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 #include "plugin/i18n/i18n.hpp"
@@ -30,6 +31,7 @@ void Init() {
   commands::Init();
   common::Init();
   dispatch::Init();
+  commands::compute::Init();
 }
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {

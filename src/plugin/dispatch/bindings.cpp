@@ -1,6 +1,11 @@
 #include "plugin/dispatch/dispatch.hpp"
 
+#include "plugin/commands/compute/instances.hpp"
+
 namespace plugin::dispatch {
+
+using commands::compute::Instances;
+using commands::compute::NewInstances;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
@@ -20,18 +25,18 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"key-create", NotAvailable()},              // NewKeys, Create
       {"key-delete", NotAvailable()},              // NewKeys, Delete
       {"key-update", NotAvailable()},              // NewKeys, Set
-      {"instances", NotAvailable()},               // NewInstances, List
-      {"instance", NotAvailable()},                // NewInstances, Get
-      {"instance-create", NotAvailable()},         // NewInstances, Create
-      {"instance-delete", NotAvailable()},         // NewInstances, Delete
-      {"instance-update", NotAvailable()},         // NewInstances, Set
-      {"instance-capture", NotAvailable()},        // NewInstances, Capture
-      {"instance-start", NotAvailable()},          // NewInstances, Start
-      {"instance-stop", NotAvailable()},           // NewInstances, Stop
-      {"instance-hard-reboot", NotAvailable()},    // NewInstances, HardReboot
-      {"instance-soft-reboot", NotAvailable()},    // NewInstances, SoftReboot
-      {"instance-get-console", NotAvailable()},    // NewInstances, GetConsole
-      {"instance-owner", NotAvailable()},          // NewInstances, Owner
+      {"instances", Bind<&NewInstances, &Instances::List>()},
+      {"instance", Bind<&NewInstances, &Instances::Get>()},
+      {"instance-create", Bind<&NewInstances, &Instances::Create>()},
+      {"instance-delete", Bind<&NewInstances, &Instances::Delete>()},
+      {"instance-update", Bind<&NewInstances, &Instances::Set>()},
+      {"instance-capture", Bind<&NewInstances, &Instances::Capture>()},
+      {"instance-start", Bind<&NewInstances, &Instances::Start>()},
+      {"instance-stop", Bind<&NewInstances, &Instances::Stop>()},
+      {"instance-hard-reboot", Bind<&NewInstances, &Instances::HardReboot>()},
+      {"instance-soft-reboot", Bind<&NewInstances, &Instances::SoftReboot>()},
+      {"instance-get-console", Bind<&NewInstances, &Instances::GetConsole>()},
+      {"instance-owner", Bind<&NewInstances, &Instances::Owner>()},
       {"networks", NotAvailable()},                // NewNetworks, List
       {"network", NotAvailable()},                 // NewNetworks, Get
       {"network-create-private", NotAvailable()},  // NewNetworks, CreatePrivate

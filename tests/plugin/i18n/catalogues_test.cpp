@@ -38,6 +38,8 @@ const std::set<std::string>& AbsentIds() {
 const std::set<std::string>& SameInSomeLocales() {
   static const std::set<std::string> ids = {
       "ID", "Name", "NAME:", "us-south, us-east, eu-de", "us-east, eu-de",
+      // Table headings that some languages write as English does.
+      "Description", "Hypervisor", "Image", "OS", "Status", "Type", "Volumes",
   };
   return ids;
 }

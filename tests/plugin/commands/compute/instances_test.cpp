@@ -1,0 +1,82 @@
+#include "plugin/commands/compute/instances.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/handler_fixture.hpp"
+
+namespace plugin::commands::compute {
+namespace {
+
+using testing_support::JsonReply;
+
+constexpr char kInstances[] =
+    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
+
+cli::Invocation Command(std::vector<std::string> args,
+                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
+  return cli::Invocation("instance-x", std::move(args), std::move(flags));
+}
+
+class InstancesTest : public ::testing::Test, public testing_support::HandlerFixture {
+ protected:
+  Instances instances = Make<Instances>();
+};
+
+TEST_F(InstancesTest, AnInstanceWithNothingButItsIdentifierShowsDashesAndZeroDates) {
+  models::WVMInstance bare;
+  bare.WvmInstanceID = "i-9";
+  bare.Addresses = models::RecordList<models::WVMInstanceNetwork>{std::nullopt};
+  instances.printInstance(bare);
+  EXPECT_EQ(out.text(),
+            "                    \n"
+            "ID               i-9   \n"
+            "Name             -   \n"
+            "CPU Cores        -   \n"
+            "Memory           -   \n"
+            "Processor Type   -   \n"
+            "Networks         -   \n"
+            "Disk Size        -   \n"
+            "Volumes          -   \n"
+            "Storage Type     -   \n"
+            "Image            -   \n"
+            "Created          0001-01-01T00:00:00.000Z   \n"
+            "Last Updated     0001-01-01T00:00:00.000Z   \n"
+            "Status           -   \n"
+            "Progress         0   \n"
+            "Address          Internal Address: , Mac Address:    \n");
+}
+
+TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
+  service.Expect("GET", kInstances,
+                 JsonReply(200, R"({"wvmInstances": [{"serverName": "nameless"}, null]})"));
+  const base::Error e = instances.List(Command({}, {{"long", true}, {"json", true}}));
+  EXPECT_FALSE(e) << e.Text();
+  EXPECT_EQ(out.text(),
+            "Unable to fetch details for instance -\n"
+            "Unable to fetch details for instance -\n"
+            "[]\n");
+  EXPECT_EQ(service.requests().size(), 1u);
+}
+
+TEST_F(InstancesTest, CreateLeavesTheReplicantValuesToTheService) {
+  service.Expect("POST", kInstances, JsonReply(201, "[]"));
+  const base::Error e =
+      instances.Create(Command({"n"}, {{"image", std::string("i")},
+                                       {"memory", -1.0},
+                                       {"networks", std::string("a")},
+                                       {"processors", 1.0},
+                                       {"processor-type", std::string("any")},
+                                       {"replicants", -2.0},
+                                       {"replicant-scheme", std::string("middle")},
+                                       {"json", true}}));
+  EXPECT_FALSE(e) << e.Text();
+  EXPECT_EQ(out.text(), "[]\n");
+  ASSERT_EQ(service.requests().size(), 1u);
+  EXPECT_THAT(service.requests()[0].body,
+              ::testing::HasSubstr(R"("replicantNamingScheme":"middle","replicants":-2,)"));
+  EXPECT_THAT(service.requests()[0].body, ::testing::HasSubstr(R"("memory":-1,)"));
+}
+
+}  // namespace
+}  // namespace plugin::commands::compute
