@@ -529,6 +529,13 @@ TEST_F(InstanceCommandsTest, OwnerFailuresOfTheSiteLookupAreTheirOwnTexts) {
   ExpectFailure(Run({"instance-owner", "web-1", "--json"}),
                 Failed("failed finding openstack id for region us-south"));
 
+  service_.Expect("GET", "/broker/v1/openstacks",
+                  JsonReply(200, R"({"openStacks": [{"id": "", "region": "us-south"},
+                                     {"id": "s-2", "region": "us-south"}]})"));
+  ExpectFailure(Run({"instance-owner", "web-1"}),
+                Progress("Getting owner information for instance web-1") +
+                    Failed("failed finding openstack id for region us-south"));
+
   service_.Expect("GET", "/broker/v1/openstacks", ErrorReply(500, "down"));
   ExpectFailure(Run({"instance-owner", "web-1", "--json"}),
                 Failed("failed getting openstacks: [GET /broker/v1/openstacks][500] "
