@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fake_service.hpp"
 #include "support/host_files.hpp"
-#include "support/local_service.hpp"
 #include "support/program.hpp"
 
 namespace {
@@ -49,7 +49,9 @@ TEST(PreChecksTest, EachCheckInItsOrderAndNothingIsSent) {
       {LoggedInHostConfig("us-south"), "{}", kNoTarget},
       {LoggedInHostConfig("us-south"), R"({"ServiceCRN": ""})", kNoTarget},
   };
-  testing_support::LocalService service;
+  // With nothing scripted, any request the program sends fails the test.
+  testing_support::FakeService service(testing_support::FakeService::kLocalPort);
+  ASSERT_TRUE(service.listening());
   for (const Case& c : cases) {
     ProgramHome home;
     testing_support::WriteHostConfig(home, c.host_config);
