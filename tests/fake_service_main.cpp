@@ -18,7 +18,7 @@
 
 #include "support/fake_service.hpp"
 #include "support/fake_service_samples.hpp"
-#include "support/service_config.hpp"
+#include "support/host_files.hpp"
 
 namespace {
 

@@ -26,7 +26,8 @@ TEST(CommandLineTest, HelpHeadingsInTheHostLocale) {
   };
   for (const Case& c : cases) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home, std::string(R"({"Locale": ")") + c.locale + "\"}");
+    testing_support::WriteHostConfig(home.config_dir(),
+                                     std::string(R"({"Locale": ")") + c.locale + "\"}");
     const ProgramResult run = home.Run({"image", "--help"}, kHostTool);
     EXPECT_EQ(run.out, c.help);
     EXPECT_EQ(run.err, "");

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_service.hpp"
+#include "support/host_files.hpp"
 #include "support/program.hpp"
-#include "support/service_config.hpp"
 
 namespace {
 

@@ -7,9 +7,12 @@
 
 namespace {
 
-using testing_support::LoggedInHostConfig;
+using testing_support::HostConfigText;
 using testing_support::ProgramHome;
 using testing_support::ProgramResult;
+using testing_support::WriteHostConfig;
+using testing_support::WriteHostConfiguration;
+using testing_support::WritePluginStore;
 
 const std::map<std::string, std::string> kEnv = {{"VELTOCLOUD_CLI", "veltocloud"},
                                                  {"WCLOUD_LOCAL", "1"}};
@@ -19,43 +22,45 @@ constexpr const char* kNoTarget =
     "service-list' for a list of all services in the targeted region, and use 'veltocloud wx "
     "service-target' to target a specific service.";
 
+const std::string kTargetedStore =
+    std::string(R"({"ServiceCRN": ")") + testing_support::kSampleServiceCRN + "\"}";
+
 // The run's standard output when a pre-check stopped it with `message`.
 std::string Failed(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
 
 TEST(PreChecksTest, EachCheckInItsOrderAndNothingIsSent) {
   struct Case {
     std::string host_config;
-    const char* store;
+    std::string store;
     std::string message;
   };
   const Case cases[] = {
-      {R"({"CloudType": "public", "Region": "us-south"})", testing_support::kTargetedStore,
+      {R"({"CloudType": "public", "Region": "us-south"})", kTargetedStore,
        "Not logged in. Use 'veltocloud login' to log in."},
-      {LoggedInHostConfig("", R"(, "CloudType": "dedicated")"), "{}",
+      {HostConfigText({.cloud_type = "dedicated", .region = ""}), "{}",
        "The operation is only supported in Velto public cloud."},
-      {LoggedInHostConfig("", R"(, "CloudType": "Public")"), "{}",
+      {HostConfigText({.cloud_type = "Public", .region = ""}), "{}",
        "The operation is only supported in Velto public cloud."},
-      {LoggedInHostConfig(""), "{}",
+      {HostConfigText({.region = ""}), "{}",
        "A region must be targeted.\nType 'veltocloud target' for details."},
-      {LoggedInHostConfig("jp-tok"), "{}",
+      {HostConfigText({.region = "jp-tok"}), "{}",
        "The targeted region (jp-tok) is not supported. Please target a supported region "
        "(us-south, us-east, eu-de).\nType 'veltocloud target' for details."},
-      {LoggedInHostConfig("us-south", R"(, "APIEndpoint": "https://api.test.cloud.velto.example")"),
-       "{}",
+      {HostConfigText({.api_endpoint = "https://api.test.cloud.velto.example"}), "{}",
        std::string("The targeted region (us-south) is not supported in the ") +
            WEXOR_TEST_CLOUD_NAME +
            " environment. Please target a supported region (us-east, eu-de).\nType 'veltocloud "
            "target' for details."},
-      {LoggedInHostConfig("us-south"), "{}", kNoTarget},
-      {LoggedInHostConfig("us-south"), R"({"ServiceCRN": ""})", kNoTarget},
+      {HostConfigText({}), "{}", kNoTarget},
+      {HostConfigText({}), R"({"ServiceCRN": ""})", kNoTarget},
   };
   // With nothing scripted, any request the program sends fails the test.
   testing_support::FakeService service(testing_support::FakeService::kLocalPort);
   ASSERT_TRUE(service.listening());
   for (const Case& c : cases) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home, c.host_config);
-    testing_support::WritePluginStore(home, c.store);
+    ASSERT_TRUE(WriteHostConfig(home.config_dir(), c.host_config));
+    ASSERT_TRUE(WritePluginStore(home.config_dir(), c.store));
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"instances"}, {"volume-create", "NAME", "--size", "1"}}) {
       const ProgramResult run = home.Run(args, kEnv);
@@ -71,8 +76,8 @@ TEST(PreChecksTest, RegionsAreFoundInsideTheListText) {
   for (const char* region : {"us", "east", "eu-de", "us-east, eu"}) {
     for (const char* endpoint : {"https://cloud.velto.example", "https://api.stage1.example"}) {
       ProgramHome home;
-      testing_support::WriteHostConfig(
-          home, LoggedInHostConfig(region, std::string(R"(, "APIEndpoint": ")") + endpoint + "\""));
+      ASSERT_TRUE(WriteHostConfiguration(
+          home.config_dir(), {.api_endpoint = endpoint, .region = region, .service_crn = ""}));
       const ProgramResult run = home.Run({"instances"}, kEnv);
       EXPECT_EQ(run.out, Failed(kNoTarget)) << region << " " << endpoint;
     }
@@ -82,7 +87,7 @@ TEST(PreChecksTest, RegionsAreFoundInsideTheListText) {
 TEST(PreChecksTest, ThreeCommandsNeedNoServiceTarget) {
   for (const char* command : {"service-list", "service-target", "storage-types"}) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home, LoggedInHostConfig());
+    ASSERT_TRUE(WriteHostConfiguration(home.config_dir(), {.service_crn = ""}));
     const ProgramResult run = home.Run({command, "X"}, kEnv);
     EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("A service target has not been set")))
         << command;
@@ -97,7 +102,7 @@ TEST(PreChecksTest, AFailedCheckIsTracedWhereTheTraceSettingSays) {
   EXPECT_EQ(run.err, "Failing with error:  Not logged in. Use 'veltocloud login' to log in.\n");
 
   const std::string file = home.home() + "/trace.log";
-  testing_support::WriteHostConfig(home, R"({"Trace": ")" + file + R"("})");
+  WriteHostConfig(home.config_dir(), R"({"Trace": ")" + file + R"("})");
   run = home.Run({"instances"}, kEnv);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(testing_support::ReadTextFile(file),
@@ -106,7 +111,7 @@ TEST(PreChecksTest, AFailedCheckIsTracedWhereTheTraceSettingSays) {
 
 TEST(PreChecksTest, MessagesInTheHostLocale) {
   ProgramHome home;
-  testing_support::WriteHostConfig(home, R"({"Locale": "de_DE"})");
+  WriteHostConfig(home.config_dir(), R"({"Locale": "de_DE"})");
   const ProgramResult run = home.Run({"instances"}, kEnv);
   EXPECT_EQ(run.out,
             "FEHLGESCHLAGEN\nNicht angemeldet. Melden Sie sich mit 'veltocloud login' an.\n\n");

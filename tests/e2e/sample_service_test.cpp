@@ -6,8 +6,8 @@
 
 #include "support/fake_service.hpp"
 #include "support/fake_service_samples.hpp"
+#include "support/host_files.hpp"
 #include "support/program.hpp"
-#include "support/service_config.hpp"
 
 namespace {
 

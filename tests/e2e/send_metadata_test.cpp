@@ -54,7 +54,8 @@ TEST(SendMetadataTest, DescriptionsInTheChosenLocale) {
   };
   for (const Case& c : cases) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home, std::string(R"({"Locale": ")") + c.host_locale + "\"}");
+    testing_support::WriteHostConfig(home.config_dir(),
+                                     std::string(R"({"Locale": ")") + c.host_locale + "\"}");
     const ProgramResult run = home.Run({"SendMetadata"}, {{"LANG", c.lang}});
     EXPECT_THAT(run.out, ::testing::HasSubstr(c.description)) << c.host_locale << c.lang;
     EXPECT_EQ(run.status, 0);
@@ -65,7 +66,7 @@ TEST(SendMetadataTest, AHostLocaleWithoutCatalogueStopsEveryStart) {
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"SendMetadata"}, {"instances"}, {}}) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home, R"({"Locale": "ja_JP"})");
+    testing_support::WriteHostConfig(home.config_dir(), R"({"Locale": "ja_JP"})");
     const ProgramResult run = home.Run(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");

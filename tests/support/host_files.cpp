@@ -1,33 +1,75 @@
 #include "support/host_files.hpp"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+
+#include "base/json_value.hpp"
+#include "base/json_writer.hpp"
+#include "support/tokens.hpp"
 
 namespace testing_support {
 namespace {
 
-void Write(const std::string& path, const std::string& content) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << content;
+using base::json::Value;
+
+bool MakeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteText(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string Json(const Value& document) {
+  return base::json::Write(document, {.escape_html = true, .indent = 2}).value;
 }
 
 }  // namespace
 
-void WriteHostConfig(const ProgramHome& home, const std::string& json) {
-  Write(home.config_dir() + "/config.json", json);
+std::string StoredToken(const HostSession& session) {
+  if (!session.token.empty()) return "Bearer " + session.token;
+  Value claims = Value::MakeObject();
+  claims.Set("email", Value::String(session.user_email));
+  claims.Set("account", Value::MakeObject({{"bss", Value::String(session.account_guid)}}));
+  claims.Set("exp", Value::Integer(4102444800));  // 2100-01-01
+  return MakeToken(base::json::Write(claims).value);
 }
 
-void WritePluginStore(const ProgramHome& home, const std::string& json) {
-  Write(home.config_dir() + "/plugins/wexor-iaas/config.json", json);
+std::string HostConfigText(const HostSession& session) {
+  Value host = Value::MakeObject();
+  host.Set("APIEndpoint", Value::String(session.api_endpoint));
+  host.Set("CloudType", Value::String(session.cloud_type));
+  host.Set("Region", Value::String(session.region));
+  host.Set("IAMToken", Value::String(StoredToken(session)));
+  host.Set("IAMRefreshToken", Value::String("sample-refresh-token"));
+  host.Set("Account", Value::MakeObject({{"GUID", Value::String(session.account_guid)},
+                                         {"Name", Value::String(session.account_name)},
+                                         {"Owner", Value::String("")}}));
+  host.Set("Locale", Value::String(session.locale));
+  host.Set("SDKVersion", Value::String("0.2.0"));
+  return Json(host);
 }
 
-std::string LoggedInHostConfig(const std::string& region, const std::string& extra_members) {
-  return R"({"APIEndpoint": "https://cloud.velto.example", "SDKVersion": "0.2.0",)"
-         R"( "CloudType": "public", "Region": ")" +
-         region +
-         R"(", "IAMToken": "Bearer token-1", "Account": {"GUID": "acc1", "Name": "Acme"})" +
-         extra_members + "}";
+bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session) {
+  if (!WriteHostConfig(config_dir, HostConfigText(session))) return false;
+  if (session.service_crn.empty()) return true;
+  Value store = Value::MakeObject({{"ServiceCRN", Value::String(session.service_crn)}});
+  return WritePluginStore(config_dir, Json(store));
+}
+
+bool WriteHostConfig(const std::string& config_dir, std::string_view json) {
+  return MakeFolder(config_dir) && WriteText(config_dir + "/config.json", json);
+}
+
+bool WritePluginStore(const std::string& config_dir, std::string_view json) {
+  const std::string plugin_dir = config_dir + "/plugins/wexor-iaas";
+  return MakeFolder(config_dir) && MakeFolder(config_dir + "/plugins") && MakeFolder(plugin_dir) &&
+         WriteText(plugin_dir + "/config.json", json);
 }
 
 std::string ReadTextFile(const std::string& path) {

@@ -1,28 +1,45 @@
 #pragma once
 
-// The host tool's files in a program home, as the host leaves them after a
-// login and a target.
+// The host tool's files in a configuration folder: its "config.json" and the
+// plugin's store "plugins/wexor-iaas/config.json", as the host leaves them
+// after a login and a target, or with a text of the test's own.
 
 #include <string>
+#include <string_view>
 
-#include "support/program.hpp"
+#include "support/fake_service_samples.hpp"
 
 namespace testing_support {
 
-// Writes the host's "config.json" in the home's configuration folder.
-void WriteHostConfig(const ProgramHome& home, const std::string& json);
-// Writes the plugin's store, "plugins/wexor-iaas/config.json" there.
-void WritePluginStore(const ProgramHome& home, const std::string& json);
+struct HostSession {
+  std::string api_endpoint = "https://cloud.velto.example";
+  std::string cloud_type = "public";
+  std::string region = "us-south";
+  std::string account_guid = "5a1e0c2d9b";
+  std::string account_name = "Sample Account";
+  std::string user_email = "user@example.com";
+  std::string locale{};
+  // The token that travels after "Bearer ": the one stored, without its prefix.
+  std::string token{};  // empty: one made from the e-mail address
+  // Written into the plugin's store as "ServiceCRN"; empty: no store.
+  std::string service_crn = kSampleServiceCRN;
+};
 
-// A host file of a user logged in to the public production cloud with the
-// region targeted; `extra_members` (JSON members with a leading comma)
-// follow and may repeat a key to change it.
-std::string LoggedInHostConfig(const std::string& region = "us-south",
-                               const std::string& extra_members = "");
+// The access token stored for `session`, with its "Bearer " prefix.
+std::string StoredToken(const HostSession& session);
 
-// A store that targets a service instance.
-inline constexpr const char* kTargetedStore =
-    R"({"ServiceCRN": "crn:v1:bluemix:public:wexor-iaas:us-south:a/acc1:inst-1::"})";
+// The text of the host's "config.json" for the login `session` describes.
+std::string HostConfigText(const HostSession& session);
+
+// Writes the host's "config.json" and, unless `session` names no service
+// instance, the plugin's store into `config_dir`, creating the folders.
+// False when a file cannot be written.
+bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session);
+
+// Write `json` as it is as the host's "config.json" or as the plugin's store
+// in `config_dir`, creating the folders. False when it cannot be written.
+bool WriteHostConfig(const std::string& config_dir, std::string_view json);
+bool WritePluginStore(const std::string& config_dir, std::string_view json);
 
 std::string ReadTextFile(const std::string& path);
 
