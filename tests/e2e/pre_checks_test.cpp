@@ -4,6 +4,7 @@
 #include "support/fake_service.hpp"
 #include "support/host_files.hpp"
 #include "support/program.hpp"
+#include "support/real_files.hpp"
 
 namespace {
 

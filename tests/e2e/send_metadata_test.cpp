@@ -3,6 +3,7 @@
 
 #include "support/host_files.hpp"
 #include "support/program.hpp"
+#include "support/real_files.hpp"
 
 namespace {
 

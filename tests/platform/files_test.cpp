@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/real_files.hpp"
+
 namespace platform {
 namespace {
+
+using testing_support::FileMode;
+using testing_support::ReadTextFile;
 
 class RealFilesTest : public ::testing::Test {
  protected:
@@ -20,16 +25,6 @@ class RealFilesTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  static mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   std::string dir_;
   RealFileSystem fs_;
 };
@@ -39,13 +34,13 @@ TEST_F(RealFilesTest, FoldersAreCreatedOwnerOnly) {
   const std::string deep = dir_ + "/a/b/c";
   ASSERT_FALSE(fs_.MakeDirectories(deep, 0700));
   ::umask(old);
-  EXPECT_EQ(ModeOf(dir_ + "/a"), 0700u);
-  EXPECT_EQ(ModeOf(dir_ + "/a/b"), 0700u);
-  EXPECT_EQ(ModeOf(deep), 0700u);
+  EXPECT_EQ(FileMode(dir_ + "/a"), 0700u);
+  EXPECT_EQ(FileMode(dir_ + "/a/b"), 0700u);
+  EXPECT_EQ(FileMode(deep), 0700u);
   // Existing folders keep their mode.
   ::chmod((dir_ + "/a").c_str(), 0755);
   ASSERT_FALSE(fs_.MakeDirectories(deep, 0700));
-  EXPECT_EQ(ModeOf(dir_ + "/a"), 0755u);
+  EXPECT_EQ(FileMode(dir_ + "/a"), 0755u);
 }
 
 TEST_F(RealFilesTest, PlainFileInTheWayIsAnError) {
@@ -58,12 +53,12 @@ TEST_F(RealFilesTest, PlainFileInTheWayIsAnError) {
 TEST_F(RealFilesTest, NewFileIsOwnerOnlyAndExistingKeepsItsMode) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "{}", 0600));
-  EXPECT_EQ(ModeOf(path), 0600u);
-  EXPECT_EQ(Slurp(path), "{}");
+  EXPECT_EQ(FileMode(path), 0600u);
+  EXPECT_EQ(ReadTextFile(path), "{}");
   ::chmod(path.c_str(), 0640);
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "{\"a\":1}", 0600));
-  EXPECT_EQ(ModeOf(path), 0640u);
-  EXPECT_EQ(Slurp(path), "{\"a\":1}");
+  EXPECT_EQ(FileMode(path), 0640u);
+  EXPECT_EQ(ReadTextFile(path), "{\"a\":1}");
   // No temporary file is left behind.
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
@@ -79,8 +74,8 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
     throw 1;  // the process dies here
   };
   EXPECT_ANY_THROW((void)fs_.WriteFileAtomically(path, "new content", 0600));
-  EXPECT_EQ(Slurp(path), "old content");
-  EXPECT_EQ(Slurp(seen_temp), "new content");
+  EXPECT_EQ(ReadTextFile(path), "old content");
+  EXPECT_EQ(ReadTextFile(seen_temp), "new content");
 }
 
 TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
@@ -90,7 +85,7 @@ TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
   ASSERT_EQ(::symlink("real.json", link.c_str()), 0);
   ASSERT_FALSE(fs_.WriteFileAtomically(link, "new", 0600));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(Slurp(real), "new");
+  EXPECT_EQ(ReadTextFile(real), "new");
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

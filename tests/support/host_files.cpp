@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
+#include "support/real_files.hpp"
 #include "support/tokens.hpp"
 
 namespace testing_support {
@@ -17,12 +16,6 @@ using base::json::Value;
 
 bool MakeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteText(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
 }
 
 std::string Json(const Value& document) {
@@ -63,20 +56,13 @@ bool WriteHostConfiguration(const std::string& config_dir, const HostSession& se
 }
 
 bool WriteHostConfig(const std::string& config_dir, std::string_view json) {
-  return MakeFolder(config_dir) && WriteText(config_dir + "/config.json", json);
+  return MakeFolder(config_dir) && WriteTextFile(config_dir + "/config.json", json);
 }
 
 bool WritePluginStore(const std::string& config_dir, std::string_view json) {
   const std::string plugin_dir = config_dir + "/plugins/wexor-iaas";
   return MakeFolder(config_dir) && MakeFolder(config_dir + "/plugins") && MakeFolder(plugin_dir) &&
-         WriteText(plugin_dir + "/config.json", json);
-}
-
-std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+         WriteTextFile(plugin_dir + "/config.json", json);
 }
 
 }  // namespace testing_support

@@ -41,6 +41,4 @@ bool WriteHostConfiguration(const std::string& config_dir, const HostSession& se
 bool WriteHostConfig(const std::string& config_dir, std::string_view json);
 bool WritePluginStore(const std::string& config_dir, std::string_view json);
 
-std::string ReadTextFile(const std::string& path);
-
 }  // namespace testing_support

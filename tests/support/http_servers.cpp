@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "support/real_files.hpp"
 
 namespace testing_support {
 namespace {
@@ -34,17 +35,6 @@ bool WaitReadable(int fd, const std::atomic<bool>& stop) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wexor-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes, Scheme scheme) {
   if (scheme == Scheme::kHttps) {

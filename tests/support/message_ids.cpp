@@ -1,10 +1,9 @@
 #include "support/message_ids.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/strings.hpp"
+#include "support/real_files.hpp"
 
 namespace testing_support {
 namespace {
@@ -152,10 +151,7 @@ std::set<std::string> CollectMessageIds(const std::string& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    for (std::string& id : MessageIdsIn(text.str())) ids.insert(std::move(id));
+    for (std::string& id : MessageIdsIn(ReadTextFile(entry.path()))) ids.insert(std::move(id));
   }
   return ids;
 }

@@ -4,20 +4,14 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "support/fakes.hpp"
-#include "support/http_servers.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::skyrel::trace {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadTextFile;
 
 TEST(PrinterTest, LinesAreComposedAndEndWithOneLineFeed) {
   testing_support::CapturedStandardStreams streams;
@@ -57,7 +51,7 @@ TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
     p->Println({"one"});
     NewLogger(path)->Println({"two"});
   }
-  EXPECT_EQ(ReadAll(path), "earlier run\none\ntwo\n");
+  EXPECT_EQ(ReadTextFile(path), "earlier run\none\ntwo\n");
   EXPECT_FALSE(std::ifstream(dir.File("trace.log")).good());
 
   const std::string fresh = dir.File("New.log");
@@ -68,7 +62,7 @@ TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(p->Close());
   EXPECT_TRUE(p->Close());  // closed once only
-  EXPECT_EQ(ReadAll(fresh), "x\n");
+  EXPECT_EQ(ReadTextFile(fresh), "x\n");
 }
 
 TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {

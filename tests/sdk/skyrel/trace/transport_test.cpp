@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/http/curl_transport.hpp"
@@ -13,6 +11,7 @@
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::skyrel::trace {
 namespace {
@@ -168,9 +167,7 @@ TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(Make("PUT", "http://h/big", big));
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(reply.value.body, big);
-  std::stringstream file;
-  file << std::ifstream(path).rdbuf();
-  const std::string trace = file.str();
+  const std::string trace = testing_support::ReadTextFile(path);
   EXPECT_GT(trace.size(), 2 * big.size());
   EXPECT_EQ(trace.find(R"("apikey":"k")"), std::string::npos);
   EXPECT_TRUE(trace.ends_with(R"(x"apikey":"[PRIVATE DATA HIDDEN]"})"

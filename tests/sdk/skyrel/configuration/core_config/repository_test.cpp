@@ -1,12 +1,12 @@
 #include "sdk/skyrel/configuration/core_config/repository.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "support/fakes.hpp"
+#include "support/real_files.hpp"
 #include "support/tokens.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -198,15 +198,10 @@ TEST(RepositoryOnDiskTest, CreatedFilesAndFoldersAreTheOwnersOnly) {
   ReadWriter repo = NewCoreConfig([](const base::Error& e) { FAIL() << e.Text(); });
   repo.Locale();
   repo.CFConfig()->APIEndpoint();
-  auto mode = [](const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-  };
-  EXPECT_EQ(mode(root + "/cfg"), 0700u);
-  EXPECT_EQ(mode(root + "/cfg/config.json"), 0600u);
-  EXPECT_EQ(mode(root + "/cfg/.cf"), 0700u);
-  EXPECT_EQ(mode(root + "/cfg/.cf/config.json"), 0600u);
+  EXPECT_EQ(testing_support::FileMode(root + "/cfg"), 0700u);
+  EXPECT_EQ(testing_support::FileMode(root + "/cfg/config.json"), 0600u);
+  EXPECT_EQ(testing_support::FileMode(root + "/cfg/.cf"), 0700u);
+  EXPECT_EQ(testing_support::FileMode(root + "/cfg/.cf/config.json"), 0600u);
   std::filesystem::remove_all(root);
 }
 
