@@ -42,23 +42,12 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProgramHome::ProgramHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wexor-e2e-XXXXXX").string();
-  Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-  home_ = pattern;
-}
-
-ProgramHome::~ProgramHome() {
-  std::error_code ignored;
-  std::filesystem::remove_all(home_, ignored);
-}
-
 ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
                                std::string_view input) const {
   std::vector<std::string> argv_texts{WEXOR_PROGRAM};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-  std::vector<std::string> env_texts = Environment(home_, env);
+  std::vector<std::string> env_texts = Environment(home(), env);
   std::vector<char*> argv = Pointers(argv_texts);
   std::vector<char*> envp = Pointers(env_texts);
 
@@ -76,7 +65,7 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    ::chdir(home_.c_str());
+    ::chdir(home().c_str());
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -138,8 +127,8 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
 
 std::vector<std::string> ProgramHome::Entries() const {
   std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
-    entries.push_back(std::filesystem::relative(entry.path(), home_).string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+    entries.push_back(std::filesystem::relative(entry.path(), home()).string());
   }
   std::sort(entries.begin(), entries.end());
   return entries;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/real_files.hpp"
+
 namespace testing_support {
 
 // What a run of the program left behind.
@@ -22,14 +24,9 @@ struct ProgramResult {
 // leaks in.
 class ProgramHome {
  public:
-  ProgramHome();
-  ~ProgramHome();
-  ProgramHome(const ProgramHome&) = delete;
-  ProgramHome& operator=(const ProgramHome&) = delete;
-
-  const std::string& home() const { return home_; }
+  const std::string& home() const { return home_.path(); }
   // The host's configuration folder as the program finds it in this home.
-  std::string config_dir() const { return home_ + "/.skyrel"; }
+  std::string config_dir() const { return home() + "/.skyrel"; }
 
   // Runs the program with `args` after its name, `env` added to (or
   // replacing) its environment and `input` on its standard input. A run
@@ -42,7 +39,7 @@ class ProgramHome {
   std::vector<std::string> Entries() const;
 
  private:
-  std::string home_;
+  TempDir home_;
 };
 
 }  // namespace testing_support

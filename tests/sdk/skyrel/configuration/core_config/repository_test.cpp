@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "support/fakes.hpp"
 #include "support/real_files.hpp"
 #include "support/tokens.hpp"
@@ -190,9 +187,8 @@ TEST_F(RepositoryTest, CopiesShareTheStores) {
 
 // On real files: the modes that the first loads give.
 TEST(RepositoryOnDiskTest, CreatedFilesAndFoldersAreTheOwnersOnly) {
-  char tmpl[] = "/tmp/wexor-repo-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
+  testing_support::TempDir dir;
+  const std::string& root = dir.path();
   testing_support::FakeEnvironment env;
   env.Set("VELTOCLOUD_CONFIG_HOME", root + "/cfg");
   ReadWriter repo = NewCoreConfig([](const base::Error& e) { FAIL() << e.Text(); });
@@ -202,7 +198,6 @@ TEST(RepositoryOnDiskTest, CreatedFilesAndFoldersAreTheOwnersOnly) {
   EXPECT_EQ(testing_support::FileMode(root + "/cfg/config.json"), 0600u);
   EXPECT_EQ(testing_support::FileMode(root + "/cfg/.cf"), 0700u);
   EXPECT_EQ(testing_support::FileMode(root + "/cfg/.cf/config.json"), 0600u);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
