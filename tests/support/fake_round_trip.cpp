@@ -4,6 +4,13 @@
 
 namespace testing_support {
 
+platform::http::Request MakeRequest(std::string_view method, std::string_view url,
+                                    std::string body) {
+  auto r = platform::http::NewRequest(method, url, std::move(body));
+  EXPECT_TRUE(r.ok()) << r.error.Text();
+  return r.value;
+}
+
 FakeRoundTrip::~FakeRoundTrip() {
   for (const Stub& s : stubs_) {
     if (!s.used) ADD_FAILURE() << "no request for the stub " << s.method << " " << s.url;

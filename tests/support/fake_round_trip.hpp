@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/http/message.hpp"
 #include "platform/http/round_trip.hpp"
 
 namespace testing_support {
+
+// A request as NewRequest makes it; one it refuses fails the test.
+platform::http::Request MakeRequest(std::string_view method, std::string_view url,
+                                    std::string body = {});
 
 // A transport in memory: a list of stubs, each answering one request by
 // method and URL. A request that no stub answers fails the test; so does a

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 
@@ -13,13 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::LoopbackServer;
+using testing_support::MakeRequest;
 using testing_support::RawHttpServer;
-
-Request Make(std::string_view method, const std::string& url, std::string body = {}) {
-  auto r = NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
-}
 
 std::string Ok(const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
 
@@ -33,14 +29,14 @@ class CurlTransportTest : public ::testing::Test {
 // adds by itself (Accept, Expect, a form Content-Type) and none dropped.
 TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
   RawHttpServer server(Ok);
-  Request get = Make("GET", server.Url("/v1/items?a=1&b=x+y"));
+  Request get = MakeRequest("GET", server.Url("/v1/items?a=1&b=x+y"));
   get.header.Add("X-Auth-User-Token", "t");
   get.header.Add("Crn", "crn:v1:a");
   get.header.Add("X-Empty", "");
-  Request post = Make("POST", server.Url("/token"), std::string(300 * 1024, 'z'));
-  Request put = Make("PUT", server.Url("/empty"));
+  Request post = MakeRequest("POST", server.Url("/token"), std::string(300 * 1024, 'z'));
+  Request put = MakeRequest("PUT", server.Url("/empty"));
   put.header.Add("Accept", "text/plain");
-  Request del = Make("DELETE", server.Url("/thing"));
+  Request del = MakeRequest("DELETE", server.Url("/thing"));
   for (const Request& r : {get, post, put, del}) {
     auto reply = client_.Do(r);
     ASSERT_TRUE(reply.ok()) << reply.error.Text();
@@ -59,7 +55,7 @@ TEST_F(CurlTransportTest, ReadsTheReply) {
     return RawHttpServer::Reply("HTTP/1.1 404 Nothing Here", "{\"a\":1}",
                                 "content-type: application/json\r\nX-Multi: 1\r\nx-multi: 2\r\n");
   });
-  auto reply = client_.Do(Make("GET", server.Url("/missing")));
+  auto reply = client_.Do(MakeRequest("GET", server.Url("/missing")));
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
   EXPECT_EQ(reply.value.status_code, 404);
   EXPECT_EQ(reply.value.Status(), "404 Nothing Here");
@@ -73,7 +69,7 @@ TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowingThem) {
   RawHttpServer server([](const std::string&) {
     return RawHttpServer::Reply("HTTP/1.1 302 Found", "", "Location: http://127.0.0.1:1/steal\r\n");
   });
-  Request r = Make("GET", server.Url("/x"));
+  Request r = MakeRequest("GET", server.Url("/x"));
   r.header.Add("Authorization", "Bearer secret");
   auto reply = client_.Do(r);
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
@@ -83,7 +79,7 @@ TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowingThem) {
 
 TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   RawHttpServer server(Ok);
-  Request r = Make("POST", server.Url("/x"));
+  Request r = MakeRequest("POST", server.Url("/x"));
   r.header.Add("Crn", "crn\r\nX-Evil: 1");
   auto reply = client_.Do(r);
   EXPECT_EQ(reply.error.Text(),
@@ -99,13 +95,13 @@ TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
         });
       },
       LoopbackServer::Scheme::kHttps);
-  auto refused = client_.Do(Make("GET", server.Url("/secure")));
+  auto refused = client_.Do(MakeRequest("GET", server.Url("/secure")));
   EXPECT_EQ(refused.error.Text(),
             "GET request to 127.0.0.1 failed: server certificate not trusted");
   EXPECT_TRUE(IsTransportError(refused.error, TransportError::Kind::kTls));
 
   Client insecure{NewCurlTransport({.skip_tls_verification = true}), std::nullopt};
-  auto reached = insecure.Do(Make("GET", server.Url("/secure")));
+  auto reached = insecure.Do(MakeRequest("GET", server.Url("/secure")));
   ASSERT_TRUE(reached.ok()) << reached.error.Text();
   EXPECT_EQ(reached.value.body, "tls");
 }
@@ -116,20 +112,20 @@ TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   RawHttpServer direct(Ok);
   env_.Set("HTTP_PROXY", proxy.Url(""));
 
-  auto via = client_.Do(Make("GET", "http://service.invalid/v1/x?q=1"));
+  auto via = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x?q=1"));
   ASSERT_TRUE(via.ok()) << via.error.Text();
   EXPECT_EQ(via.value.body, "from proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_TRUE(proxy.requests()[0].starts_with("GET http://service.invalid/v1/x?q=1 HTTP/1.1\r\n"))
       << proxy.requests()[0];
 
-  auto loopback = client_.Do(Make("GET", direct.Url("/y")));
+  auto loopback = client_.Do(MakeRequest("GET", direct.Url("/y")));
   ASSERT_TRUE(loopback.ok()) << loopback.error.Text();
   EXPECT_EQ(loopback.value.body, "done");
   EXPECT_EQ(proxy.requests().size(), 1u);
 
   env_.Set("NO_PROXY", "service.invalid");
-  auto excluded = client_.Do(Make("GET", "http://service.invalid/v1/x"));
+  auto excluded = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x"));
   EXPECT_EQ(excluded.error.Text(), "GET request to service.invalid failed: host name not found");
   EXPECT_EQ(proxy.requests().size(), 1u);
 }
@@ -141,7 +137,7 @@ TEST_F(CurlTransportTest, IgnoresProxyVariablesOutsideTheEnvironmentSeam) {
   RawHttpServer direct(Ok);
   ::setenv("http_proxy", proxy.Url("").c_str(), 1);
   ::setenv("ALL_PROXY", proxy.Url("").c_str(), 1);
-  auto reply = client_.Do(Make("GET", direct.Url("/z")));
+  auto reply = client_.Do(MakeRequest("GET", direct.Url("/z")));
   ::unsetenv("http_proxy");
   ::unsetenv("ALL_PROXY");
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
@@ -153,7 +149,7 @@ TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
   RawHttpServer silent([](const std::string&) { return std::string(); });
   Client limited{NewCurlTransport({}), 300ms};
   const auto start = Clock::now();
-  auto reply = limited.Do(Make("POST", silent.Url("/slow"), "x"));
+  auto reply = limited.Do(MakeRequest("POST", silent.Url("/slow"), "x"));
   const auto took = Clock::now() - start;
   EXPECT_EQ(reply.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
   EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kTimeout));
@@ -164,9 +160,9 @@ TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
 TEST_F(CurlTransportTest, AnExpiredTimeFailsAtOnceWithoutSending) {
   RawHttpServer server(Ok);
   Client expired{NewCurlTransport({}), 0ms};
-  auto reply = expired.Do(Make("GET", server.Url("/x")));
+  auto reply = expired.Do(MakeRequest("GET", server.Url("/x")));
   EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
-  Request past = Make("GET", server.Url("/x"));
+  Request past = MakeRequest("GET", server.Url("/x"));
   past.deadline = Clock::now() - 1ms;
   EXPECT_TRUE(IsTransportError(client_.Do(past).error, TransportError::Kind::kTimeout));
   EXPECT_TRUE(server.requests().empty());
@@ -177,7 +173,7 @@ TEST_F(CurlTransportTest, WithoutATimeoutWaitsForASlowReply) {
     std::this_thread::sleep_for(1200ms);
     return RawHttpServer::Reply("HTTP/1.1 200 OK", "late");
   });
-  auto reply = client_.Do(Make("GET", slow.Url("/x")));
+  auto reply = client_.Do(MakeRequest("GET", slow.Url("/x")));
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
   EXPECT_EQ(reply.value.body, "late");
 }
@@ -188,7 +184,8 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
     RawHttpServer gone(Ok);
     port = gone.port();
   }
-  auto reply = client_.Do(Make("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
+  auto reply =
+      client_.Do(MakeRequest("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
   EXPECT_EQ(reply.error.Text(), "DELETE request to 127.0.0.1 failed: connection refused");
 }
 
@@ -196,7 +193,7 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
 // is decided by whoever built it.
 TEST_F(CurlTransportTest, SendsDotSegmentsOfThePathUnchanged) {
   RawHttpServer server(Ok);
-  Request r = Make("GET", server.Url("/a/./b/../c/%2E%2E/d"));
+  Request r = MakeRequest("GET", server.Url("/a/./b/../c/%2E%2E/d"));
   ASSERT_TRUE(client_.Do(r).ok());
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_TRUE(server.requests()[0].starts_with("GET /a/./b/../c/%2E%2E/d HTTP/1.1\r\n"))
@@ -206,7 +203,7 @@ TEST_F(CurlTransportTest, SendsDotSegmentsOfThePathUnchanged) {
 TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
   RawHttpServer silent([](const std::string&) { return std::string(); });
   std::atomic<bool> cancel{false};
-  Request r = Make("GET", silent.Url("/wait"));
+  Request r = MakeRequest("GET", silent.Url("/wait"));
   r.cancelled = [&cancel] { return cancel.load(); };
   std::thread canceller([&cancel] {
     std::this_thread::sleep_for(150ms);
@@ -219,7 +216,7 @@ TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
   EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: request canceled");
   EXPECT_LT(Clock::now() - start, 3s);
 
-  Request already = Make("GET", silent.Url("/never"));
+  Request already = MakeRequest("GET", silent.Url("/never"));
   already.cancelled = [] { return true; };
   EXPECT_TRUE(IsTransportError(client_.Do(already).error, TransportError::Kind::kCanceled));
 }

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_round_trip.hpp"
+
 namespace platform::http {
 namespace {
 
-Request Make(std::string_view method, std::string_view url, std::string body = {}) {
-  auto r = NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
-}
+using testing_support::MakeRequest;
 
 TEST(MessageTest, DumpsRequestsInWireForm) {
-  Request get = Make("", "https://api.example.com/v2/items?b=1");
+  Request get = MakeRequest("", "https://api.example.com/v2/items?b=1");
   get.header.Add("crn", "crn:v1:x");
   get.header.Add("Accept", "application/json");
   get.header.Add("X-Empty", "");
@@ -24,7 +22,7 @@ TEST(MessageTest, DumpsRequestsInWireForm) {
             "X-Empty:\r\n"
             "\r\n");
 
-  Request post = Make("POST", "http://h:8080/token", "a=1");
+  Request post = MakeRequest("POST", "http://h:8080/token", "a=1");
   post.header.Set("Content-Length", "99");  // the sender's own line wins
   EXPECT_EQ(DumpRequest(post, true).value,
             "POST /token HTTP/1.1\r\nHost: h:8080\r\nContent-Length: 3\r\n\r\na=1");
@@ -33,9 +31,9 @@ TEST(MessageTest, DumpsRequestsInWireForm) {
 
   // A method that carries a body says so even when it is empty; a default
   // port is not named.
-  EXPECT_EQ(DumpRequest(Make("PUT", "https://h:443/x"), true).value,
+  EXPECT_EQ(DumpRequest(MakeRequest("PUT", "https://h:443/x"), true).value,
             "PUT /x HTTP/1.1\r\nHost: h\r\nContent-Length: 0\r\n\r\n");
-  EXPECT_EQ(DumpRequest(Make("DELETE", "http://h:80/x"), true).value,
+  EXPECT_EQ(DumpRequest(MakeRequest("DELETE", "http://h:80/x"), true).value,
             "DELETE /x HTTP/1.1\r\nHost: h\r\n\r\n");
 }
 
@@ -53,15 +51,15 @@ TEST(MessageTest, DumpsResponses) {
 }
 
 TEST(MessageTest, RejectsRequestsThatCannotBeSentAsTheyStand) {
-  Request injected = Make("GET", "https://api.example.com/x");
+  Request injected = MakeRequest("GET", "https://api.example.com/x");
   injected.header.Add("X-Auth-User-Token", "abc\r\nX-Evil: 1");
   const std::pair<Request, const char*> cases[] = {
       {injected,
        "GET request to api.example.com failed: invalid value for header "
        "\"X-Auth-User-Token\""},
-      {Make("GET", "ftp://api.example.com/x"),
+      {MakeRequest("GET", "ftp://api.example.com/x"),
        "GET request to api.example.com failed: unsupported protocol scheme"},
-      {Make("GET", "http:///relative"),
+      {MakeRequest("GET", "http:///relative"),
        "GET request to an unnamed host failed: no host in request URL"},
   };
   for (const auto& [request, want] : cases) {

@@ -18,13 +18,8 @@ namespace {
 
 using platform::http::Request;
 using testing_support::FakeRoundTrip;
+using testing_support::MakeRequest;
 using testing_support::RawHttpServer;
-
-Request Make(std::string_view method, const std::string& url, std::string body = {}) {
-  auto r = platform::http::NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
-}
 
 // The trace with its times and elapsed milliseconds replaced by fixed marks.
 std::string Steady(std::string trace) {
@@ -52,8 +47,8 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
     return RawHttpServer::Reply("HTTP/1.1 200 OK", reply_body,
                                 "Content-Type: application/json\r\n");
   });
-  Request r = Make("POST", server.Url("/identity/token"),
-                   "grant_type=refresh_token&refresh_token=R1&response_type=cloud_iam");
+  Request r = MakeRequest("POST", server.Url("/identity/token"),
+                          "grant_type=refresh_token&refresh_token=R1&response_type=cloud_iam");
   r.header.Add("Authorization", "Basic dmM6dmM=");
   r.header.Add("Content-Type", "application/x-www-form-urlencoded");
   r.header.Add("Crn", "crn:v1:staging:public:wexor-iaas:us-east:a/1::");
@@ -94,7 +89,7 @@ TEST_F(TraceTransportTest, HeadingsAreBoldWhenColourIsOn) {
   terminal::SetColorsDisabled(false);
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/x", FakeRoundTrip::Reply(204));
-  ASSERT_TRUE(NewTraceLoggingTransport(fake)->RoundTrip(Make("GET", "http://h/x")).ok());
+  ASSERT_TRUE(NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/x")).ok());
   EXPECT_EQ(Steady(streams_.err.text()),
             "\n\x1b[1mREQUEST:\x1b[0m [TIME]\nGET /x HTTP/1.1\r\nHost: h\r\n\r\n\n"
             "\n\x1b[1mRESPONSE:\x1b[0m [TIME] \x1b[1mElapsed:\x1b[0m Nms\n"
@@ -106,7 +101,7 @@ TEST_F(TraceTransportTest, MultipartBodiesAreSentButNotShown) {
       [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", ""); });
   const std::string body =
       "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\npassword=x\r\n--b--\r\n";
-  Request r = Make("POST", server.Url("/upload"), body);
+  Request r = MakeRequest("POST", server.Url("/upload"), body);
   r.header.Add("Content-Type", "multipart/form-data; boundary=b");
   ASSERT_TRUE(NewTraceLoggingTransport(platform::http::NewCurlTransport({}))->RoundTrip(r).ok());
   EXPECT_TRUE(server.requests().at(0).ends_with(body));
@@ -123,7 +118,7 @@ TEST_F(TraceTransportTest, AFailedRoundTripShowsOnlyTheRequest) {
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->Fail("DELETE", "https://h/x",
              base::Error::New("DELETE request to h failed: timeout exceeded"));
-  auto reply = NewTraceLoggingTransport(fake)->RoundTrip(Make("DELETE", "https://h/x"));
+  auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("DELETE", "https://h/x"));
   EXPECT_EQ(reply.error.Text(), "DELETE request to h failed: timeout exceeded");
   EXPECT_EQ(Steady(streams_.err.text()),
             "\nREQUEST: [TIME]\nDELETE /x HTTP/1.1\r\nHost: h\r\n\r\n\n");
@@ -132,7 +127,7 @@ TEST_F(TraceTransportTest, AFailedRoundTripShowsOnlyTheRequest) {
 TEST_F(TraceTransportTest, ARequestThatCannotBeDumpedIsStillHandedOn) {
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->Fail("GET", "http://h/x", base::Error::New("refused"));
-  Request r = Make("GET", "http://h/x");
+  Request r = MakeRequest("GET", "http://h/x");
   r.header.Add("X-Evil", "a\r\nAuthorization: forged");
   EXPECT_EQ(NewTraceLoggingTransport(fake)->RoundTrip(r).error.Text(), "refused");
   EXPECT_EQ(streams_.err.text(),
@@ -148,8 +143,9 @@ TEST_F(TraceTransportTest, ElapsedTimeCoversTheRoundTrip) {
       return FakeRoundTrip::Reply(200, "ok");
     }
   };
-  ASSERT_TRUE(
-      NewTraceLoggingTransport(std::make_shared<Slow>())->RoundTrip(Make("GET", "http://h/")).ok());
+  ASSERT_TRUE(NewTraceLoggingTransport(std::make_shared<Slow>())
+                  ->RoundTrip(MakeRequest("GET", "http://h/"))
+                  .ok());
   int ms = 0;
   ASSERT_TRUE(RE2::PartialMatch(streams_.err.text(), R"(Elapsed: (\d+)ms\n)", &ms));
   EXPECT_GE(ms, 60);
@@ -164,7 +160,7 @@ TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
   big += R"("apikey":"k"})";
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("PUT", "http://h/big", FakeRoundTrip::Reply(200, big));
-  auto reply = NewTraceLoggingTransport(fake)->RoundTrip(Make("PUT", "http://h/big", big));
+  auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("PUT", "http://h/big", big));
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(reply.value.body, big);
   const std::string trace = testing_support::ReadTextFile(path);
@@ -180,7 +176,7 @@ TEST_F(TraceTransportTest, NothingIsWrittenWhileTheTraceIsOff) {
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/", FakeRoundTrip::Reply(200, "body"));
   platform::http::SetDefaultTransport(fake);
-  auto reply = NewTraceLoggingTransport()->RoundTrip(Make("GET", "http://h/"));
+  auto reply = NewTraceLoggingTransport()->RoundTrip(MakeRequest("GET", "http://h/"));
   platform::http::SetDefaultTransport(nullptr);
   EXPECT_EQ(reply.value.body, "body");
   EXPECT_EQ(streams_.err.text(), "");
