@@ -15,6 +15,7 @@ namespace plugin {
 namespace {
 
 using metadata::SetVersionText;
+using testing_support::ExitStatusOf;
 
 class WexorIaasCliPluginTest : public ::testing::Test {
  protected:
@@ -25,18 +26,6 @@ class WexorIaasCliPluginTest : public ::testing::Test {
   void TearDown() override {
     SetVersionText("0.1.9");
     sdk::skyrel::trace::SetActiveTraceLogger(nullptr);
-  }
-
-  // Runs `f`; the exit status when it ends the process, else nothing.
-  template <class F>
-  std::optional<int> ExitStatusOf(F f) {
-    testing_support::ExitTrap trap;
-    try {
-      f();
-    } catch (const testing_support::ExitCalled& exit) {
-      return exit.status;
-    }
-    return std::nullopt;
   }
 
   std::optional<int> Run(const std::vector<std::string>& args) {

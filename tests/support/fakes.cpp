@@ -122,7 +122,15 @@ CapturedStandardStreams::~CapturedStandardStreams() {
   platform::SetStandardStreams(nullptr, nullptr);
 }
 
-ExitTrap::ExitTrap() { platform::SetExitHandler(&ThrowExit); }
-ExitTrap::~ExitTrap() { platform::SetExitHandler(nullptr); }
+namespace {
+int exit_traps = 0;
+}  // namespace
+
+ExitTrap::ExitTrap() {
+  if (exit_traps++ == 0) platform::SetExitHandler(&ThrowExit);
+}
+ExitTrap::~ExitTrap() {
+  if (--exit_traps == 0) platform::SetExitHandler(nullptr);
+}
 
 }  // namespace testing_support

@@ -91,10 +91,24 @@ struct ExitCalled {
   int status;
 };
 
+// Traps may nest; the process's exit is restored when the outermost ends.
 class ExitTrap {
  public:
   ExitTrap();
   ~ExitTrap();
 };
+
+// Runs `f` under an ExitTrap: the status it ended the process with, or
+// nothing when it returned.
+template <class F>
+std::optional<int> ExitStatusOf(F&& f) {
+  ExitTrap trap;
+  try {
+    f();
+  } catch (const ExitCalled& exit) {
+    return exit.status;
+  }
+  return std::nullopt;
+}
 
 }  // namespace testing_support

@@ -11,7 +11,6 @@ namespace plugin::cli {
 namespace {
 
 using testing_support::CapturedStandardStreams;
-using testing_support::ExitCalled;
 using testing_support::ExitTrap;
 
 class AppTest : public ::testing::Test {
@@ -51,12 +50,7 @@ class AppTest : public ::testing::Test {
   // Runs the command line; the exit status when the process would end.
   std::optional<int> Run(std::vector<std::string> args) {
     args.insert(args.begin(), "tool");
-    try {
-      returned_ = app_.Run(args);
-    } catch (const ExitCalled& e) {
-      return e.status;
-    }
-    return std::nullopt;
+    return testing_support::ExitStatusOf([&] { returned_ = app_.Run(args); });
   }
 
   CapturedStandardStreams streams_;

@@ -79,14 +79,7 @@ TEST(InitWithLocale, MissingIdsAndValues) {
 TEST(InitWithLocale, ALocaleWithoutCatalogueStops) {
   for (const char* locale : {"ja_JP", "de-DE", "de_de", "xx"}) {
     testing_support::CapturedStandardStreams streams;
-    testing_support::ExitTrap trap;
-    int status = -1;
-    try {
-      initWithLocale(locale);
-    } catch (const testing_support::ExitCalled& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 2) << locale;
+    EXPECT_EQ(testing_support::ExitStatusOf([&] { initWithLocale(locale); }), 2) << locale;
     EXPECT_EQ(streams.err.text(),
               "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found\n");
   }

@@ -145,13 +145,8 @@ TEST(LoadAssetTest, StopsWhenTheCatalogueCannotBeLoaded) {
   };
   for (const auto& c : cases) {
     testing_support::CapturedStandardStreams streams;
-    testing_support::ExitTrap trap;
-    try {
-      loadAsset(files, c.path);
-      ADD_FAILURE() << "no stop for " << c.path;
-    } catch (const testing_support::ExitCalled& exit) {
-      EXPECT_EQ(exit.status, 2);
-    }
+    EXPECT_EQ(testing_support::ExitStatusOf([&] { loadAsset(files, c.path); }), 2)
+        << "no stop for " << c.path;
     EXPECT_EQ(streams.err.text(), c.message);
     EXPECT_EQ(streams.out.text(), "");
   }

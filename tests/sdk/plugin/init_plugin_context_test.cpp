@@ -46,12 +46,8 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
     testing_support::CapturedStandardStreams streams;
     testing_support::ExitTrap trap;
     std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
-    try {
-      context->Locale();
-      ADD_FAILURE() << "no stop for " << c.content;
-    } catch (const testing_support::ExitCalled& exit) {
-      EXPECT_EQ(exit.status, 2);
-    }
+    EXPECT_EQ(testing_support::ExitStatusOf([&] { context->Locale(); }), 2)
+        << "no stop for " << c.content;
     EXPECT_EQ(streams.err.text(), c.message);
     EXPECT_EQ(streams.out.text(), "");
     EXPECT_EQ(files_.Content(kHostPath), c.content);

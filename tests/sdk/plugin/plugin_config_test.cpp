@@ -83,12 +83,8 @@ TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
     testing_support::CapturedStandardStreams streams;
     testing_support::ExitTrap trap;
     auto store = Store();
-    try {
-      store->GetString("ServiceCRN");
-      ADD_FAILURE() << "no stop for " << content;
-    } catch (const testing_support::ExitCalled& exit) {
-      EXPECT_EQ(exit.status, 2);
-    }
+    EXPECT_EQ(testing_support::ExitStatusOf([&] { store->GetString("ServiceCRN"); }), 2)
+        << "no stop for " << content;
     EXPECT_EQ(streams.err.text(),
               std::string(content[0] == '{' ? "unexpected end of JSON input"
                                             : "json: cannot unmarshal array into a value of "

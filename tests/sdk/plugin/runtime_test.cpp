@@ -123,13 +123,11 @@ TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
 
 TEST(ConfigurationErrorHandlerTest, StopsWithTheErrorText) {
   testing_support::CapturedStandardStreams streams;
-  testing_support::ExitTrap trap;
-  try {
-    ConfigurationErrorHandler(base::Error::New("open /h/.skyrel/config.json: permission denied"));
-    ADD_FAILURE() << "returned";
-  } catch (const testing_support::ExitCalled& exit) {
-    EXPECT_EQ(exit.status, 2);
-  }
+  EXPECT_EQ(testing_support::ExitStatusOf([] {
+              ConfigurationErrorHandler(
+                  base::Error::New("open /h/.skyrel/config.json: permission denied"));
+            }),
+            2);
   EXPECT_EQ(streams.err.text(),
             "configuration error: open /h/.skyrel/config.json: permission denied\n");
   EXPECT_EQ(streams.out.text(), "");
