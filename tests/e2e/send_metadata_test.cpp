@@ -31,6 +31,16 @@ TEST(SendMetadataTest, OnAFreshFolderOnlyTheHostFileIsCreated) {
   EXPECT_THAT(home.Entries(), ::testing::ElementsAre(".skyrel", ".skyrel/config.json"));
 }
 
+// The HTTP library and the libraries it needs are loaded at the first
+// request only, which keeps this answer fast.
+TEST(SendMetadataTest, LoadsNoHttpLibrary) {
+  ProgramHome home;
+  const ProgramResult run = home.Run({"SendMetadata"}, {{"LD_DEBUG", "files"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("libstdc++"));  // the loader did report
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("libcurl")));
+}
+
 TEST(SendMetadataTest, TraceAndColourSettingsChangeNothing) {
   ProgramHome home;
   const ProgramResult run =

@@ -1,10 +1,9 @@
 #include "platform/http/curl_transport.hpp"
 
-#include <curl/curl.h>
-
 #include <mutex>
 
 #include "base/strings.hpp"
+#include "platform/http/curl_library.hpp"
 #include "platform/http/proxy.hpp"
 
 namespace platform::http {
@@ -12,14 +11,9 @@ namespace {
 
 using Kind = TransportError::Kind;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Causes in fixed words. libcurl's own error buffer is not used: it names
 // ports and elapsed milliseconds.
-std::pair<Kind, std::string> CauseOf(CURLcode code) {
+std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
   struct Row {
     CURLcode code;
     Kind kind;
@@ -46,7 +40,7 @@ std::pair<Kind, std::string> CauseOf(CURLcode code) {
   for (const Row& row : kCauses) {
     if (row.code == code) return {row.kind, row.cause};
   }
-  return {Kind::kOther, base::ToLowerAscii(curl_easy_strerror(code))};
+  return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
 
 // What the callbacks collect of one reply.
@@ -91,11 +85,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport : public RoundTripper {
  public:
-  explicit CurlTransport(TransportOptions options) : options_(options) {
-    InitCurlOnce();
-    handle_ = curl_easy_init();
+  explicit CurlTransport(TransportOptions options) : options_(options) {}
+  ~CurlTransport() override {
+    if (handle_) curl_->easy_cleanup(handle_);
   }
-  ~CurlTransport() override { curl_easy_cleanup(handle_); }
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
@@ -111,62 +104,68 @@ class CurlTransport : public RoundTripper {
     }
     if (request.cancelled && request.cancelled())
       return TransportError::For(request, Kind::kCanceled, "request canceled");
-    if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
 
     std::lock_guard<std::mutex> lock(mu_);
+    if (!handle_) {
+      curl_ = Curl();
+      if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
+      handle_ = curl_->easy_init();
+      if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
+    }
+    const CurlLibrary& curl = *curl_;
     CURL* h = handle_;
-    curl_easy_reset(h);
+    curl.easy_reset(h);
     const std::string url = request.url.String();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(h, CURLOPT_URL, url.c_str());
     // The path goes out as built: "." and ".." segments are not resolved here.
-    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl.easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
     const long verify = options_.skip_tls_verification ? 0L : 1L;
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verify);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verify);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
     // The proxy is decided here from our environment; the empty texts keep
     // libcurl from reading proxy variables of its own.
     const std::string proxy = ProxyFor(request.url);
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    curl.easy_setopt(h, CURLOPT_NOPROXY, "");
+    curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (request.cancelled) {
-      curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-      curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-      curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.cancelled);
+      curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+      curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+      curl.easy_setopt(h, CURLOPT_XFERINFODATA, &request.cancelled);
     }
 
     const bool send_body = !request.body.empty() || request.method == "POST" ||
                            request.method == "PUT" || request.method == "PATCH";
     if (send_body) {
-      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+      curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(request.body.size()));
-      curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      curl.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+      curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     } else if (request.method == "HEAD") {
-      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+      curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET") {
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
-    curl_slist* lines = HeaderLines(request);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines);
+    curl_slist* lines = HeaderLines(curl, request);
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, lines);
 
     Reply reply;
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &reply);
 
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(lines);
+    const CURLcode code = curl.easy_perform(h);
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl.slist_free_all(lines);
     if (code != CURLE_OK) {
-      auto [kind, cause] = CauseOf(code);
+      auto [kind, cause] = CauseOf(curl, code);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {
@@ -178,10 +177,10 @@ class CurlTransport : public RoundTripper {
  private:
   // The request's own lines, and empty entries that keep libcurl from adding
   // Accept, Content-Type or Expect lines the request does not hold.
-  static curl_slist* HeaderLines(const Request& request) {
+  static curl_slist* HeaderLines(const CurlLibrary& curl, const Request& request) {
     curl_slist* list = nullptr;
-    auto append = [&list](const std::string& line) {
-      if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
+    auto append = [&](const std::string& line) {
+      if (curl_slist* next = curl.slist_append(list, line.c_str())) list = next;
     };
     for (const auto& [name, value] : WireHeaders(request)) {
       if (name == "Content-Length") continue;  // libcurl writes it from the body size
@@ -196,6 +195,7 @@ class CurlTransport : public RoundTripper {
 
   TransportOptions options_;
   std::mutex mu_;
+  const CurlLibrary* curl_ = nullptr;  // loaded on the first request
   CURL* handle_ = nullptr;
 };
 

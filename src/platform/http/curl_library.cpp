@@ -1,0 +1,43 @@
+#include "platform/http/curl_library.hpp"
+
+#include <dlfcn.h>
+
+namespace platform::http {
+namespace {
+
+// The soname of libcurl's stable interface.
+constexpr const char* kLibraryName = "libcurl.so.4";
+
+template <class F>
+bool Resolve(void* library, const char* name, F& slot) {
+  slot = reinterpret_cast<F>(dlsym(library, name));
+  return slot != nullptr;
+}
+
+const CurlLibrary* Load() {
+  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  // Never closed: libcurl's global state lives until the process ends.
+  static CurlLibrary curl;
+  CURLcode (*global_init)(long) = nullptr;
+  const bool complete = Resolve(library, "curl_global_init", global_init) &&
+                        Resolve(library, "curl_easy_init", curl.easy_init) &&
+                        Resolve(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+                        Resolve(library, "curl_easy_reset", curl.easy_reset) &&
+                        Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
+                        Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                        Resolve(library, "curl_easy_strerror", curl.easy_strerror) &&
+                        Resolve(library, "curl_slist_append", curl.slist_append) &&
+                        Resolve(library, "curl_slist_free_all", curl.slist_free_all);
+  if (!complete || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+  return &curl;
+}
+
+}  // namespace
+
+const CurlLibrary* Curl() {
+  static const CurlLibrary* const loaded = Load();
+  return loaded;
+}
+
+}  // namespace platform::http

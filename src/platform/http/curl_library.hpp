@@ -1,0 +1,26 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace platform::http {
+
+// The libcurl entry points the transport uses. libcurl and the thirty
+// libraries it brings with it are loaded on the first request, not at
+// start-up, so runs that never reach the network (the metadata request,
+// help, usage errors, failed pre-checks) start in a few milliseconds.
+struct CurlLibrary {
+  CURL* (*easy_init)();
+  void (*easy_cleanup)(CURL*);
+  void (*easy_reset)(CURL*);
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  const char* (*easy_strerror)(CURLcode);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+};
+
+// The library, loaded and globally initialised once; nullptr when it cannot
+// be loaded. Safe to call from several threads.
+const CurlLibrary* Curl();
+
+}  // namespace platform::http
