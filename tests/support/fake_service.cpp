@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <thread>
 
 #include "base/strings.hpp"
 
@@ -63,6 +64,13 @@ FakeService::FakeService(int port, Reporter report)
   if (!report_) report_ = [](const std::string& problem) { ADD_FAILURE() << problem; };
   // One request per connection, so stopping never waits for an idle one.
   server_->set_keep_alive_max_count(1);
+  // The server library shares the port with other listeners by default
+  // (SO_REUSEPORT), so a second fake on the local-mode port would quietly
+  // answer another's requests. Only an exclusive listener is allowed here.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   // No route is registered, so every request ends in the error handler, which
   // sees it after its body was read and makes the whole reply.
   httplib::Server::HandlerWithResponse answer = [this](const httplib::Request& in,
@@ -87,8 +95,16 @@ FakeService::FakeService(int port, Reporter report)
   server_->set_error_handler(std::move(answer));
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
-  } else if (server_->bind_to_port("127.0.0.1", port)) {
-    port_ = port;
+  } else {
+    // Test runs of other checkouts may hold the local-mode port for a while;
+    // wait for it rather than fail.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool bound = server_->bind_to_port("127.0.0.1", port);
+    while (!bound && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      bound = server_->bind_to_port("127.0.0.1", port);
+    }
+    if (bound) port_ = port;
   }
   if (port_ <= 0) {
     report_("the fake service cannot listen on 127.0.0.1:" + std::to_string(port));

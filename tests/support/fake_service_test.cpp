@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace testing_support {
 namespace {
 
@@ -42,6 +46,28 @@ TEST(FakeServiceTest, AnswersScriptedRepliesInOrderAndRecordsEachRequestAsSent) 
   EXPECT_EQ(requests[0].Header("crn"), "crn:v1");
   EXPECT_FALSE(requests[0].HasHeader("REMOTE_ADDR"));
   service.Verify();
+  EXPECT_THAT(problems.seen, ElementsAre());
+}
+
+// A fake on a fixed port never shares it: it waits until the port is free,
+// and then every request reaches it alone.
+TEST(FakeServiceTest, AFixedPortIsTakenOnlyWhenFree) {
+  Problems problems;
+  auto first = std::make_unique<FakeService>(0, problems.reporter());
+  const int port = first->port();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.reset();
+  });
+  FakeService second(port, problems.reporter());
+  release.join();
+  ASSERT_TRUE(second.listening());
+  second.Expect("GET", "/mine", JsonReply(200, "{}"));
+  httplib::Client client("127.0.0.1", port);
+  auto reply = client.Get("/mine");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  second.Verify();
   EXPECT_THAT(problems.seen, ElementsAre());
 }
 
