@@ -5,6 +5,7 @@
 #include "platform/http/round_trip.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
+#include "support/http_servers.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -264,6 +265,37 @@ TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoin
   ASSERT_EQ(transport_->requests().size(), 1u);
   EXPECT_EQ(transport_->requests()[0].body,
             "grant_type=refresh_token&refresh_token=refresh-old&scope=");
+}
+
+// The same refresh over the real transport, to an identity service on
+// loopback named by the host file.
+TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
+  const std::string reply = R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"Bearer"})";
+  testing_support::RawHttpServer iam([&reply](const std::string&) {
+    return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", reply,
+                                                 "Content-Type: application/json\r\n");
+  });
+  files_.PutFile(kHostPath, R"({"IAMEndpoint": ")" + iam.Url("") +
+                                R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value, "Bearer new");
+  ASSERT_EQ(iam.requests().size(), 1u);
+  const std::string sent = iam.requests()[0];
+  EXPECT_TRUE(sent.starts_with("POST /identity/token HTTP/1.1\r\n")) << sent;
+  EXPECT_NE(sent.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
+      << sent;
+  EXPECT_TRUE(sent.ends_with(
+      "\r\n\r\ngrant_type=refresh_token&refresh_token=refresh-old&response_type=cloud_iam"))
+      << sent;
+  EXPECT_EQ(files_.Content(kHostPath), R"({
+  "IAMEndpoint": ")" + iam.Url("") + R"(",
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "Bearer new",
+  "OtherTool": true
+})");
 }
 
 }  // namespace
