@@ -85,6 +85,12 @@ FakeService::FakeService(int port, Reporter report)
     return httplib::Server::HandlerResponse::Handled;
   };
   server_->set_error_handler(std::move(answer));
+  // The library's default lets a second server listen on a port in use and
+  // share its requests; here a second one fails to listen instead.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
   } else if (server_->bind_to_port("127.0.0.1", port)) {

@@ -45,6 +45,17 @@ TEST(FakeServiceTest, AnswersScriptedRepliesInOrderAndRecordsEachRequestAsSent) 
   EXPECT_THAT(problems.seen, ElementsAre());
 }
 
+// A second service on a port in use must not share that port's requests
+// with the first.
+TEST(FakeServiceTest, APortInUseIsReportedNotShared) {
+  FakeService first;
+  ASSERT_TRUE(first.listening());
+  Problems problems;
+  FakeService second(first.port(), problems.reporter());
+  EXPECT_FALSE(second.listening());
+  EXPECT_THAT(problems.seen, ElementsAre("the fake service cannot listen on " + first.host()));
+}
+
 TEST(FakeServiceTest, ReportsRequestsNobodyScriptedAndRepliesNobodyUsed) {
   Problems problems;
   {
