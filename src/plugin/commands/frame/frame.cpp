@@ -41,6 +41,11 @@ base::Error Handler::FailGot(const base::Error& error) const {
   return utils::FailGotError(error, *UI);
 }
 
+base::Error Handler::FailGotUnder(std::string_view heading, const base::Error& error) const {
+  UI->Failed("%s", {i18n::T(heading)});
+  return FailGot(error);
+}
+
 void Handler::PrintList(std::vector<std::string> headings,
                         const std::vector<std::vector<std::string>>& rows) const {
   std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table(std::move(headings));

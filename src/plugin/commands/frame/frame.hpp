@@ -73,6 +73,9 @@ struct Handler {
   base::Error Fail(std::string_view message) const;
   // Fail with a failed call's error text, or the re-login message for a 401.
   base::Error FailGot(const base::Error& error) const;
+  // FailGot after the failure heading: FAILED, `T(heading)` and an empty
+  // line on standard error.
+  base::Error FailGotUnder(std::string_view heading, const base::Error& error) const;
 
   // The value as JSON indented by four blanks, <, > and & escaped.
   template <class V>

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/colors.hpp"
 #include "support/handler_fixture.hpp"
 
 namespace plugin::commands::compute {
 namespace {
 
+using sdk::skyrel::terminal::EntityNameColor;
 using testing_support::JsonReply;
 
 constexpr char kInstances[] =
@@ -76,6 +78,46 @@ TEST_F(InstancesTest, CreateLeavesTheReplicantValuesToTheService) {
   EXPECT_THAT(service.requests()[0].body,
               ::testing::HasSubstr(R"("replicantNamingScheme":"middle","replicants":-2,)"));
   EXPECT_THAT(service.requests()[0].body, ::testing::HasSubstr(R"("memory":-1,)"));
+}
+
+// The creation and action messages show their values in the entity-name
+// colour; the deletion and capture messages show the identifier as typed.
+TEST_F(InstancesTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
+  testing_support::ScopedColors colors(true);
+  const std::string instance = std::string(kInstances) + "/i-1";
+  const struct {
+    const char* method;
+    std::string target;
+    int status;
+    const char* reply;
+    base::Error (Instances::*run)(const cli::Invocation&) const;
+    std::string message;
+  } cases[] = {
+      {"POST", kInstances, 201, "[{}]", &Instances::Create,
+       "Instance " + EntityNameColor("i-1") + " created.\n"},
+      {"POST", kInstances, 200, R"([{"creationDate": "2026-05-01T10:00:00Z"}])", &Instances::Create,
+       "Instance " + EntityNameColor("i-1") + " already exists, created on " +
+           EntityNameColor("2026-05-01T10:00:00.000Z") + ".\n"},
+      {"POST", instance + "/action", 200, "{}", &Instances::Start,
+       "Action " + EntityNameColor("start") + " complete for instance " + EntityNameColor("i-1") +
+           ".\n"},
+      {"DELETE", instance, 200, "{}", &Instances::Delete, "\nInstance i-1 is deleted.\n"},
+      {"POST", instance + "/capture", 202, "{}", &Instances::Capture,
+       "\nInstance i-1 capture has started.\n"},
+  };
+  for (const auto& c : cases) {
+    out.Clear();
+    service.Expect(c.method, c.target, JsonReply(c.status, c.reply));
+    const base::Error e = (instances.*c.run)(Command({"i-1"}, {{"image", std::string("img")},
+                                                               {"memory", 1.0},
+                                                               {"networks", std::string("n")},
+                                                               {"processors", 1.0},
+                                                               {"processor-type", std::string("s")},
+                                                               {"destination", std::string("d")},
+                                                               {"name", std::string("c")}}));
+    EXPECT_FALSE(e) << e.Text();
+    EXPECT_THAT(out.text(), ::testing::HasSubstr(c.message)) << c.target;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "plugin/cli/app.hpp"
 #include "support/colors.hpp"
 #include "support/fake_service_samples.hpp"
 #include "support/handler_fixture.hpp"
@@ -108,6 +109,23 @@ TEST_F(FrameTest, JSONIsIndentedByFourBlanksWithMarkupCharactersEscaped) {
   console.ConsoleURL = "https://c/?a=<1>&b";
   EXPECT_FALSE(probe.WriteJSON(console));
   EXPECT_EQ(out.text(), "{\n    \"consoleURL\": \"https://c/?a=\\u003c1\\u003e\\u0026b\"\n}\n");
+}
+
+TEST_F(FrameTest, FailuresWithAndWithoutTheFailureHeading) {
+  const base::Error error = base::Error::New("[GET /x][500] down");
+  const base::Error plain = probe.FailGot(error);
+  EXPECT_EQ(out.text(), "FAILED\n[GET /x][500] down\n\n");
+  EXPECT_EQ(err.text(), "");
+  out.Clear();
+  // The heading is printed as it is, never read as a format.
+  const base::Error headed = probe.FailGotUnder("Unable to read 100% of it", error);
+  EXPECT_EQ(err.text(), "FAILED\nUnable to read 100% of it\n\n");
+  EXPECT_EQ(out.text(), "FAILED\n[GET /x][500] down\n\n");
+  for (const base::Error& e : {plain, headed}) {
+    ASSERT_NE(e.As<cli::ExitError>(), nullptr);
+    EXPECT_EQ(e.As<cli::ExitError>()->status(), 1);
+    EXPECT_EQ(e.Text(), "");
+  }
 }
 
 TEST(FrameCellsTest, DatesAndListsAsTableCells) {
