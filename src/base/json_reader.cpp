@@ -42,6 +42,59 @@ std::vector<std::string> NumberTokens(const std::string& text) {
   return numbers;
 }
 
+int HexValue(std::string_view hex) {
+  int v = 0;
+  for (char c : hex) {
+    v <<= 4;
+    if (c >= '0' && c <= '9') {
+      v |= c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      v |= c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      v |= c - 'A' + 10;
+    } else {
+      return -1;
+    }
+  }
+  return v;
+}
+
+// The \uXXXX value at `at` (the backslash), or -1.
+int EscapeAt(const std::string& text, size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  return HexValue(std::string_view(text).substr(at + 2, 4));
+}
+
+// A surrogate escape without its partner is valid JSON text that nlohmann
+// refuses; it reads as U+FFFD, like a byte that is not UTF-8. The escape
+// keeps its length, so error positions stay right.
+void MendLoneSurrogates(std::string& text) {
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!in_string) {
+      in_string = text[i] == '"';
+      continue;
+    }
+    if (text[i] == '"') {
+      in_string = false;
+      continue;
+    }
+    if (text[i] != '\\') continue;
+    const int unit = EscapeAt(text, i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      ++i;  // the escaped character
+      continue;
+    }
+    const int next = EscapeAt(text, i + 6);
+    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      i += 11;  // a pair
+      continue;
+    }
+    text.replace(i + 2, 4, "fffd");
+    i += 5;
+  }
+}
+
 // Builds a Value tree from nlohmann's SAX events, keeping number texts and
 // member order.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
@@ -147,7 +200,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 Result<Value> Read(std::string_view text, ReadOptions options) {
-  const std::string valid = ToValidUtf8(text);
+  std::string valid = ToValidUtf8(text);
+  MendLoneSurrogates(valid);
   Builder builder(NumberTokens(valid));
   builder.set_text(&valid);
   const bool ok = nlohmann::json::sax_parse(valid, &builder, nlohmann::json::input_format_t::json,

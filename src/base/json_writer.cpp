@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/strings.hpp"
 
@@ -203,7 +204,13 @@ void Writer::Write(const Value& v) {
       Bool(v.bool_value());
       return;
     case Value::Kind::kNumber:
-      NumberText(v.text());
+      // A value made from an infinity or NaN holds "inf" or "nan", which no
+      // reader takes back: it fails as Double does.
+      if (v.text().ends_with("inf") || v.text().ends_with("nan")) {
+        Double(std::strtod(v.text().c_str(), nullptr));
+      } else {
+        NumberText(v.text());
+      }
       return;
     case Value::Kind::kString:
       String(v.text());

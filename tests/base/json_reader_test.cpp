@@ -81,6 +81,26 @@ TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
   EXPECT_EQ(r.value.items()[0].text(), "a\xef\xbf\xbd\xef\xbf\xbd" "b");
 }
 
+TEST(ReaderTest, SurrogateEscapesWithoutTheirPartnerReadAsReplacement) {
+  const std::string replacement = "\xef\xbf\xbd";
+  struct Case {
+    const char* json;
+    std::string want;
+  };
+  const Case cases[] = {
+      {R"(["\ud800"])", replacement},
+      {R"(["a\uDC00b"])", "a" + replacement + "b"},
+      {R"(["\ud800\ud800\udc00"])", replacement + "\xf0\x90\x80\x80"},
+      {R"(["\ud83d\ude00"])", "\xf0\x9f\x98\x80"},
+      {R"(["\\ud800"])", "\\ud800"},
+  };
+  for (const Case& c : cases) {
+    auto r = Read(c.json);
+    ASSERT_TRUE(r.ok()) << c.json << ": " << r.error.Text();
+    EXPECT_EQ(r.value.items()[0].text(), c.want) << c.json;
+  }
+}
+
 TEST(ReaderTest, DeepNestingFailsCleanly) {
   std::string deep(20000, '[');
   EXPECT_EQ(Read(deep).error.Text(), "exceeded max depth");

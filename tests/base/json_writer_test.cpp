@@ -57,6 +57,9 @@ TEST(WriterTest, NonFiniteNumbersFail) {
   Writer n;
   n.Double(std::nan(""));
   EXPECT_EQ(n.Finish().error.Text(), "json: unsupported value: NaN");
+  // Held in a value, too.
+  Value list = Value::MakeArray({Value::Number(1), Value::Number(-HUGE_VAL)});
+  EXPECT_EQ(Write(list).error.Text(), "json: unsupported value: -Inf");
 }
 
 TEST(WriterTest, Int64Exact) {

@@ -309,6 +309,14 @@ TEST_F(PluginConfigTest, AFailedSaveIsReturnedAndTheValueKeptInMemory) {
   EXPECT_EQ(File(), "{}");
 }
 
+// The file must stay loadable: an infinity has no JSON form.
+TEST_F(PluginConfigTest, ANonFiniteNumberFailsTheSaveAndLeavesTheFileAlone) {
+  auto store = Store();
+  base::Error e = store->Set("n", Value::Number(HUGE_VAL));
+  EXPECT_EQ(e.Text(), "Unable to save plugin config: json: unsupported value: +Inf");
+  EXPECT_EQ(File(), "{}");
+}
+
 TEST_F(PluginConfigTest, NumbersAreHeldAsFloats) {
   files_.PutFile(kPath, R"({"n": 1.50, "big": 12345678901234567890, "k": 1})");
   auto store = Store();
