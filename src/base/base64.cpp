@@ -5,8 +5,10 @@
 namespace base {
 namespace {
 
-constexpr std::string_view kStd = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::string_view kUrl = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kStd =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kUrl =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 Error Illegal(size_t at) {
   return Error::New("illegal base64 data at input byte " + std::to_string(at));
@@ -77,8 +79,8 @@ std::string Base64Encode(std::string_view bytes) {
     out += kStd[(g >> 12) & 63];
     out += "==";
   } else if (rest == 2) {
-    const unsigned g =
-        (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    const unsigned g = (static_cast<unsigned char>(bytes[i]) << 16) |
+                       (static_cast<unsigned char>(bytes[i + 1]) << 8);
     out += kStd[g >> 18];
     out += kStd[(g >> 12) & 63];
     out += kStd[(g >> 6) & 63];

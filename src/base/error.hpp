@@ -44,7 +44,7 @@ class Error {
 template <class T>
 struct Result {
   Result() = default;
-  Result(T v) : value(std::move(v)) {}  // NOLINT: a value converts implicitly
+  Result(T v) : value(std::move(v)) {}      // NOLINT: a value converts implicitly
   Result(Error e) : error(std::move(e)) {}  // NOLINT: so does an error
   Result(T v, Error e) : value(std::move(v)), error(std::move(e)) {}
 

@@ -15,11 +15,11 @@ class FormatArg {
  public:
   enum class Kind { kString, kInt, kUint, kFloat, kBool, kCustom };
 
-  FormatArg(const char* s) : kind_(Kind::kString), text_(s), type_("string") {}  // NOLINT
-  FormatArg(std::string_view s) : kind_(Kind::kString), text_(s), type_("string") {}  // NOLINT
+  FormatArg(const char* s) : kind_(Kind::kString), text_(s), type_("string") {}         // NOLINT
+  FormatArg(std::string_view s) : kind_(Kind::kString), text_(s), type_("string") {}    // NOLINT
   FormatArg(const std::string& s) : kind_(Kind::kString), text_(s), type_("string") {}  // NOLINT
-  FormatArg(bool b) : kind_(Kind::kBool), int_(b), type_("bool") {}  // NOLINT
-  FormatArg(double d) : kind_(Kind::kFloat), float_(d), type_("float64") {}  // NOLINT
+  FormatArg(bool b) : kind_(Kind::kBool), int_(b), type_("bool") {}                     // NOLINT
+  FormatArg(double d) : kind_(Kind::kFloat), float_(d), type_("float64") {}             // NOLINT
   FormatArg(const Error& e);  // NOLINT: %v and %s give its text
   template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
   FormatArg(I i) : type_(IntTypeName<I>()) {  // NOLINT

@@ -30,9 +30,9 @@ std::vector<std::string> NumberTokens(const std::string& text) {
       in_string = true;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       size_t j = i;
-      while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) ||
-                                 text[j] == '-' || text[j] == '+' || text[j] == '.' ||
-                                 text[j] == 'e' || text[j] == 'E')) {
+      while (j < text.size() &&
+             (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '-' ||
+              text[j] == '+' || text[j] == '.' || text[j] == 'e' || text[j] == 'E')) {
         ++j;
       }
       numbers.push_back(text.substr(i, j - i));
@@ -119,9 +119,9 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& e) override {
     // 406: a number outside the range of a double.
-    failure_ = e.id == 406 ? "json: cannot unmarshal number " + token +
-                                 " into Go value of type float64"
-                           : Describe(position, token);
+    failure_ = e.id == 406
+                   ? "json: cannot unmarshal number " + token + " into Go value of type float64"
+                   : Describe(position, token);
     return false;
   }
 
@@ -147,8 +147,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       return std::string("invalid character '") + static_cast<char>(c) + "' in JSON text";
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    return std::string("invalid character '\\x") + kHex[c >> 4] + kHex[c & 0xF] +
-           "' in JSON text";
+    return std::string("invalid character '\\x") + kHex[c >> 4] + kHex[c & 0xF] + "' in JSON text";
   }
 
   bool PutNumber() {

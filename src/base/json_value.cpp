@@ -51,9 +51,7 @@ Value Value::MakeObject(Object members) {
 
 namespace {
 
-bool IsIntegerText(std::string_view t) {
-  return t.find_first_of(".eE") == std::string_view::npos;
-}
+bool IsIntegerText(std::string_view t) { return t.find_first_of(".eE") == std::string_view::npos; }
 
 }  // namespace
 

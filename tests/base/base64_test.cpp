@@ -22,20 +22,14 @@ TEST(Base64Test, UrlDecoding) {
     const char* want;
   };
   const Case cases[] = {
-      {"", true, ""},
-      {"Zm9v", true, "foo"},
-      {"Zg==", true, "f"},
-      {"Zm8=", true, "fo"},
-      {"-_8=", true, "\xfb\xff"},
-      {"+/8=", false, ""},
-      {"Zg", false, ""},      // padding is required
-      {"Z===", false, ""},    // a single character in the last group
-      {"Zm9vZ", false, ""},   // likewise
-      {"Zg=", false, ""},     // incomplete padding
-      {"Zg===", false, ""},   // too much padding
-      {"Zg==Zg==", false, ""},
-      {"Zm 9v", false, ""},
-      {"Zm9v\n", false, ""},
+      {"", true, ""},          {"Zm9v", true, "foo"},      {"Zg==", true, "f"},
+      {"Zm8=", true, "fo"},    {"-_8=", true, "\xfb\xff"}, {"+/8=", false, ""},
+      {"Zg", false, ""},     // padding is required
+      {"Z===", false, ""},   // a single character in the last group
+      {"Zm9vZ", false, ""},  // likewise
+      {"Zg=", false, ""},    // incomplete padding
+      {"Zg===", false, ""},  // too much padding
+      {"Zg==Zg==", false, ""}, {"Zm 9v", false, ""},       {"Zm9v\n", false, ""},
   };
   for (const auto& c : cases) {
     auto r = Base64UrlDecode(c.in);

@@ -59,7 +59,8 @@ TEST(ReaderTest, Failures) {
 
 TEST(ReaderTest, ObjectWithManyMembersKeepsOrderAndLaterDuplicate) {
   std::string text = "{";
-  for (int i = 0; i < 50000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 50000; ++i)
+    text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   text += "\"k7\":\"again\"}";
   auto r = Read(text);
   ASSERT_TRUE(r.ok()) << r.error.Text();
@@ -76,9 +77,13 @@ TEST(ReaderTest, FirstValueOnlyIgnoresTheRest) {
 }
 
 TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
-  auto r = Read("[\"a\xff\xfe" "b\"]");
+  auto r = Read(
+      "[\"a\xff\xfe"
+      "b\"]");
   ASSERT_TRUE(r.ok()) << r.error.Text();
-  EXPECT_EQ(r.value.items()[0].text(), "a\xef\xbf\xbd\xef\xbf\xbd" "b");
+  EXPECT_EQ(r.value.items()[0].text(),
+            "a\xef\xbf\xbd\xef\xbf\xbd"
+            "b");
 }
 
 TEST(ReaderTest, SurrogateEscapesWithoutTheirPartnerReadAsReplacement) {

@@ -88,7 +88,8 @@ TEST(WriterTest, StringEscapes) {
       {"<a>&b", false, R"("<a>&b")"},
       {"\u2028\u2029", true, R"("\u2028\u2029")"},
       {"\u2028", false, R"("\u2028")"},
-      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", true, "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\""},
+      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", true,
+       "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\""},
       {"a\xffz", true, R"("a\ufffdz")"},
       {"\xe4\xb8", true, R"("\ufffd\ufffd")"},
       {"\xc0\x80", true, R"("\ufffd\ufffd")"},
@@ -112,13 +113,15 @@ Value Sample() {
 }
 
 TEST(WriterTest, CompactKeepsMemberOrder) {
-  EXPECT_EQ(Write(Sample()).value,
-            R"({"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],"empty_object":{},"absent":null})");
+  EXPECT_EQ(
+      Write(Sample()).value,
+      R"({"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],"empty_object":{},"absent":null})");
 }
 
 TEST(WriterTest, SortedKeysAtEveryLevel) {
-  EXPECT_EQ(Write(Sample(), {.sort_keys = true}).value,
-            R"({"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],"empty_object":{}})");
+  EXPECT_EQ(
+      Write(Sample(), {.sort_keys = true}).value,
+      R"({"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],"empty_object":{}})");
 }
 
 TEST(WriterTest, WriteSortedSortsOnlyThatValue) {

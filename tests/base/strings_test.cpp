@@ -6,7 +6,9 @@ namespace base {
 namespace {
 
 TEST(StringsTest, FieldsSplitsOnAnyWhiteSpace) {
-  EXPECT_EQ(Fields("  a b\t\tc\n d\xe3\x80\x80" "e "), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(Fields("  a b\t\tc\n d\xe3\x80\x80"
+                   "e "),
+            (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_TRUE(Fields(" \t\n").empty());
   EXPECT_TRUE(Fields("").empty());
 }

@@ -1,6 +1,5 @@
-#include "plugin/dispatch/dispatch.hpp"
-
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
@@ -11,20 +10,20 @@ using commands::compute::NewInstances;
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
-      {"service-list", NotAvailable()},            // NewServices, List
-      {"service-target", NotAvailable()},          // NewServices, Target
-      {"images", NotAvailable()},                  // NewImages, List
-      {"image", NotAvailable()},                   // NewImages, Get
-      {"image-create", NotAvailable()},            // NewImages, Create
-      {"image-delete", NotAvailable()},            // NewImages, Delete
-      {"image-import", NotAvailable()},            // NewImages, Import
-      {"image-export", NotAvailable()},            // NewImages, Export
-      {"image-list-catalog", NotAvailable()},      // NewImages, ListCatalog
-      {"keys", NotAvailable()},                    // NewKeys, List
-      {"key", NotAvailable()},                     // NewKeys, Get
-      {"key-create", NotAvailable()},              // NewKeys, Create
-      {"key-delete", NotAvailable()},              // NewKeys, Delete
-      {"key-update", NotAvailable()},              // NewKeys, Set
+      {"service-list", NotAvailable()},        // NewServices, List
+      {"service-target", NotAvailable()},      // NewServices, Target
+      {"images", NotAvailable()},              // NewImages, List
+      {"image", NotAvailable()},               // NewImages, Get
+      {"image-create", NotAvailable()},        // NewImages, Create
+      {"image-delete", NotAvailable()},        // NewImages, Delete
+      {"image-import", NotAvailable()},        // NewImages, Import
+      {"image-export", NotAvailable()},        // NewImages, Export
+      {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
+      {"keys", NotAvailable()},                // NewKeys, List
+      {"key", NotAvailable()},                 // NewKeys, Get
+      {"key-create", NotAvailable()},          // NewKeys, Create
+      {"key-delete", NotAvailable()},          // NewKeys, Delete
+      {"key-update", NotAvailable()},          // NewKeys, Set
       {"instances", Bind<&NewInstances, &Instances::List>()},
       {"instance", Bind<&NewInstances, &Instances::Get>()},
       {"instance-create", Bind<&NewInstances, &Instances::Create>()},

@@ -37,9 +37,19 @@ const std::set<std::string>& AbsentIds() {
 // Ids whose translation may equal the English text in some locales.
 const std::set<std::string>& SameInSomeLocales() {
   static const std::set<std::string> ids = {
-      "ID", "Name", "NAME:", "us-south, us-east, eu-de", "us-east, eu-de",
+      "ID",
+      "Name",
+      "NAME:",
+      "us-south, us-east, eu-de",
+      "us-east, eu-de",
       // Table headings that some languages write as English does.
-      "Description", "Hypervisor", "Image", "OS", "Status", "Type", "Volumes",
+      "Description",
+      "Hypervisor",
+      "Image",
+      "OS",
+      "Status",
+      "Type",
+      "Volumes",
   };
   return ids;
 }

@@ -12,9 +12,7 @@ namespace {
 class Sample : public DataInterface {
  public:
   std::string name = "default";
-  base::Result<std::string> Marshal() const override {
-    return "{\"Name\":\"" + name + "\"}";
-  }
+  base::Result<std::string> Marshal() const override { return "{\"Name\":\"" + name + "\"}"; }
   base::Error Unmarshal(std::string_view bytes) override {
     auto v = base::json::Read(bytes);
     if (!v.ok()) return v.error;
