@@ -19,5 +19,7 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // deleted instance, a started one) last as long as the service runs. The
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
 void ServeSampleData(FakeService& service);
+// The volumes and storage types of the samples; part of ServeSampleData.
+void ServeSampleVolumes(FakeService& service);
 
 }  // namespace testing_support
