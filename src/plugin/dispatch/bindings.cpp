@@ -1,17 +1,20 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/platform/services.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
 using commands::compute::NewInstances;
+using commands::platform::NewServices;
+using commands::platform::Services;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
-      {"service-list", NotAvailable()},        // NewServices, List
-      {"service-target", NotAvailable()},      // NewServices, Target
+      {"service-list", Bind<&NewServices, &Services::List>()},
+      {"service-target", Bind<&NewServices, &Services::Target>()},
       {"images", NotAvailable()},              // NewImages, List
       {"image", NotAvailable()},               // NewImages, Get
       {"image-create", NotAvailable()},        // NewImages, Create
