@@ -20,4 +20,8 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
 void ServeSampleData(FakeService& service);
 
+// The samples' SSH keys "laptop" and "build-server", which the key commands
+// list, show, create, update and delete; part of ServeSampleData.
+void ServeSampleKeys(FakeService& service);
+
 }  // namespace testing_support

@@ -1,11 +1,14 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/compute/keys.hpp"
 #include "plugin/commands/platform/services.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
+using commands::compute::Keys;
 using commands::compute::NewInstances;
+using commands::compute::NewKeys;
 using commands::platform::NewServices;
 using commands::platform::Services;
 
@@ -22,11 +25,11 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"image-import", NotAvailable()},        // NewImages, Import
       {"image-export", NotAvailable()},        // NewImages, Export
       {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
-      {"keys", NotAvailable()},                // NewKeys, List
-      {"key", NotAvailable()},                 // NewKeys, Get
-      {"key-create", NotAvailable()},          // NewKeys, Create
-      {"key-delete", NotAvailable()},          // NewKeys, Delete
-      {"key-update", NotAvailable()},          // NewKeys, Set
+      {"keys", Bind<&NewKeys, &Keys::List>()},
+      {"key", Bind<&NewKeys, &Keys::Get>()},
+      {"key-create", Bind<&NewKeys, &Keys::Create>()},
+      {"key-delete", Bind<&NewKeys, &Keys::Delete>()},
+      {"key-update", Bind<&NewKeys, &Keys::Set>()},
       {"instances", Bind<&NewInstances, &Instances::List>()},
       {"instance", Bind<&NewInstances, &Instances::Get>()},
       {"instance-create", Bind<&NewInstances, &Instances::Create>()},
