@@ -22,4 +22,8 @@ void ServeSampleData(FakeService& service);
 // The volumes and storage types of the samples; part of ServeSampleData.
 void ServeSampleVolumes(FakeService& service);
 
+// The samples' SSH keys "laptop" and "build-server", which the key commands
+// list, show, create, update and delete; part of ServeSampleData.
+void ServeSampleKeys(FakeService& service);
+
 }  // namespace testing_support

@@ -1,4 +1,6 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/compute/keys.hpp"
+#include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/storage/types.hpp"
 #include "plugin/commands/storage/volumes.hpp"
 #include "plugin/dispatch/dispatch.hpp"
@@ -6,7 +8,11 @@
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
+using commands::compute::Keys;
 using commands::compute::NewInstances;
+using commands::compute::NewKeys;
+using commands::platform::NewServices;
+using commands::platform::Services;
 using commands::storage::NewTypes;
 using commands::storage::NewVolumes;
 using commands::storage::Types;
@@ -16,8 +22,8 @@ using commands::storage::Volumes;
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
-      {"service-list", NotAvailable()},        // NewServices, List
-      {"service-target", NotAvailable()},      // NewServices, Target
+      {"service-list", Bind<&NewServices, &Services::List>()},
+      {"service-target", Bind<&NewServices, &Services::Target>()},
       {"images", NotAvailable()},              // NewImages, List
       {"image", NotAvailable()},               // NewImages, Get
       {"image-create", NotAvailable()},        // NewImages, Create
@@ -25,11 +31,11 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"image-import", NotAvailable()},        // NewImages, Import
       {"image-export", NotAvailable()},        // NewImages, Export
       {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
-      {"keys", NotAvailable()},                // NewKeys, List
-      {"key", NotAvailable()},                 // NewKeys, Get
-      {"key-create", NotAvailable()},          // NewKeys, Create
-      {"key-delete", NotAvailable()},          // NewKeys, Delete
-      {"key-update", NotAvailable()},          // NewKeys, Set
+      {"keys", Bind<&NewKeys, &Keys::List>()},
+      {"key", Bind<&NewKeys, &Keys::Get>()},
+      {"key-create", Bind<&NewKeys, &Keys::Create>()},
+      {"key-delete", Bind<&NewKeys, &Keys::Delete>()},
+      {"key-update", Bind<&NewKeys, &Keys::Set>()},
       {"instances", Bind<&NewInstances, &Instances::List>()},
       {"instance", Bind<&NewInstances, &Instances::Get>()},
       {"instance-create", Bind<&NewInstances, &Instances::Create>()},
@@ -57,8 +63,8 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"volume-attach", Bind<&NewVolumes, &Volumes::Attach>()},
       {"volume-detach", Bind<&NewVolumes, &Volumes::Detach>()},
       {"instance-list-volumes", Bind<&NewVolumes, &Volumes::InstanceVolumes>()},
-      {"host-owner", NotAvailable()},              // NewHosts, Owner
-      {"region-owner", NotAvailable()},            // NewRegions, Owner
+      {"host-owner", NotAvailable()},    // NewHosts, Owner
+      {"region-owner", NotAvailable()},  // NewRegions, Owner
   };
   return bindings;
 }
