@@ -1,10 +1,13 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/network/networks.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
 using commands::compute::NewInstances;
+using commands::network::Networks;
+using commands::network::NewNetworks;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
@@ -36,12 +39,12 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"instance-soft-reboot", Bind<&NewInstances, &Instances::SoftReboot>()},
       {"instance-get-console", Bind<&NewInstances, &Instances::GetConsole>()},
       {"instance-owner", Bind<&NewInstances, &Instances::Owner>()},
-      {"networks", NotAvailable()},                // NewNetworks, List
-      {"network", NotAvailable()},                 // NewNetworks, Get
-      {"network-create-private", NotAvailable()},  // NewNetworks, CreatePrivate
-      {"network-create-public", NotAvailable()},   // NewNetworks, CreatePublic
-      {"network-delete", NotAvailable()},          // NewNetworks, Delete
-      {"network-update", NotAvailable()},          // NewNetworks, Set
+      {"networks", Bind<&NewNetworks, &Networks::List>()},
+      {"network", Bind<&NewNetworks, &Networks::Get>()},
+      {"network-create-private", Bind<&NewNetworks, &Networks::CreatePrivate>()},
+      {"network-create-public", Bind<&NewNetworks, &Networks::CreatePublic>()},
+      {"network-delete", Bind<&NewNetworks, &Networks::Delete>()},
+      {"network-update", Bind<&NewNetworks, &Networks::Set>()},
       {"storage-types", NotAvailable()},           // NewTypes, List
       {"volumes", NotAvailable()},                 // NewVolumes, List
       {"volume", NotAvailable()},                  // NewVolumes, Get
