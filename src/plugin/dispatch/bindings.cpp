@@ -1,13 +1,19 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/hosts/hosts.hpp"
 #include "plugin/commands/network/networks.hpp"
+#include "plugin/commands/regions/regions.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
 using commands::compute::NewInstances;
+using commands::hosts::Hosts;
+using commands::hosts::NewHosts;
 using commands::network::Networks;
 using commands::network::NewNetworks;
+using commands::regions::NewRegions;
+using commands::regions::Regions;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
@@ -54,8 +60,8 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"volume-attach", NotAvailable()},           // NewVolumes, Attach
       {"volume-detach", NotAvailable()},           // NewVolumes, Detach
       {"instance-list-volumes", NotAvailable()},   // NewVolumes, InstanceVolumes
-      {"host-owner", NotAvailable()},              // NewHosts, Owner
-      {"region-owner", NotAvailable()},            // NewRegions, Owner
+      {"host-owner", Bind<&NewHosts, &Hosts::Owner>()},
+      {"region-owner", Bind<&NewRegions, &Regions::Owner>()},
   };
   return bindings;
 }
