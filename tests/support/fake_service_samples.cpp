@@ -269,6 +269,7 @@ void ServeSampleData(FakeService& service) {
   service.Serve("GET", "/broker/v1/openstacks",
                 [](const ServiceRequest&) { return JsonReply(200, kSites); });
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
+  ServeNetworkAndHostSamples(service);
 }
 
 }  // namespace testing_support

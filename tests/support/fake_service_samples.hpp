@@ -20,4 +20,8 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
 void ServeSampleData(FakeService& service);
 
+// The sample networks ("net-private-1" and "net-public-1") and the hosts of
+// the site of "us-south" with their instances' owners; part of the above.
+void ServeNetworkAndHostSamples(FakeService& service);
+
 }  // namespace testing_support
