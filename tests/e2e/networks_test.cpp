@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_service_samples.hpp"
 #include "support/service_commands.hpp"
 
 namespace {
@@ -327,42 +326,6 @@ TEST_F(NetworkCommandsTest, HeadingsAndMessagesFollowTheHostLocale) {
                 "Gateway                      \n"
                 "DNS                       -   \n");
   ExpectFailure(Run({"network-delete"}), "FEHLGESCHLAGEN\nNetz-ID ist erforderlich\n\n");
-}
-
-}  // namespace
-
-namespace {
-
-// The README's walk through the networks and owner reports of the sample
-// service.
-TEST(SampleServiceNetworksTest, ListCreateShowDeleteANetworkAndReportTheOwners) {
-  testing_support::ProgramHome home;
-  ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
-  testing_support::FakeService service(testing_support::FakeService::kLocalPort);
-  ASSERT_TRUE(service.listening());
-  testing_support::ServeSampleData(service);
-  auto run = [&](const std::vector<std::string>& args) {
-    const ProgramResult result = home.Run(args, {{"WCLOUD_LOCAL", "1"}});
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, "");
-    return result.out;
-  };
-  using ::testing::HasSubstr;
-
-  EXPECT_THAT(run({"networks"}), HasSubstr("\nnet-public-1    frontend   /wcloud/v1/"));
-  EXPECT_THAT(run({"networks", "--long"}),
-              HasSubstr("[203.0.113.18   203.0.113.30   ]   203.0.113.17   9.9.9.9   \n"));
-  EXPECT_THAT(run({"network-create-private", "lab", "--cidr-block", "10.9.0.0/24", "--ip-range",
-                   "10.9.0.10-10.9.0.99", "--dns-servers", "10.0.0.2"}),
-              HasSubstr("\nNetwork lab created.\n"));
-  EXPECT_THAT(run({"network-update", "lab", "--gateway", "10.9.0.1"}),
-              HasSubstr("\nGateway      10.9.0.1   \n"));
-  EXPECT_EQ(run({"network-delete", "lab"}),
-            Progress("Deleting network lab") + "OK\nNetwork ID lab is deleted.\n");
-  EXPECT_THAT(run({"region-owner"}), HasSubstr("\nHostname   dal10-host-02   \n"
-                                               "ID   Name   Email   IsZuzodiz   Kerrow IDs   \n"));
-  EXPECT_THAT(run({"host-owner", "dal10-host-01"}),
-              HasSubstr("\ninst-0002   db-1    dba@example.com   true        K-2001, K-2002   \n"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/service_commands.hpp"
 
+#include "support/fake_service_samples.hpp"
+
 namespace testing_support {
 
 std::string Progress(std::string_view start) {
@@ -43,6 +45,19 @@ void ServiceCommandTest::ExpectFailure(const ProgramResult& run, const std::stri
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, err);
   EXPECT_EQ(run.status, 1);
+}
+
+void SampleServiceTest::SetUp() {
+  ASSERT_TRUE(service_.listening());
+  ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), {}));
+  ServeSampleData(service_);
+}
+
+std::string SampleServiceTest::Run(const std::vector<std::string>& args) {
+  const ProgramResult result = home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+  return result.out;
 }
 
 }  // namespace testing_support

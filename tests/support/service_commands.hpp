@@ -41,4 +41,17 @@ class ServiceCommandTest : public ::testing::Test {
   FakeService service_{FakeService::kLocalPort};
 };
 
+// The program against the fake service with its sample data, logged in with
+// the samples' defaults: each run is expected to succeed without a word on
+// standard error, and gives its standard output.
+class SampleServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string Run(const std::vector<std::string>& args);
+
+  ProgramHome home_;
+  FakeService service_{FakeService::kLocalPort};
+};
+
 }  // namespace testing_support
