@@ -5,6 +5,8 @@
 #include "plugin/commands/commands.hpp"
 #include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/network/headings.hpp"
+#include "plugin/commands/platform/services.hpp"
+#include "plugin/commands/storage/headings.hpp"
 #include "plugin/common/common.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 #include "plugin/i18n/i18n.hpp"
@@ -33,6 +35,8 @@ void Init() {
   common::Init();
   dispatch::Init();
   commands::compute::Init();
+  commands::storage::Init();
+  commands::platform::Init();
   commands::network::Init();
 }
 

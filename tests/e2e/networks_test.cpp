@@ -54,7 +54,7 @@ constexpr char kPublicTable[] =
     "Gateway              \n"
     "DNS               -   \n";
 
-using NetworkCommandsTest = testing_support::ServiceCommandTest;
+using NetworkCommandsTest = testing_support::ServiceCommandsTest;
 
 // --- networks -------------------------------------------------------------
 

@@ -41,7 +41,7 @@ std::string HostProgress(std::string_view host) {
   return Progress("Getting owner information for wvm instances on host " + std::string(host));
 }
 
-using OwnerReportsTest = testing_support::ServiceCommandTest;
+using OwnerReportsTest = testing_support::ServiceCommandsTest;
 
 // --- region-owner ---------------------------------------------------------
 

@@ -19,9 +19,15 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // deleted instance, a started one) last as long as the service runs. The
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
 void ServeSampleData(FakeService& service);
+// The volumes and storage types of the samples; part of ServeSampleData.
+void ServeSampleVolumes(FakeService& service);
+
+// The samples' SSH keys "laptop" and "build-server", which the key commands
+// list, show, create, update and delete; part of ServeSampleData.
+void ServeSampleKeys(FakeService& service);
 
 // The sample networks ("net-private-1" and "net-public-1") and the hosts of
-// the site of "us-south" with their instances' owners; part of the above.
-void ServeNetworkAndHostSamples(FakeService& service);
+// the site of "us-south" with their instances' owners; part of ServeSampleData.
+void ServeSampleNetworksAndHosts(FakeService& service);
 
 }  // namespace testing_support

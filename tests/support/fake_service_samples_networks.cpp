@@ -8,14 +8,15 @@
 
 #include "base/json_reader.hpp"
 #include "base/json_value.hpp"
-#include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "support/fake_service_sample_json.hpp"
 #include "support/fake_service_samples.hpp"
 
 namespace testing_support {
 namespace {
 
 using base::json::Value;
+using samples::Json;
 
 constexpr char kNetworks[] = "/wcloud/v1/cloud-instances/*/networks";
 constexpr char kNetwork[] = "/wcloud/v1/cloud-instances/*/networks/*";
@@ -42,8 +43,6 @@ constexpr char kHosts[] = R"([
   {"hostname": "dal10-host-02", "wvmInstances": []}
 ])";
 
-std::string Json(const Value& v) { return base::json::Write(v).value; }
-
 // The last segment of a request's path.
 std::string LastSegment(const std::string& target) {
   const std::vector<std::string> parts = base::Split(target.substr(0, target.find('?')), "/");
@@ -51,9 +50,7 @@ std::string LastSegment(const std::string& target) {
 }
 
 ServiceReply NotFound(std::string_view what) {
-  return JsonReply(404, R"({"code": 404, "description": "not found", "error": "not found",)"
-                        R"( "message": ")" +
-                            std::string(what) + R"( not found"})");
+  return samples::ErrorReply(404, "not found", std::string(what) + " not found");
 }
 
 // The networks by identifier; created ones join them, deleted ones leave.
@@ -175,7 +172,7 @@ void ServeHosts(FakeService& service) {
 
 }  // namespace
 
-void ServeNetworkAndHostSamples(FakeService& service) {
+void ServeSampleNetworksAndHosts(FakeService& service) {
   ServeNetworks(service);
   ServeHosts(service);
 }

@@ -8,24 +8,18 @@ std::string Progress(std::string_view start) {
   return std::string(start) + " under account Sample Account as user user@example.com...\n";
 }
 
-std::string Failed(std::string_view message) { return "FAILED\n" + std::string(message) + "\n\n"; }
+// Failed and ErrorReply are defined with the local-command fixture.
 
-ServiceReply ErrorReply(int status, std::string_view message) {
-  return JsonReply(status, R"({"code": )" + std::to_string(status) +
-                               R"(, "description": "d", "error": "e", "message": ")" +
-                               std::string(message) + R"("})");
-}
-
-void ServiceCommandTest::SetUp() {
+void ServiceCommandsTest::SetUp() {
   ASSERT_TRUE(service_.listening());
   ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
 }
 
-ProgramResult ServiceCommandTest::Run(const std::vector<std::string>& args) {
+ProgramResult ServiceCommandsTest::Run(const std::vector<std::string>& args) {
   return home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
 }
 
-ServiceRequest ServiceCommandTest::OnlyRequest() {
+ServiceRequest ServiceCommandsTest::OnlyRequest() {
   const std::vector<ServiceRequest> requests = service_.requests();
   EXPECT_EQ(requests.size(), 1u);
   if (requests.empty()) return {};
@@ -34,14 +28,14 @@ ServiceRequest ServiceCommandTest::OnlyRequest() {
   return requests[0];
 }
 
-void ServiceCommandTest::ExpectSuccess(const ProgramResult& run, const std::string& out) {
+void ServiceCommandsTest::ExpectSuccess(const ProgramResult& run, const std::string& out) {
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }
 
-void ServiceCommandTest::ExpectFailure(const ProgramResult& run, const std::string& out,
-                                       const std::string& err) {
+void ServiceCommandsTest::ExpectFailure(const ProgramResult& run, const std::string& out,
+                                        const std::string& err) {
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, err);
   EXPECT_EQ(run.status, 1);

@@ -1,8 +1,8 @@
 #pragma once
 
-// End-to-end tests of the service commands: the built program run in its
-// local mode, logged in to the samples' account with their service instance
-// targeted, against the fake service on the local-mode port.
+// The fixture of the end-to-end command tests: the built program run in its
+// local mode, logged in with the samples' service instance targeted, against
+// the fake service on the local-mode port.
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,25 @@
 
 namespace testing_support {
 
-// "<start> under account Sample Account as user user@example.com...\n".
+// "<start> under account Sample Account as user user@example.com...\n": a
+// progress line of the samples' account and user.
 std::string Progress(std::string_view start);
-// The failure block: FAILED, the message and an empty line.
+// FAILED, the message and an empty line: a failure block as printed.
 std::string Failed(std::string_view message);
-// The service's error record with `message`, under `status`.
+// The service's error record for `status` with `message`, its description
+// "d" and its error "e".
 ServiceReply ErrorReply(int status, std::string_view message);
 
-class ServiceCommandTest : public ::testing::Test {
+class ServiceCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
   ProgramResult Run(const std::vector<std::string>& args);
-
   // The one request the service received, checked for the credentials that
-  // every request carries.
+  // every request of a targeted service instance carries.
   ServiceRequest OnlyRequest();
 
+  // The run's standard output and error and its exit status, 0 or 1.
   void ExpectSuccess(const ProgramResult& run, const std::string& out);
   void ExpectFailure(const ProgramResult& run, const std::string& out, const std::string& err = "");
 

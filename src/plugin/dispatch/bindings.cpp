@@ -1,26 +1,38 @@
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/compute/keys.hpp"
 #include "plugin/commands/hosts/hosts.hpp"
 #include "plugin/commands/network/networks.hpp"
+#include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/regions/regions.hpp"
+#include "plugin/commands/storage/types.hpp"
+#include "plugin/commands/storage/volumes.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
 using commands::compute::Instances;
+using commands::compute::Keys;
 using commands::compute::NewInstances;
+using commands::compute::NewKeys;
 using commands::hosts::Hosts;
 using commands::hosts::NewHosts;
 using commands::network::Networks;
 using commands::network::NewNetworks;
+using commands::platform::NewServices;
+using commands::platform::Services;
 using commands::regions::NewRegions;
 using commands::regions::Regions;
+using commands::storage::NewTypes;
+using commands::storage::NewVolumes;
+using commands::storage::Types;
+using commands::storage::Volumes;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
-      {"service-list", NotAvailable()},        // NewServices, List
-      {"service-target", NotAvailable()},      // NewServices, Target
+      {"service-list", Bind<&NewServices, &Services::List>()},
+      {"service-target", Bind<&NewServices, &Services::Target>()},
       {"images", NotAvailable()},              // NewImages, List
       {"image", NotAvailable()},               // NewImages, Get
       {"image-create", NotAvailable()},        // NewImages, Create
@@ -28,11 +40,11 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"image-import", NotAvailable()},        // NewImages, Import
       {"image-export", NotAvailable()},        // NewImages, Export
       {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
-      {"keys", NotAvailable()},                // NewKeys, List
-      {"key", NotAvailable()},                 // NewKeys, Get
-      {"key-create", NotAvailable()},          // NewKeys, Create
-      {"key-delete", NotAvailable()},          // NewKeys, Delete
-      {"key-update", NotAvailable()},          // NewKeys, Set
+      {"keys", Bind<&NewKeys, &Keys::List>()},
+      {"key", Bind<&NewKeys, &Keys::Get>()},
+      {"key-create", Bind<&NewKeys, &Keys::Create>()},
+      {"key-delete", Bind<&NewKeys, &Keys::Delete>()},
+      {"key-update", Bind<&NewKeys, &Keys::Set>()},
       {"instances", Bind<&NewInstances, &Instances::List>()},
       {"instance", Bind<&NewInstances, &Instances::Get>()},
       {"instance-create", Bind<&NewInstances, &Instances::Create>()},
@@ -51,15 +63,15 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"network-create-public", Bind<&NewNetworks, &Networks::CreatePublic>()},
       {"network-delete", Bind<&NewNetworks, &Networks::Delete>()},
       {"network-update", Bind<&NewNetworks, &Networks::Set>()},
-      {"storage-types", NotAvailable()},           // NewTypes, List
-      {"volumes", NotAvailable()},                 // NewVolumes, List
-      {"volume", NotAvailable()},                  // NewVolumes, Get
-      {"volume-create", NotAvailable()},           // NewVolumes, Create
-      {"volume-delete", NotAvailable()},           // NewVolumes, Delete
-      {"volume-update", NotAvailable()},           // NewVolumes, Set
-      {"volume-attach", NotAvailable()},           // NewVolumes, Attach
-      {"volume-detach", NotAvailable()},           // NewVolumes, Detach
-      {"instance-list-volumes", NotAvailable()},   // NewVolumes, InstanceVolumes
+      {"storage-types", Bind<&NewTypes, &Types::List>()},
+      {"volumes", Bind<&NewVolumes, &Volumes::List>()},
+      {"volume", Bind<&NewVolumes, &Volumes::Get>()},
+      {"volume-create", Bind<&NewVolumes, &Volumes::Create>()},
+      {"volume-delete", Bind<&NewVolumes, &Volumes::Delete>()},
+      {"volume-update", Bind<&NewVolumes, &Volumes::Set>()},
+      {"volume-attach", Bind<&NewVolumes, &Volumes::Attach>()},
+      {"volume-detach", Bind<&NewVolumes, &Volumes::Detach>()},
+      {"instance-list-volumes", Bind<&NewVolumes, &Volumes::InstanceVolumes>()},
       {"host-owner", Bind<&NewHosts, &Hosts::Owner>()},
       {"region-owner", Bind<&NewRegions, &Regions::Owner>()},
   };
