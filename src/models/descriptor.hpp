@@ -40,6 +40,7 @@ enum class Presence {
   kPlain,     // left out when empty text, 0, false, an empty list or the zero date-time
   kWhenSet,   // left out only when unset
   kAlways,    // always written, null when unset
+  kFilled,    // left out when unset or empty; read keeps an empty list apart from none
 };
 
 // What a read has reached, for the texts of its failures.

@@ -7,6 +7,7 @@
 //   Plain<&R::KeyPairName>("keyPairName")       left out when empty
 //   WhenSet<&R::Migratable>("migratable")       left out only when unset
 //   Always<&R::NetworkIDs>("networkIDs")        always written, null when unset
+//   Filled<&R::PublicIPAddressRanges>("...")    left out when unset or empty
 //   ....OneOf(R"(["dedicated","shared"])")      enumeration, in list order
 //   ....ReportedAs("ipAddressMetrics.used")     the name in failures
 
@@ -63,6 +64,12 @@ struct FieldOps {
 
   static void Write(const void* record, base::json::Writer& w) { Codec<T>::Write(w, Get(record)); }
   static bool Omitted(const void* record, Presence presence) {
+    if constexpr (kIsOptional<T>) {
+      if (presence == Presence::kFilled) {
+        const T& v = Get(record);
+        return !v || Codec<typename T::value_type>::IsEmpty(*v);
+      }
+    }
     return (presence == Presence::kPlain || presence == Presence::kWhenSet) &&
            Codec<T>::IsEmpty(Get(record));
   }
@@ -118,6 +125,15 @@ FieldSpec WhenSet(std::string_view key) {
   static_assert(kIsOptional<typename FieldOps<M>::T>,
                 "a field written whenever set is held so that unset differs from every value");
   return FieldOps<M>::Make(key, Presence::kWhenSet);
+}
+
+// Written as an empty value is left out, yet read so that an empty value
+// that was sent differs from one that was not.
+template <auto M>
+FieldSpec Filled(std::string_view key) {
+  static_assert(kIsOptional<typename FieldOps<M>::T>,
+                "a field read apart from its empty value is held so that unset differs");
+  return FieldOps<M>::Make(key, Presence::kFilled);
 }
 
 template <auto M>

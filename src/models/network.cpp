@@ -68,7 +68,7 @@ const Descriptor& Describe(const Network*) {
           Required<&R::IPAddressRanges>("ipAddressRanges"),
           Required<&R::Name>("name"),
           Required<&R::NetworkID>("networkID"),
-          Plain<&R::PublicIPAddressRanges>("publicIPAddressRanges"),
+          Filled<&R::PublicIPAddressRanges>("publicIPAddressRanges"),
           Required<&R::Type>("type").OneOf(R"(["vlan","vxlan"])"),
           Required<&R::VlanID>("vlanID"),
       },

@@ -45,7 +45,8 @@ struct Network {
   std::optional<RecordList<IPAddressRange>> IPAddressRanges;
   std::optional<std::string> Name;
   std::optional<std::string> NetworkID;
-  RecordList<IPAddressRange> PublicIPAddressRanges;
+  // Absent when the service sent none, which differs from an empty list.
+  std::optional<RecordList<IPAddressRange>> PublicIPAddressRanges;
   std::optional<std::string> Type;
   std::optional<double> VlanID;
 };

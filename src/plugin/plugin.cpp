@@ -4,6 +4,7 @@
 #include "platform/process.hpp"
 #include "plugin/commands/commands.hpp"
 #include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/network/headings.hpp"
 #include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/storage/headings.hpp"
 #include "plugin/common/common.hpp"
@@ -36,6 +37,7 @@ void Init() {
   commands::compute::Init();
   commands::storage::Init();
   commands::platform::Init();
+  commands::network::Init();
 }
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {

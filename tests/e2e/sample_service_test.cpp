@@ -4,42 +4,45 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_service.hpp"
-#include "support/fake_service_samples.hpp"
-#include "support/host_files.hpp"
-#include "support/program.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing_support::ProgramResult;
 
-TEST(SampleServiceTest, ListShowCreateAndDeleteAnInstance) {
-  testing_support::ProgramHome home;
-  ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
-  testing_support::FakeService service(testing_support::FakeService::kLocalPort);
-  ASSERT_TRUE(service.listening());
-  testing_support::ServeSampleData(service);
-  auto run = [&](const std::vector<std::string>& args) {
-    const ProgramResult result = home.Run(args, {{"WCLOUD_LOCAL", "1"}});
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, "");
-    return result.out;
-  };
+using SampleServiceTest = testing_support::SampleServiceTest;
 
-  EXPECT_THAT(run({"instances"}), HasSubstr("\ninst-0002   db-1    /wcloud/v1/cloud-instances/"));
-  EXPECT_THAT(run({"instance", "db-1"}),
+TEST_F(SampleServiceTest, ListShowCreateAndDeleteAnInstance) {
+  EXPECT_THAT(Run({"instances"}), HasSubstr("\ninst-0002   db-1    /wcloud/v1/cloud-instances/"));
+  EXPECT_THAT(Run({"instance", "db-1"}),
               HasSubstr("\nFault Message    No valid host was found.   \n"));
   EXPECT_THAT(
-      run({"instance-create", "demo", "--image", "img-orvos-72", "--memory", "4", "--networks",
+      Run({"instance-create", "demo", "--image", "img-orvos-72", "--memory", "4", "--networks",
            "net-public-1", "--processors", "1", "--processor-type", "shared"}),
       HasSubstr("\nInstance demo created.\n"));
-  EXPECT_THAT(run({"instance", "demo"}), HasSubstr("\nStatus           BUILD   \n"));
-  EXPECT_EQ(run({"instance-delete", "demo"}),
+  EXPECT_THAT(Run({"instance", "demo"}), HasSubstr("\nStatus           BUILD   \n"));
+  EXPECT_EQ(Run({"instance-delete", "demo"}),
             "Deleting instance demo under account Sample Account as user user@example.com...\n"
             "OK\nInstance demo is deleted.\n");
-  EXPECT_THAT(run({"instances"}), Not(HasSubstr("demo")));
+  EXPECT_THAT(Run({"instances"}), Not(HasSubstr("demo")));
+}
+
+TEST_F(SampleServiceTest, ListCreateUpdateAndDeleteANetworkAndReportTheOwners) {
+  EXPECT_THAT(Run({"networks"}), HasSubstr("\nnet-public-1    frontend   /wcloud/v1/"));
+  EXPECT_THAT(Run({"networks", "--long"}),
+              HasSubstr("[203.0.113.18   203.0.113.30   ]   203.0.113.17   9.9.9.9   \n"));
+  EXPECT_THAT(Run({"network-create-private", "lab", "--cidr-block", "10.9.0.0/24", "--ip-range",
+                   "10.9.0.10-10.9.0.99", "--dns-servers", "10.0.0.2"}),
+              HasSubstr("\nNetwork lab created.\n"));
+  EXPECT_THAT(Run({"network-update", "lab", "--gateway", "10.9.0.1"}),
+              HasSubstr("\nGateway      10.9.0.1   \n"));
+  EXPECT_THAT(Run({"network-delete", "lab"}), HasSubstr("\nOK\nNetwork ID lab is deleted.\n"));
+  EXPECT_THAT(Run({"networks"}), Not(HasSubstr("lab")));
+  EXPECT_THAT(Run({"region-owner"}), HasSubstr("\nHostname   dal10-host-02   \n"
+                                               "ID   Name   Email   IsZuzodiz   Kerrow IDs   \n"));
+  EXPECT_THAT(Run({"host-owner", "dal10-host-01"}),
+              HasSubstr("\ninst-0002   db-1    dba@example.com   true        K-2001, K-2002   \n"));
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ TEST(NetworkTest, ReplyReadAndWrittenBack) {
   EXPECT_EQ(Check(n), "valid");
   n.IPAddressRanges = RecordList<IPAddressRange>{};
   EXPECT_NE(Json(n).find(R"("ipAddressRanges":[])"), std::string::npos);
-  n.PublicIPAddressRanges.push_back(IPAddressRange{"1", "2"});
+  ASSERT_TRUE(n.PublicIPAddressRanges.has_value());
+  EXPECT_TRUE(n.PublicIPAddressRanges->empty());
+  EXPECT_FALSE(Read<Network>(R"({"gateway":"g"})").PublicIPAddressRanges.has_value());
+  n.PublicIPAddressRanges->push_back(IPAddressRange{"1", "2"});
   EXPECT_NE(Json(n).find(R"("publicIPAddressRanges":[{"endingIPAddress":"1")"), std::string::npos);
 }
 

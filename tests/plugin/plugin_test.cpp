@@ -260,8 +260,8 @@ TEST_F(WexorIaasCliPluginTest, ACommandWithoutItsHandlerSaysSoAfterThePreChecks)
   context_.logged_in = true;
   context_.cloud_type = "public";
   context_.region.Name = "us-south";
-  EXPECT_EQ(Run({"networks"}), 1);
-  EXPECT_EQ(streams_.err.text(), "The command 'networks' is not available in this build.\n");
+  EXPECT_EQ(Run({"images"}), 1);
+  EXPECT_EQ(streams_.err.text(), "The command 'images' is not available in this build.\n");
   EXPECT_EQ(streams_.out.text(), "");
 }
 

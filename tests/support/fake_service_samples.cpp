@@ -244,6 +244,7 @@ void ServeSampleData(FakeService& service) {
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
   ServeSampleVolumes(service);
   ServeSampleKeys(service);
+  ServeSampleNetworksAndHosts(service);
 }
 
 }  // namespace testing_support

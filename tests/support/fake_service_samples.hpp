@@ -26,4 +26,8 @@ void ServeSampleVolumes(FakeService& service);
 // list, show, create, update and delete; part of ServeSampleData.
 void ServeSampleKeys(FakeService& service);
 
+// The sample networks ("net-private-1" and "net-public-1") and the hosts of
+// the site of "us-south" with their instances' owners; part of ServeSampleData.
+void ServeSampleNetworksAndHosts(FakeService& service);
+
 }  // namespace testing_support

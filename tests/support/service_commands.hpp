@@ -16,6 +16,9 @@
 
 namespace testing_support {
 
+// "<start> under account Sample Account as user user@example.com...\n": a
+// progress line of the samples' account and user.
+std::string Progress(std::string_view start);
 // FAILED, the message and an empty line: a failure block as printed.
 std::string Failed(std::string_view message);
 // The service's error record for `status` with `message`, its description
@@ -36,7 +39,24 @@ class ServiceCommandsTest : public ::testing::Test {
   void Expect(const ProgramResult& run, const std::string& out, const std::string& err = "",
               int status = 0);
 
+  // The run's standard output and error and its exit status, 0 or 1.
+  void ExpectSuccess(const ProgramResult& run, const std::string& out);
+  void ExpectFailure(const ProgramResult& run, const std::string& out, const std::string& err = "");
+
   HostSession session_;
+  ProgramHome home_;
+  FakeService service_{FakeService::kLocalPort};
+};
+
+// The program against the fake service with its sample data, logged in with
+// the samples' defaults: each run is expected to succeed without a word on
+// standard error, and gives its standard output.
+class SampleServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string Run(const std::vector<std::string>& args);
+
   ProgramHome home_;
   FakeService service_{FakeService::kLocalPort};
 };

@@ -1,5 +1,6 @@
 #include "plugin/common/common.hpp"
 
+#include "base/format.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/utils/formatters.hpp"
 #include "plugin/utils/service.hpp"
@@ -48,6 +49,32 @@ void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& h
     });
   }
   table->Print();
+}
+
+std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region) {
+  for (const auto& site : list.OpenStacks.value_or(models::RecordList<models::OpenStack>{})) {
+    if (site && site->Region == region) return site->ID;
+  }
+  return std::nullopt;
+}
+
+base::Result<std::string> FindSiteOfRegion(UIWithContextAndClient& cmd) {
+  const std::string region = utils::GetRegion(cmd.Context);
+  // A new record carries the 30-second limit of every request.
+  const client::open_stacks::ServiceBrokerOpenstacksGetParams params;
+  const client::AuthorizerFunc authorizer = utils::BearerTokenAndCRN(cmd.Context);
+  const auto listed = cmd.Client.OpenStacks->ServiceBrokerOpenstacksGet(&params, &authorizer);
+  if (!listed.ok()) {
+    return base::Error::New(
+        base::Format("failed finding openstack id for region %v: %v", {region, listed.error}));
+  }
+  const std::optional<std::string> site = SiteOf(
+      listed.value ? listed.value->Payload.value_or(models::OpenStacks{}) : models::OpenStacks{},
+      region);
+  if (!site || site->empty()) {
+    return base::Error::New(base::Format("failed finding openstack id for region %v", {region}));
+  }
+  return *site;
 }
 
 void Init() { OwnerHeadings(); }

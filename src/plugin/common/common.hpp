@@ -3,6 +3,7 @@
 // What the owner reports share: the translated owner headings and the owner
 // table of one host.
 
+#include <optional>
 #include <string>
 
 #include "client/wexor_iaas.hpp"
@@ -42,6 +43,16 @@ OwnerHeadingTexts TranslateOwnerHeadings();
 // instance id and name and the owner's e-mail, IsZuzodiz mark and Kerrow ids,
 // "-" for what is absent. A host without instances prints the headings alone.
 void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& host);
+
+// The id of the first site of `region` in the list's order, the region
+// compared whole, case included; absent when none matches or the matching
+// site has no id.
+std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region);
+
+// The site of the targeted region, looked up at the service for a region or
+// host report. The failures are texts of their own that name the region; a
+// site without an id fails as one that is missing.
+base::Result<std::string> FindSiteOfRegion(UIWithContextAndClient& cmd);
 
 // Start-up, after the translation: the owner headings.
 void Init();

@@ -1,6 +1,9 @@
 #include "plugin/commands/compute/instances.hpp"
 #include "plugin/commands/compute/keys.hpp"
+#include "plugin/commands/hosts/hosts.hpp"
+#include "plugin/commands/network/networks.hpp"
 #include "plugin/commands/platform/services.hpp"
+#include "plugin/commands/regions/regions.hpp"
 #include "plugin/commands/storage/types.hpp"
 #include "plugin/commands/storage/volumes.hpp"
 #include "plugin/dispatch/dispatch.hpp"
@@ -11,8 +14,14 @@ using commands::compute::Instances;
 using commands::compute::Keys;
 using commands::compute::NewInstances;
 using commands::compute::NewKeys;
+using commands::hosts::Hosts;
+using commands::hosts::NewHosts;
+using commands::network::Networks;
+using commands::network::NewNetworks;
 using commands::platform::NewServices;
 using commands::platform::Services;
+using commands::regions::NewRegions;
+using commands::regions::Regions;
 using commands::storage::NewTypes;
 using commands::storage::NewVolumes;
 using commands::storage::Types;
@@ -48,12 +57,12 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"instance-soft-reboot", Bind<&NewInstances, &Instances::SoftReboot>()},
       {"instance-get-console", Bind<&NewInstances, &Instances::GetConsole>()},
       {"instance-owner", Bind<&NewInstances, &Instances::Owner>()},
-      {"networks", NotAvailable()},                // NewNetworks, List
-      {"network", NotAvailable()},                 // NewNetworks, Get
-      {"network-create-private", NotAvailable()},  // NewNetworks, CreatePrivate
-      {"network-create-public", NotAvailable()},   // NewNetworks, CreatePublic
-      {"network-delete", NotAvailable()},          // NewNetworks, Delete
-      {"network-update", NotAvailable()},          // NewNetworks, Set
+      {"networks", Bind<&NewNetworks, &Networks::List>()},
+      {"network", Bind<&NewNetworks, &Networks::Get>()},
+      {"network-create-private", Bind<&NewNetworks, &Networks::CreatePrivate>()},
+      {"network-create-public", Bind<&NewNetworks, &Networks::CreatePublic>()},
+      {"network-delete", Bind<&NewNetworks, &Networks::Delete>()},
+      {"network-update", Bind<&NewNetworks, &Networks::Set>()},
       {"storage-types", Bind<&NewTypes, &Types::List>()},
       {"volumes", Bind<&NewVolumes, &Volumes::List>()},
       {"volume", Bind<&NewVolumes, &Volumes::Get>()},
@@ -63,8 +72,8 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"volume-attach", Bind<&NewVolumes, &Volumes::Attach>()},
       {"volume-detach", Bind<&NewVolumes, &Volumes::Detach>()},
       {"instance-list-volumes", Bind<&NewVolumes, &Volumes::InstanceVolumes>()},
-      {"host-owner", NotAvailable()},    // NewHosts, Owner
-      {"region-owner", NotAvailable()},  // NewRegions, Owner
+      {"host-owner", Bind<&NewHosts, &Hosts::Owner>()},
+      {"region-owner", Bind<&NewRegions, &Regions::Owner>()},
   };
   return bindings;
 }

@@ -50,6 +50,10 @@ const std::set<std::string>& SameInSomeLocales() {
       "Status",
       "Type",
       "Volumes",
+      // Network terms that most languages keep.
+      "DNS",
+      "Gateway",
+      "VLAN",
   };
   return ids;
 }

@@ -27,14 +27,6 @@ bool IncludesCloudStorage(const std::string& destination) {
   return destination == "cloud-storage" || destination == "both";
 }
 
-// The first site of the region, compared whole, case included.
-std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region) {
-  for (const auto& site : list.OpenStacks.value_or(models::RecordList<models::OpenStack>{})) {
-    if (site && site->Region == region) return site->ID;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 base::Error Instances::Start(const cli::Invocation& invocation) const {
@@ -143,7 +135,7 @@ base::Error Instances::Owner(const cli::Invocation& invocation) const {
     return FailGot(base::Error::New(base::Format("failed getting openstacks: %v", {listed.error})));
   }
   const std::optional<std::string> site =
-      SiteOf(PayloadOf(listed.value).value_or(models::OpenStacks{}), region);
+      common::SiteOf(PayloadOf(listed.value).value_or(models::OpenStacks{}), region);
   if (!site || site->empty()) {
     return FailGot(
         base::Error::New(base::Format("failed finding openstack id for region %v", {region})));
