@@ -1,9 +1,12 @@
+#include "plugin/commands/compute/images.hpp"
 #include "plugin/commands/compute/instances.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
 
+using commands::compute::Images;
 using commands::compute::Instances;
+using commands::compute::NewImages;
 using commands::compute::NewInstances;
 
 // Each row names the handler's constructor and method in its comment until
@@ -12,13 +15,13 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
       {"service-list", NotAvailable()},        // NewServices, List
       {"service-target", NotAvailable()},      // NewServices, Target
-      {"images", NotAvailable()},              // NewImages, List
-      {"image", NotAvailable()},               // NewImages, Get
-      {"image-create", NotAvailable()},        // NewImages, Create
-      {"image-delete", NotAvailable()},        // NewImages, Delete
-      {"image-import", NotAvailable()},        // NewImages, Import
-      {"image-export", NotAvailable()},        // NewImages, Export
-      {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
+      {"images", Bind<&NewImages, &Images::List>()},
+      {"image", Bind<&NewImages, &Images::Get>()},
+      {"image-create", Bind<&NewImages, &Images::Create>()},
+      {"image-delete", Bind<&NewImages, &Images::Delete>()},
+      {"image-import", Bind<&NewImages, &Images::Import>()},
+      {"image-export", Bind<&NewImages, &Images::Export>()},
+      {"image-list-catalog", Bind<&NewImages, &Images::ListCatalog>()},
       {"keys", NotAvailable()},                // NewKeys, List
       {"key", NotAvailable()},                 // NewKeys, Get
       {"key-create", NotAvailable()},          // NewKeys, Create
