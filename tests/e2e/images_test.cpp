@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_service.hpp"
+#include "support/fake_service_samples.hpp"
 #include "support/host_files.hpp"
 #include "support/program.hpp"
 
@@ -433,6 +434,38 @@ TEST_F(ImageCommandsTest, NotExactlyOneArgumentFailsAndSendsNothing) {
   };
   for (const auto& c : cases) ExpectFailure(Run(c.args), Failed(c.message));
   EXPECT_TRUE(service_.requests().empty());
+}
+
+// --- the sample service ---------------------------------------------------
+
+TEST(SampleImagesTest, ListCopyImportExportAndDeleteImages) {
+  ProgramHome home;
+  ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
+  FakeService service(FakeService::kLocalPort);
+  ASSERT_TRUE(service.listening());
+  testing_support::ServeSampleData(service);
+  auto run = [&](const std::vector<std::string>& args) {
+    const ProgramResult result = home.Run(args, {{"WCLOUD_LOCAL", "1"}});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    return result.out;
+  };
+
+  EXPECT_THAT(run({"images"}),
+              HasSubstr("\nimg-orvos-73   orvos-7.3   /wcloud/v1/cloud-instances/"));
+  EXPECT_THAT(run({"image-list-catalog"}),
+              HasSubstr("\nimg-tarnos-74   tarnos-7.4   /wcloud/v1/images/img-tarnos-74   \n"));
+  EXPECT_THAT(run({"image-create", "img-tarnos-74"}),
+              HasSubstr("\nImage created from img-tarnos-74.\n"));
+  EXPECT_THAT(run({"image", "tarnos-7.4"}), HasSubstr("\nSize               1.23E+03   \n"));
+  EXPECT_THAT(run({"image-import", "my-app", "--image-path", "store.example/apps/my-app.ova",
+                   "--os-type", "tarnos", "--access-key", "ak", "--secret-key", "sk"}),
+              HasSubstr("\nImport of image my-app started successfully."));
+  EXPECT_THAT(run({"image-export", "img-orvos-72", "--bucket", "backups", "--region", "us-east",
+                   "--access-key", "ak", "--secret-key", "sk"}),
+              HasSubstr("\nOK\nExport for image img-orvos-72 started.\n"));
+  EXPECT_THAT(run({"image-delete", "my-app"}), HasSubstr("\nOK\nImage my-app is deleted.\n"));
+  EXPECT_THAT(run({"images"}), Not(HasSubstr("my-app")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "support/fake_service_samples_images.hpp"
 
 namespace testing_support {
 namespace {
@@ -269,6 +270,7 @@ void ServeSampleData(FakeService& service) {
   service.Serve("GET", "/broker/v1/openstacks",
                 [](const ServiceRequest&) { return JsonReply(200, kSites); });
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
+  ServeSampleImages(service);
 }
 
 }  // namespace testing_support
