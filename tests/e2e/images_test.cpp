@@ -436,6 +436,17 @@ TEST_F(ImageCommandsTest, NotExactlyOneArgumentFailsAndSendsNothing) {
   EXPECT_TRUE(service_.requests().empty());
 }
 
+// An identifier that would climb out of the image's path is refused before
+// anything is sent, so a deletion can never reach the cloud instance itself.
+TEST_F(ImageCommandsTest, DotSegmentsAndEmptyIdentifiersSendNothing) {
+  for (const std::string id : {"..", ".", ""}) {
+    ExpectFailure(Run({"image-delete", id}),
+                  Progress("Deleting image " + id) +
+                      Failed(R"(path parameter image_id must not be empty, "." or "..")"));
+  }
+  EXPECT_TRUE(service_.requests().empty());
+}
+
 // --- the sample service ---------------------------------------------------
 
 TEST(SampleImagesTest, ListCopyImportExportAndDeleteImages) {
