@@ -4,6 +4,7 @@
 #include "platform/process.hpp"
 #include "plugin/commands/commands.hpp"
 #include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/storage/headings.hpp"
 #include "plugin/common/common.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 #include "plugin/i18n/i18n.hpp"
@@ -32,6 +33,7 @@ void Init() {
   common::Init();
   dispatch::Init();
   commands::compute::Init();
+  commands::storage::Init();
 }
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {

@@ -4,22 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_service.hpp"
 #include "support/fake_service_samples.hpp"
-#include "support/host_files.hpp"
-#include "support/program.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing_support::FakeService;
-using testing_support::HostSession;
+using testing_support::ErrorReply;
+using testing_support::Failed;
 using testing_support::JsonReply;
-using testing_support::ProgramHome;
 using testing_support::ProgramResult;
-using testing_support::ServiceReply;
 using testing_support::ServiceRequest;
 
 constexpr char kImages[] = "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/images";
@@ -28,7 +24,6 @@ std::string At(std::string_view rest) { return kImages + std::string(rest); }
 
 constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
 std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
-std::string Failed(std::string_view message) { return "FAILED\n" + std::string(message) + "\n\n"; }
 
 constexpr char kReloginMessage[] =
     "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging into "
@@ -88,30 +83,13 @@ constexpr char kTwoReferences[] = R"({"images": [
   {"imageID": "img-1", "name": "tarnos-7.4", "href": "/h/img-1"},
   {"imageID": "img-2"}]})";
 
-ServiceReply ErrorReply(int status, std::string_view message) {
-  return JsonReply(status, R"({"code": )" + std::to_string(status) +
-                               R"(, "description": "d", "error": "e", "message": ")" +
-                               std::string(message) + R"("})");
-}
-
 std::string ErrorRecord(int status, std::string_view message) {
   return "&{Code:" + std::to_string(status) +
          " Description:d Error:e Message:" + std::string(message) + "}";
 }
 
-class ImageCommandsTest : public ::testing::Test {
+class ImageCommandsTest : public testing_support::ServiceCommandsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(service_.listening());
-    ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
-  }
-
-  ProgramResult Run(const std::vector<std::string>& args,
-                    std::map<std::string, std::string> env = {}) {
-    env["WCLOUD_LOCAL"] = "1";
-    return home_.Run(args, env);
-  }
-
   // The requests the service received, each checked for the credentials
   // that every request carries.
   std::vector<ServiceRequest> Requests() {
@@ -122,16 +100,18 @@ class ImageCommandsTest : public ::testing::Test {
     }
     return requests;
   }
-  ServiceRequest OnlyRequest() {
-    const std::vector<ServiceRequest> requests = Requests();
-    EXPECT_EQ(requests.size(), 1u);
-    return requests.empty() ? ServiceRequest{} : requests[0];
-  }
-
   void ExpectSuccess(const ProgramResult& run, const std::string& out) {
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
+  }
+
+  // The output of a run that succeeds with nothing on standard error.
+  std::string Succeeds(const std::vector<std::string>& args) {
+    const ProgramResult run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    return run.out;
   }
 
   void ExpectFailure(const ProgramResult& run, const std::string& out,
@@ -140,10 +120,6 @@ class ImageCommandsTest : public ::testing::Test {
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.status, 1);
   }
-
-  HostSession session_;
-  ProgramHome home_;
-  FakeService service_{FakeService::kLocalPort};
 };
 
 // --- images and image-list-catalog ----------------------------------------
@@ -364,7 +340,8 @@ TEST_F(ImageCommandsTest, ImportSendsEveryFlagAndNeverShowsTheKeys) {
                                   ErrorRecord(400, "bad path")),
                 Failed("Failed to import image."));
   service_.Expect("POST", kImages, ErrorReply(400, "bad path"));
-  const ProgramResult traced = Run(import, {{"VELTOCLOUD_TRACE", "true"}});
+  const ProgramResult traced =
+      home_.Run(import, {{"WCLOUD_LOCAL", "1"}, {"VELTOCLOUD_TRACE", "true"}});
   EXPECT_THAT(traced.err, HasSubstr("\"secretKey\":\"[PRIVATE DATA HIDDEN]\""));
   EXPECT_THAT(traced.err + traced.out, Not(HasSubstr("SK-77c1d0ab")));
 }
@@ -449,34 +426,23 @@ TEST_F(ImageCommandsTest, DotSegmentsAndEmptyIdentifiersSendNothing) {
 
 // --- the sample service ---------------------------------------------------
 
-TEST(SampleImagesTest, ListCopyImportExportAndDeleteImages) {
-  ProgramHome home;
-  ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
-  FakeService service(FakeService::kLocalPort);
-  ASSERT_TRUE(service.listening());
-  testing_support::ServeSampleData(service);
-  auto run = [&](const std::vector<std::string>& args) {
-    const ProgramResult result = home.Run(args, {{"WCLOUD_LOCAL", "1"}});
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, "");
-    return result.out;
-  };
-
-  EXPECT_THAT(run({"images"}),
+TEST_F(ImageCommandsTest, TheSampleImagesCanBeCopiedImportedExportedAndDeleted) {
+  testing_support::ServeSampleData(service_);
+  EXPECT_THAT(Succeeds({"images"}),
               HasSubstr("\nimg-orvos-73   orvos-7.3   /wcloud/v1/cloud-instances/"));
-  EXPECT_THAT(run({"image-list-catalog"}),
+  EXPECT_THAT(Succeeds({"image-list-catalog"}),
               HasSubstr("\nimg-tarnos-74   tarnos-7.4   /wcloud/v1/images/img-tarnos-74   \n"));
-  EXPECT_THAT(run({"image-create", "img-tarnos-74"}),
+  EXPECT_THAT(Succeeds({"image-create", "img-tarnos-74"}),
               HasSubstr("\nImage created from img-tarnos-74.\n"));
-  EXPECT_THAT(run({"image", "tarnos-7.4"}), HasSubstr("\nSize               1.23E+03   \n"));
-  EXPECT_THAT(run({"image-import", "my-app", "--image-path", "store.example/apps/my-app.ova",
-                   "--os-type", "tarnos", "--access-key", "ak", "--secret-key", "sk"}),
+  EXPECT_THAT(Succeeds({"image", "tarnos-7.4"}), HasSubstr("\nSize               1.23E+03   \n"));
+  EXPECT_THAT(Succeeds({"image-import", "my-app", "--image-path", "store.example/apps/my-app.ova",
+                        "--os-type", "tarnos", "--access-key", "ak", "--secret-key", "sk"}),
               HasSubstr("\nImport of image my-app started successfully."));
-  EXPECT_THAT(run({"image-export", "img-orvos-72", "--bucket", "backups", "--region", "us-east",
-                   "--access-key", "ak", "--secret-key", "sk"}),
+  EXPECT_THAT(Succeeds({"image-export", "img-orvos-72", "--bucket", "backups", "--region",
+                        "us-east", "--access-key", "ak", "--secret-key", "sk"}),
               HasSubstr("\nOK\nExport for image img-orvos-72 started.\n"));
-  EXPECT_THAT(run({"image-delete", "my-app"}), HasSubstr("\nOK\nImage my-app is deleted.\n"));
-  EXPECT_THAT(run({"images"}), Not(HasSubstr("my-app")));
+  EXPECT_THAT(Succeeds({"image-delete", "my-app"}), HasSubstr("\nOK\nImage my-app is deleted.\n"));
+  EXPECT_THAT(Succeeds({"images"}), Not(HasSubstr("my-app")));
 }
 
 }  // namespace

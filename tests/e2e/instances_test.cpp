@@ -4,18 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_service.hpp"
-#include "support/host_files.hpp"
-#include "support/program.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
-using testing_support::FakeService;
-using testing_support::HostSession;
+using testing_support::ErrorReply;
+using testing_support::Failed;
 using testing_support::JsonReply;
-using testing_support::ProgramHome;
 using testing_support::ProgramResult;
-using testing_support::ServiceReply;
 using testing_support::ServiceRequest;
 
 constexpr char kInstances[] =
@@ -24,7 +20,6 @@ std::string At(std::string_view rest) { return kInstances + std::string(rest); }
 
 constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
 std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
-std::string Failed(std::string_view message) { return "FAILED\n" + std::string(message) + "\n\n"; }
 
 constexpr char kInstance[] = R"({"wvmInstanceID": "i-1", "serverName": "web-1",
   "processors": 0.25, "memory": 4, "procType": "shared", "networkIDs": ["net-a", "net-b"],
@@ -94,34 +89,8 @@ std::string BriefTable(std::string_view id, std::string_view name) {
          "Progress         0   \n";
 }
 
-ServiceReply ErrorReply(int status, std::string_view message) {
-  return JsonReply(status, R"({"code": )" + std::to_string(status) +
-                               R"(, "description": "d", "error": "e", "message": ")" +
-                               std::string(message) + R"("})");
-}
-
-class InstanceCommandsTest : public ::testing::Test {
+class InstanceCommandsTest : public testing_support::ServiceCommandsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(service_.listening());
-    ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
-  }
-
-  ProgramResult Run(const std::vector<std::string>& args) {
-    return home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
-  }
-
-  // The one request the service received, checked for the credentials that
-  // every request carries.
-  ServiceRequest OnlyRequest() {
-    const std::vector<ServiceRequest> requests = service_.requests();
-    EXPECT_EQ(requests.size(), 1u);
-    if (requests.empty()) return {};
-    EXPECT_EQ(requests[0].Header("Authorization"), StoredToken(session_));
-    EXPECT_EQ(requests[0].Header("CRN"), testing_support::kSampleServiceCRN);
-    return requests[0];
-  }
-
   void ExpectSuccess(const ProgramResult& run, const std::string& out) {
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.err, "");
@@ -133,10 +102,6 @@ class InstanceCommandsTest : public ::testing::Test {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
   }
-
-  HostSession session_;
-  ProgramHome home_;
-  FakeService service_{FakeService::kLocalPort};
 };
 
 // --- instances ------------------------------------------------------------

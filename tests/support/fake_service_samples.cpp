@@ -1,19 +1,22 @@
 #include "support/fake_service_samples.hpp"
 
-#include <ctime>
 #include <memory>
 #include <mutex>
 
 #include "base/json_reader.hpp"
 #include "base/json_value.hpp"
-#include "base/json_writer.hpp"
 #include "base/strings.hpp"
-#include "support/fake_service_samples_images.hpp"
+#include "support/fake_service_sample_json.hpp"
 
 namespace testing_support {
 namespace {
 
 using base::json::Value;
+using samples::ErrorReply;
+using samples::Json;
+using samples::Member;
+using samples::Now;
+using samples::Text;
 
 constexpr char kInstances[] = "/wcloud/v1/cloud-instances/*/wvm-instances";
 constexpr char kInstance[] = "/wcloud/v1/cloud-instances/*/wvm-instances/*";
@@ -43,41 +46,10 @@ constexpr char kSites[] = R"({"openStacks": [
   {"id": "site-wdc06", "name": "wdc06", "region": "us-east"},
   {"id": "site-fra02", "name": "fra02", "region": "eu-de"}]})";
 
-std::string Json(const Value& v) { return base::json::Write(v).value; }
-
-std::string Text(const Value& object, std::string_view key) {
-  const Value* v = object.Find(key);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
-
-// A member, or null when the object lacks it.
-Value Member(const Value& object, std::string_view key) {
-  const Value* v = object.Find(key);
-  return v != nullptr ? *v : Value();
-}
-
 // The instance segment of a path below ".../wvm-instances/".
 std::string InstanceOf(const std::string& target) {
   const std::vector<std::string> parts = base::Split(target.substr(0, target.find('?')), "/");
   return parts.size() > 6 ? parts[6] : std::string();
-}
-
-ServiceReply ErrorReply(int status, std::string_view error, std::string message) {
-  Value body = Value::MakeObject();
-  body.Set("code", Value::Integer(status));
-  body.Set("description", Value::String(message));
-  body.Set("error", Value::String(std::string(error)));
-  body.Set("message", Value::String(message));
-  return JsonReply(status, Json(body));
-}
-
-std::string Now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
-  return text;
 }
 
 // The service's state: its instances, changed by the requests.
@@ -270,6 +242,7 @@ void ServeSampleData(FakeService& service) {
   service.Serve("GET", "/broker/v1/openstacks",
                 [](const ServiceRequest&) { return JsonReply(200, kSites); });
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
+  ServeSampleVolumes(service);
   ServeSampleImages(service);
 }
 

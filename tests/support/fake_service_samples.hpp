@@ -19,5 +19,11 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // deleted instance, a started one) last as long as the service runs. The
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
 void ServeSampleData(FakeService& service);
+// The volumes and storage types of the samples; part of ServeSampleData.
+void ServeSampleVolumes(FakeService& service);
+// The images of the cloud instance ("img-orvos-72" and "img-orvos-73") and
+// of the regional catalogue, which also offers "img-tarnos-74"; part of
+// ServeSampleData.
+void ServeSampleImages(FakeService& service);
 
 }  // namespace testing_support

@@ -1,4 +1,6 @@
-#include "support/fake_service_samples_images.hpp"
+// The sample images of the fake service: the regional catalogue and the
+// images of the sample cloud instance, which the image commands list, show,
+// copy from the catalogue, import, export and delete.
 
 #include <cstdio>
 #include <memory>
@@ -6,13 +8,17 @@
 
 #include "base/json_reader.hpp"
 #include "base/json_value.hpp"
-#include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "support/fake_service_sample_json.hpp"
+#include "support/fake_service_samples.hpp"
 
 namespace testing_support {
 namespace {
 
 using base::json::Value;
+using samples::ErrorReply;
+using samples::Json;
+using samples::Text;
 
 constexpr char kImages[] = "/wcloud/v1/cloud-instances/*/images";
 constexpr char kImage[] = "/wcloud/v1/cloud-instances/*/images/*";
@@ -40,28 +46,12 @@ constexpr char kCatalogueImages[] = R"([
    "creationDate": "2026-03-01T12:00:00.000Z", "lastUpdateDate": "2026-03-05T16:45:00.000Z"}
 ])";
 
-std::string Json(const Value& v) { return base::json::Write(v).value; }
-
-std::string Text(const Value& object, std::string_view key) {
-  const Value* v = object.Find(key);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
-
 std::string PathOf(const ServiceRequest& r) { return r.target.substr(0, r.target.find('?')); }
 
 // The last path segment: the image a request names.
 std::string ImageOf(const ServiceRequest& r, size_t from_end = 0) {
   const std::vector<std::string> parts = base::Split(PathOf(r), "/");
   return parts.size() > from_end ? parts[parts.size() - 1 - from_end] : std::string();
-}
-
-ServiceReply ErrorReply(int status, std::string_view error, const std::string& message) {
-  Value body = Value::MakeObject();
-  body.Set("code", Value::Integer(status));
-  body.Set("description", Value::String(message));
-  body.Set("error", Value::String(std::string(error)));
-  body.Set("message", Value::String(message));
-  return JsonReply(status, Json(body));
 }
 
 // The images of the catalogue and of the cloud instance.

@@ -1,5 +1,7 @@
 #include "plugin/commands/compute/images.hpp"
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/storage/types.hpp"
+#include "plugin/commands/storage/volumes.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 
 namespace plugin::dispatch {
@@ -8,6 +10,10 @@ using commands::compute::Images;
 using commands::compute::Instances;
 using commands::compute::NewImages;
 using commands::compute::NewInstances;
+using commands::storage::NewTypes;
+using commands::storage::NewVolumes;
+using commands::storage::Types;
+using commands::storage::Volumes;
 
 // Each row names the handler's constructor and method in its comment until
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
@@ -45,15 +51,15 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"network-create-public", NotAvailable()},   // NewNetworks, CreatePublic
       {"network-delete", NotAvailable()},          // NewNetworks, Delete
       {"network-update", NotAvailable()},          // NewNetworks, Set
-      {"storage-types", NotAvailable()},           // NewTypes, List
-      {"volumes", NotAvailable()},                 // NewVolumes, List
-      {"volume", NotAvailable()},                  // NewVolumes, Get
-      {"volume-create", NotAvailable()},           // NewVolumes, Create
-      {"volume-delete", NotAvailable()},           // NewVolumes, Delete
-      {"volume-update", NotAvailable()},           // NewVolumes, Set
-      {"volume-attach", NotAvailable()},           // NewVolumes, Attach
-      {"volume-detach", NotAvailable()},           // NewVolumes, Detach
-      {"instance-list-volumes", NotAvailable()},   // NewVolumes, InstanceVolumes
+      {"storage-types", Bind<&NewTypes, &Types::List>()},
+      {"volumes", Bind<&NewVolumes, &Volumes::List>()},
+      {"volume", Bind<&NewVolumes, &Volumes::Get>()},
+      {"volume-create", Bind<&NewVolumes, &Volumes::Create>()},
+      {"volume-delete", Bind<&NewVolumes, &Volumes::Delete>()},
+      {"volume-update", Bind<&NewVolumes, &Volumes::Set>()},
+      {"volume-attach", Bind<&NewVolumes, &Volumes::Attach>()},
+      {"volume-detach", Bind<&NewVolumes, &Volumes::Detach>()},
+      {"instance-list-volumes", Bind<&NewVolumes, &Volumes::InstanceVolumes>()},
       {"host-owner", NotAvailable()},              // NewHosts, Owner
       {"region-owner", NotAvailable()},            // NewRegions, Owner
   };

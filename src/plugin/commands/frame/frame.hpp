@@ -104,6 +104,16 @@ struct Handler {
     return ((*group).*method)(&params, &authorizer);
   }
 
+  // Calls an operation that the service answers without credentials: the
+  // 30-second time limit alone, no request authoriser, so the request
+  // carries neither the token nor the service instance's CRN.
+  template <class Group, class Method, class Params>
+  auto CallWithoutAuthorizer(const std::shared_ptr<Group>& group, Method method,
+                             Params params) const {
+    params.SetTimeout(kRequestTimeout);
+    return ((*group).*method)(&params);
+  }
+
   // The `--long` fetch: `fetch` for each identifier in turn; one whose call
   // fails or brings no record is skipped after the warning `T(warning)`
   // with the identifier in the entity-name colour as `key`. An absent
