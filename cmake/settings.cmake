@@ -21,3 +21,15 @@ wexor_setting(WEXOR_CLOUD_DOMAIN "cloud.velto.example" "Domain of the production
 wexor_setting(WEXOR_TEST_CLOUD_DOMAIN "test.cloud.velto.example" "Domain of the test cloud")
 wexor_setting(WEXOR_TEST_CLOUD_NAME "test.cloud.velto.example"
               "Name of the test cloud, as the region messages show it")
+
+# The platform services that list the account's service instances: the
+# resource controller and the global catalog, on the production and the test
+# cloud (host names only; the scheme is https).
+wexor_setting(WEXOR_RESOURCE_CONTROLLER_HOST "resource-controller.cloud.velto.example"
+              "Host of the production cloud's resource controller")
+wexor_setting(WEXOR_TEST_RESOURCE_CONTROLLER_HOST "resource-controller.test.cloud.velto.example"
+              "Host of the test cloud's resource controller")
+wexor_setting(WEXOR_GLOBAL_CATALOG_HOST "globalcatalog.cloud.velto.example"
+              "Host of the production cloud's global catalog")
+wexor_setting(WEXOR_TEST_GLOBAL_CATALOG_HOST "globalcatalog.test.cloud.velto.example"
+              "Host of the test cloud's global catalog")

@@ -4,6 +4,7 @@
 #include "platform/process.hpp"
 #include "plugin/commands/commands.hpp"
 #include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/storage/headings.hpp"
 #include "plugin/common/common.hpp"
 #include "plugin/dispatch/dispatch.hpp"
@@ -34,6 +35,7 @@ void Init() {
   dispatch::Init();
   commands::compute::Init();
   commands::storage::Init();
+  commands::platform::Init();
 }
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {

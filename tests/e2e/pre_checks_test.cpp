@@ -89,7 +89,11 @@ TEST(PreChecksTest, ThreeCommandsNeedNoServiceTarget) {
   for (const char* command : {"service-list", "service-target", "storage-types"}) {
     ProgramHome home;
     ASSERT_TRUE(WriteHostConfiguration(home.config_dir(), {.service_crn = ""}));
-    const ProgramResult run = home.Run({command, "X"}, kEnv);
+    // service-list goes on to the platform hosts: through a proxy that
+    // refuses every connection, so the test stays on the machine.
+    std::map<std::string, std::string> env = kEnv;
+    env["HTTPS_PROXY"] = "http://127.0.0.1:9";
+    const ProgramResult run = home.Run({command, "X"}, env);
     EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("A service target has not been set")))
         << command;
   }

@@ -243,6 +243,7 @@ void ServeSampleData(FakeService& service) {
                 [](const ServiceRequest&) { return JsonReply(200, kSites); });
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
   ServeSampleVolumes(service);
+  ServeSampleKeys(service);
   ServeSampleImages(service);
 }
 

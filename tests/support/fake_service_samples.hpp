@@ -26,4 +26,8 @@ void ServeSampleVolumes(FakeService& service);
 // ServeSampleData.
 void ServeSampleImages(FakeService& service);
 
+// The samples' SSH keys "laptop" and "build-server", which the key commands
+// list, show, create, update and delete; part of ServeSampleData.
+void ServeSampleKeys(FakeService& service);
+
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "plugin/commands/compute/images.hpp"
 #include "plugin/commands/compute/instances.hpp"
+#include "plugin/commands/compute/keys.hpp"
+#include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/storage/types.hpp"
 #include "plugin/commands/storage/volumes.hpp"
 #include "plugin/dispatch/dispatch.hpp"
@@ -8,8 +10,12 @@ namespace plugin::dispatch {
 
 using commands::compute::Images;
 using commands::compute::Instances;
+using commands::compute::Keys;
 using commands::compute::NewImages;
 using commands::compute::NewInstances;
+using commands::compute::NewKeys;
+using commands::platform::NewServices;
+using commands::platform::Services;
 using commands::storage::NewTypes;
 using commands::storage::NewVolumes;
 using commands::storage::Types;
@@ -19,8 +25,8 @@ using commands::storage::Volumes;
 // the handler is built; then the row becomes Bind<&NewX, &X::Method>().
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
-      {"service-list", NotAvailable()},        // NewServices, List
-      {"service-target", NotAvailable()},      // NewServices, Target
+      {"service-list", Bind<&NewServices, &Services::List>()},
+      {"service-target", Bind<&NewServices, &Services::Target>()},
       {"images", Bind<&NewImages, &Images::List>()},
       {"image", Bind<&NewImages, &Images::Get>()},
       {"image-create", Bind<&NewImages, &Images::Create>()},
@@ -28,11 +34,11 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"image-import", Bind<&NewImages, &Images::Import>()},
       {"image-export", Bind<&NewImages, &Images::Export>()},
       {"image-list-catalog", Bind<&NewImages, &Images::ListCatalog>()},
-      {"keys", NotAvailable()},                // NewKeys, List
-      {"key", NotAvailable()},                 // NewKeys, Get
-      {"key-create", NotAvailable()},          // NewKeys, Create
-      {"key-delete", NotAvailable()},          // NewKeys, Delete
-      {"key-update", NotAvailable()},          // NewKeys, Set
+      {"keys", Bind<&NewKeys, &Keys::List>()},
+      {"key", Bind<&NewKeys, &Keys::Get>()},
+      {"key-create", Bind<&NewKeys, &Keys::Create>()},
+      {"key-delete", Bind<&NewKeys, &Keys::Delete>()},
+      {"key-update", Bind<&NewKeys, &Keys::Set>()},
       {"instances", Bind<&NewInstances, &Instances::List>()},
       {"instance", Bind<&NewInstances, &Instances::Get>()},
       {"instance-create", Bind<&NewInstances, &Instances::Create>()},
@@ -60,8 +66,8 @@ const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
       {"volume-attach", Bind<&NewVolumes, &Volumes::Attach>()},
       {"volume-detach", Bind<&NewVolumes, &Volumes::Detach>()},
       {"instance-list-volumes", Bind<&NewVolumes, &Volumes::InstanceVolumes>()},
-      {"host-owner", NotAvailable()},              // NewHosts, Owner
-      {"region-owner", NotAvailable()},            // NewRegions, Owner
+      {"host-owner", NotAvailable()},    // NewHosts, Owner
+      {"region-owner", NotAvailable()},  // NewRegions, Owner
   };
   return bindings;
 }

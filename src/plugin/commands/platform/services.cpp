@@ -1,0 +1,57 @@
+#include "plugin/commands/platform/services.hpp"
+
+#include "plugin/utils/resource_instances.hpp"
+#include "sdk/plugin/plugin_config.hpp"
+#include "sdk/skyrel/crn/crn.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
+
+namespace plugin::commands::platform {
+
+using i18n::MessageId;
+using i18n::T;
+using sdk::skyrel::terminal::EntityNameColor;
+
+const HeadingTexts& Headings() {
+  static const HeadingTexts headings = {.ID = T("ID"), .Name = T("Name")};
+  return headings;
+}
+
+void Init() { Headings(); }
+
+Services NewServices(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
+  return frame::NewHandler<Services>(ui, context);
+}
+
+base::Error Services::List(const cli::Invocation& invocation) const {
+  ProgressUnlessJSON(invocation,
+                     MessageId("Listing services under account {{.AccountName}} as user "
+                               "{{.Username}} in region {{.RegionName}}..."),
+                     {{"RegionName", utils::GetRegion(*Context)}});
+  const base::Result<std::vector<utils::ResourceInstance>> listed =
+      utils::GetResourceInstances(*Context);
+  if (!listed.ok()) return FailGot(listed.error);
+  if (JSON(invocation)) return WriteJSON(listed.value);
+  std::vector<std::vector<std::string>> rows;
+  for (const utils::ResourceInstance& instance : listed.value) {
+    rows.push_back({instance.CRN.String(), instance.Name});
+  }
+  PrintList({Headings().ID, Headings().Name}, rows);
+  return {};
+}
+
+base::Error Services::Target(const cli::Invocation& invocation) const {
+  const std::optional<std::string> id = OneArgument(invocation);
+  if (!id) return Fail(T("Service ID is required"));
+  Progress(MessageId("Targeting service {{.ServiceID}}..."), {{"ServiceID", *id}});
+  if (!sdk::skyrel::crn::Parse(*id).ok()) {
+    return Fail(T("{{.ServiceID}} is not a valid CRN", {{"ServiceID", EntityNameColor(*id)}}));
+  }
+  // Stored as typed; the requests send it in its canonical form.
+  if (Context->PluginConfig().Set(std::string(utils::kServiceCRNKey),
+                                  base::json::Value::String(*id))) {
+    return Fail(T("Error setting ServiceCRN"));
+  }
+  return {};
+}
+
+}  // namespace plugin::commands::platform

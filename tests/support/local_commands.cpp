@@ -1,0 +1,38 @@
+#include "support/local_commands.hpp"
+
+namespace testing_support {
+
+ServiceReply ErrorReply(int status, std::string_view message) {
+  return JsonReply(status, R"({"code": )" + std::to_string(status) +
+                               R"(, "description": "d", "error": "e", "message": ")" +
+                               std::string(message) + R"("})");
+}
+
+std::string Failed(std::string_view message) { return "FAILED\n" + std::string(message) + "\n\n"; }
+
+void LocalCommandsTest::SetUp() {
+  ASSERT_TRUE(service_.listening());
+  ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
+}
+
+ProgramResult LocalCommandsTest::Run(const std::vector<std::string>& args) {
+  return home_.Run(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
+}
+
+ServiceRequest LocalCommandsTest::OnlyRequest() {
+  const std::vector<ServiceRequest> requests = service_.requests();
+  EXPECT_EQ(requests.size(), 1u);
+  if (requests.empty()) return {};
+  EXPECT_EQ(requests[0].Header("Authorization"), StoredToken(session_));
+  EXPECT_EQ(requests[0].Header("CRN"), kSampleServiceCRN);
+  return requests[0];
+}
+
+void LocalCommandsTest::Expect(const ProgramResult& run, const std::string& out,
+                               const std::string& err, int status) {
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(run.status, status);
+}
+
+}  // namespace testing_support
