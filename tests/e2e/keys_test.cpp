@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/local_commands.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
@@ -12,7 +12,7 @@ using testing_support::ErrorReply;
 using testing_support::Failed;
 using testing_support::JsonReply;
 using testing_support::ProgramResult;
-using KeyCommandsTest = testing_support::LocalCommandsTest;
+using KeyCommandsTest = testing_support::ServiceCommandsTest;
 
 // The tenant is the account the host is logged in to.
 constexpr char kKeys[] = "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys";

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/local_commands.hpp"
 #include "support/real_files.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr char kTarget[] =
     "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:7f00aa11-2b3c-4d5e-8f90-a1b2c3d4e5f6::";
 
 // Nothing targeted yet.
-class ServiceCommandsTest : public testing_support::LocalCommandsTest {
+class ServiceCommandsTest : public testing_support::ServiceCommandsTest {
  protected:
   ServiceCommandsTest() { session_.service_crn = ""; }
 

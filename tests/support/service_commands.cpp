@@ -16,7 +16,7 @@ void ServiceCommandsTest::SetUp() {
 }
 
 ProgramResult ServiceCommandsTest::Run(const std::vector<std::string>& args) {
-  return home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
+  return home_.Run(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
 }
 
 ServiceRequest ServiceCommandsTest::OnlyRequest() {
@@ -26,6 +26,13 @@ ServiceRequest ServiceCommandsTest::OnlyRequest() {
   EXPECT_EQ(requests[0].Header("Authorization"), StoredToken(session_));
   EXPECT_EQ(requests[0].Header("CRN"), kSampleServiceCRN);
   return requests[0];
+}
+
+void ServiceCommandsTest::Expect(const ProgramResult& run, const std::string& out,
+                                 const std::string& err, int status) {
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(run.status, status);
 }
 
 }  // namespace testing_support

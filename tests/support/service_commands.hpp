@@ -26,10 +26,15 @@ class ServiceCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
+  // The program with `args`; the platform hosts are reached through a proxy
+  // that refuses every connection, so no run leaves the machine.
   ProgramResult Run(const std::vector<std::string>& args);
   // The one request the service received, checked for the credentials that
   // every request of a targeted service instance carries.
   ServiceRequest OnlyRequest();
+  // The run printed `out` and `err` and ended with `status`.
+  void Expect(const ProgramResult& run, const std::string& out, const std::string& err = "",
+              int status = 0);
 
   HostSession session_;
   ProgramHome home_;
