@@ -253,18 +253,6 @@ TEST_F(WexorIaasCliPluginTest, UnknownNamesAndAliasesEndWithStatusThree) {
   EXPECT_EQ(streams_.out.text(), "");
 }
 
-TEST_F(WexorIaasCliPluginTest, ACommandWithoutItsHandlerSaysSoAfterThePreChecks) {
-  testing_support::MemoryPluginConfig store(
-      R"({"ServiceCRN": "crn:v1:a:public:wexor-iaas:us-south:a/b:c::"})");
-  context_.plugin_config = &store.config();
-  context_.logged_in = true;
-  context_.cloud_type = "public";
-  context_.region.Name = "us-south";
-  EXPECT_EQ(Run({"images"}), 1);
-  EXPECT_EQ(streams_.err.text(), "The command 'images' is not available in this build.\n");
-  EXPECT_EQ(streams_.out.text(), "");
-}
-
 TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
   context_.trace = "true";
   env_.Set("VELTOCLOUD_TRACE", "false");

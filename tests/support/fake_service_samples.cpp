@@ -245,6 +245,7 @@ void ServeSampleData(FakeService& service) {
   ServeSampleVolumes(service);
   ServeSampleKeys(service);
   ServeSampleNetworksAndHosts(service);
+  ServeSampleImages(service);
 }
 
 }  // namespace testing_support

@@ -21,6 +21,10 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 void ServeSampleData(FakeService& service);
 // The volumes and storage types of the samples; part of ServeSampleData.
 void ServeSampleVolumes(FakeService& service);
+// The images of the cloud instance ("img-orvos-72" and "img-orvos-73") and
+// of the regional catalogue, which also offers "img-tarnos-74"; part of
+// ServeSampleData.
+void ServeSampleImages(FakeService& service);
 
 // The samples' SSH keys "laptop" and "build-server", which the key commands
 // list, show, create, update and delete; part of ServeSampleData.

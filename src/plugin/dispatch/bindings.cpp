@@ -1,3 +1,4 @@
+#include "plugin/commands/compute/images.hpp"
 #include "plugin/commands/compute/instances.hpp"
 #include "plugin/commands/compute/keys.hpp"
 #include "plugin/commands/hosts/hosts.hpp"
@@ -10,8 +11,10 @@
 
 namespace plugin::dispatch {
 
+using commands::compute::Images;
 using commands::compute::Instances;
 using commands::compute::Keys;
+using commands::compute::NewImages;
 using commands::compute::NewInstances;
 using commands::compute::NewKeys;
 using commands::hosts::Hosts;
@@ -27,19 +30,18 @@ using commands::storage::NewVolumes;
 using commands::storage::Types;
 using commands::storage::Volumes;
 
-// Each row names the handler's constructor and method in its comment until
-// the handler is built; then the row becomes Bind<&NewX, &X::Method>().
+// Each command's handler constructor and method.
 const std::map<std::string, HandlerCall, std::less<>>& Bindings() {
   static const std::map<std::string, HandlerCall, std::less<>> bindings = {
       {"service-list", Bind<&NewServices, &Services::List>()},
       {"service-target", Bind<&NewServices, &Services::Target>()},
-      {"images", NotAvailable()},              // NewImages, List
-      {"image", NotAvailable()},               // NewImages, Get
-      {"image-create", NotAvailable()},        // NewImages, Create
-      {"image-delete", NotAvailable()},        // NewImages, Delete
-      {"image-import", NotAvailable()},        // NewImages, Import
-      {"image-export", NotAvailable()},        // NewImages, Export
-      {"image-list-catalog", NotAvailable()},  // NewImages, ListCatalog
+      {"images", Bind<&NewImages, &Images::List>()},
+      {"image", Bind<&NewImages, &Images::Get>()},
+      {"image-create", Bind<&NewImages, &Images::Create>()},
+      {"image-delete", Bind<&NewImages, &Images::Delete>()},
+      {"image-import", Bind<&NewImages, &Images::Import>()},
+      {"image-export", Bind<&NewImages, &Images::Export>()},
+      {"image-list-catalog", Bind<&NewImages, &Images::ListCatalog>()},
       {"keys", Bind<&NewKeys, &Keys::List>()},
       {"key", Bind<&NewKeys, &Keys::Get>()},
       {"key-create", Bind<&NewKeys, &Keys::Create>()},

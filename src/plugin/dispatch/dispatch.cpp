@@ -21,13 +21,6 @@ bool Contains(std::string_view list, std::string_view region) {
 
 }  // namespace
 
-HandlerCall NotAvailable() {
-  return [](UI&, PluginContext&, const cli::Invocation& invocation) {
-    return base::Error::New("The command '" + invocation.CommandName() +
-                            "' is not available in this build.");
-  };
-}
-
 const std::string& ProductionRegions() {
   static const std::string list = T("us-south, us-east, eu-de");
   return list;

@@ -36,10 +36,6 @@ HandlerCall Bind() {
   };
 }
 
-// The call of a command whose handler this build does not have: it fails
-// with a message saying so, exit status 1.
-HandlerCall NotAvailable();
-
 // Command name to handler call, one row per command of the table.
 const std::map<std::string, HandlerCall, std::less<>>& Bindings();
 
