@@ -7,14 +7,17 @@
 
 #include "base/json_reader.hpp"
 #include "base/json_value.hpp"
-#include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "support/fake_service_sample_json.hpp"
 #include "support/fake_service_samples.hpp"
 
 namespace testing_support {
 namespace {
 
 using base::json::Value;
+using samples::ErrorReply;
+using samples::Json;
+using samples::Text;
 
 constexpr char kKeys[] = "/wcloud/v1/tenants/*/sshkeys";
 constexpr char kKey[] = "/wcloud/v1/tenants/*/sshkeys/*";
@@ -25,20 +28,6 @@ constexpr char kSampleKeys[] = R"([
   {"name": "build-server", "sshKey": "ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABAQD9sample ci@example.com",
    "creationDate": "2026-02-20T17:05:12.000Z"}
 ])";
-
-std::string Text(const Value& object, std::string_view key) {
-  const Value* v = object.Find(key);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
-
-ServiceReply Error(int status, std::string_view error, const std::string& message) {
-  Value body = Value::MakeObject();
-  body.Set("code", Value::Integer(status));
-  body.Set("description", Value::String(message));
-  body.Set("error", Value::String(std::string(error)));
-  body.Set("message", Value::String(message));
-  return JsonReply(status, base::json::Write(body).value);
-}
 
 // The key name at the end of the path, as sent (the samples' names need no
 // escapes).
@@ -54,47 +43,47 @@ class SampleKeys {
     std::lock_guard<std::mutex> lock(mu_);
     Value body = Value::MakeObject();
     body.Set("sshKeys", Value::MakeArray(keys_));
-    return JsonReply(200, base::json::Write(body).value);
+    return JsonReply(200, Json(body));
   }
 
   ServiceReply Get(const ServiceRequest& r) {
     std::lock_guard<std::mutex> lock(mu_);
     const Value* key = Find(KeyOf(r));
-    if (key == nullptr) return Error(404, "not found", "key " + KeyOf(r) + " not found");
-    return JsonReply(200, base::json::Write(*key).value);
+    if (key == nullptr) return ErrorReply(404, "not found", "key " + KeyOf(r) + " not found");
+    return JsonReply(200, Json(*key));
   }
 
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
     if (!body.ok() || Text(body.value, "name").empty() || Text(body.value, "sshKey").empty()) {
-      return Error(400, "bad request", "a key needs a name and a key text");
+      return ErrorReply(400, "bad request", "a key needs a name and a key text");
     }
     std::lock_guard<std::mutex> lock(mu_);
     if (const Value* existing = Find(Text(body.value, "name"))) {
-      return JsonReply(200, base::json::Write(*existing).value);
+      return JsonReply(200, Json(*existing));
     }
     keys_.push_back(Stored(body.value));
-    return JsonReply(201, base::json::Write(keys_.back()).value);
+    return JsonReply(201, Json(keys_.back()));
   }
 
   ServiceReply Update(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
     std::lock_guard<std::mutex> lock(mu_);
     Value* key = Find(KeyOf(r));
-    if (key == nullptr) return Error(400, "bad request", "key " + KeyOf(r) + " not found");
+    if (key == nullptr) return ErrorReply(400, "bad request", "key " + KeyOf(r) + " not found");
     if (!body.ok() || Text(body.value, "name").empty() || Text(body.value, "sshKey").empty()) {
-      return Error(422, "unprocessable entity", "a key needs a name and a key text");
+      return ErrorReply(422, "unprocessable entity", "a key needs a name and a key text");
     }
     Value updated = Stored(body.value);
     updated.Set("creationDate", *key->Find("creationDate"));
     *key = std::move(updated);
-    return JsonReply(200, base::json::Write(*key).value);
+    return JsonReply(200, Json(*key));
   }
 
   ServiceReply Delete(const ServiceRequest& r) {
     std::lock_guard<std::mutex> lock(mu_);
     const Value* key = Find(KeyOf(r));
-    if (key == nullptr) return Error(410, "gone", "key " + KeyOf(r) + " not found");
+    if (key == nullptr) return ErrorReply(410, "gone", "key " + KeyOf(r) + " not found");
     keys_.erase(keys_.begin() + (key - keys_.data()));
     return JsonReply(200, "{}");
   }
