@@ -118,7 +118,8 @@ std::vector<cli::Command> createActionCommands(const std::vector<commands::Comma
 cli::App GetCliApp(PluginContext& context, UI& ui) {
   std::map<std::string, cli::Action> actions;
   for (const auto& [name, call] : Bindings()) {
-    actions[name] = [&context, &ui, call](const cli::Invocation& invocation) -> base::Error {
+    // An init-capture: clang before 16 cannot capture a structured binding.
+    actions[name] = [&context, &ui, call = call](const cli::Invocation& invocation) -> base::Error {
       if (base::Error e = PreChecktRequirement(context, ui, invocation)) return e;
       return call(ui, context, invocation);
     };
