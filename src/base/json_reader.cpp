@@ -1,5 +1,6 @@
 #include "base/json_reader.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,35 @@ namespace base::json {
 namespace {
 
 constexpr size_t kMaxDepth = 10000;
+
+bool IsDigitAt(const std::string& text, size_t i) {
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The end of the number token that starts at `i`, as JSON defines a number.
+// A read of the first value only ignores what follows a number at the top
+// ("1+", "01"), which must not become part of the number's text.
+size_t NumberEnd(const std::string& text, size_t i) {
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else {
+    while (IsDigitAt(text, i)) ++i;
+  }
+  if (i < text.size() && text[i] == '.' && IsDigitAt(text, i + 1)) {
+    ++i;
+    while (IsDigitAt(text, i)) ++i;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (IsDigitAt(text, j)) {
+      while (IsDigitAt(text, j)) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
 
 // The texts of the number tokens of `text`, in order. nlohmann hands
 // integers over as values only, and the k-th number event of a successful
@@ -29,14 +59,9 @@ std::vector<std::string> NumberTokens(const std::string& text) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
-      size_t j = i;
-      while (j < text.size() &&
-             (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '-' ||
-              text[j] == '+' || text[j] == '.' || text[j] == 'e' || text[j] == 'E')) {
-        ++j;
-      }
-      numbers.push_back(text.substr(i, j - i));
-      i = j - 1;
+      const size_t end = std::max(NumberEnd(text, i), i + 1);
+      numbers.push_back(text.substr(i, end - i));
+      i = end - 1;
     }
   }
   return numbers;
