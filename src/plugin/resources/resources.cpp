@@ -10,4 +10,8 @@ base::Result<std::string> Asset(std::string_view name) { return base::ReadAsset(
 
 std::vector<std::string> AssetNames() { return base::AssetNames(Files()); }
 
+std::span<const std::string_view> EnglishTemplates() {
+  return embedded::plugin_i18n_resources_identity_templates();
+}
+
 }  // namespace plugin::resources

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,10 @@ base::Result<std::string> Asset(std::string_view name);
 
 // The ten asset names.
 std::vector<std::string> AssetNames();
+
+// The ids of the en_US catalogue that hold placeholders, in byte order. Its
+// every translation equals its id (the build checks it), so translating
+// into English needs no load.
+std::span<const std::string_view> EnglishTemplates();
 
 }  // namespace plugin::resources
