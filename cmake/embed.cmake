@@ -1,12 +1,16 @@
 # Files compressed with gzip at build time and built into the program.
 #
-#   wexor_embed(<name> BASE <folder> FILES <path-or-glob>... [IDENTITY <path>])
+#   wexor_embed(<name> BASE <folder> FILES <path-or-glob>... [CATALOGUES]
+#               [IDENTITY <path>])
 #
 # compresses the files (paths or glob patterns below <folder>, which is taken
 # below the source tree when relative) and generates the header
 # "embedded/<name>.hpp" declaring `base::EmbeddedFiles embedded::<name>()`,
 # the table of the files, each named by its path below <folder> with "/".
-# IDENTITY names one of them as a message catalogue that translates every id
+# CATALOGUES stores message catalogues in the packed form that loads without
+# JSON parsing (sdk/i18n/catalogue.hpp); each must be written exactly as the
+# program writes a catalogue back, which the build checks. IDENTITY names one
+# of them as a message catalogue that translates every id
 # to itself, which the build checks; the header then also declares
 # `embedded::<name>_identity_templates()`, its ids that hold placeholders.
 # WEXOR_EMBEDDED_SOURCES collects the generated sources for the library.
@@ -24,7 +28,7 @@ target_include_directories(wexor_embed_tool PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)
 
 function(wexor_embed name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BASE;IDENTITY" "FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "CATALOGUES" "BASE;IDENTITY" "FILES")
   if(NOT ARG_BASE OR NOT ARG_FILES)
     message(FATAL_ERROR "wexor_embed(${name}) needs BASE and FILES")
   endif()
@@ -46,6 +50,9 @@ function(wexor_embed name)
   endforeach()
 
   set(options "")
+  if(ARG_CATALOGUES)
+    list(APPEND options --catalogues)
+  endif()
   if(ARG_IDENTITY)
     if(NOT ARG_IDENTITY IN_LIST names)
       message(FATAL_ERROR "wexor_embed(${name}): IDENTITY ${ARG_IDENTITY} is not among the files")

@@ -1,11 +1,16 @@
 // Build-time tool: compresses files with gzip and writes a C++ source and
 // header holding them as a table of base::EmbeddedFile.
 //
-//   wexor_embed_tool [--identity FILE] NAME OUT_DIR BASE_DIR FILE...
+//   wexor_embed_tool [--catalogues] [--identity FILE] NAME OUT_DIR BASE_DIR FILE...
 //
 // Each FILE is a path below BASE_DIR and becomes the entry's name. The
 // outputs are OUT_DIR/NAME.hpp, declaring `base::EmbeddedFiles
 // embedded::NAME()`, and OUT_DIR/NAME.cpp.
+//
+// --catalogues reads every file as a message catalogue and stores it in the
+// packed form that loads without JSON parsing (sdk/i18n/catalogue.hpp). The
+// file must read back byte for byte from its entries, so that the program
+// can give the file itself when asked for it; the build fails otherwise.
 //
 // --identity names one of the files as a message catalogue whose every
 // translation equals its id, so that the program can translate with it
@@ -94,11 +99,27 @@ bool WriteFile(const std::string& path, const std::string& content) {
 
 }  // namespace
 
+// The catalogue in its packed form, or an error when it is none or does
+// not read back from its entries as it is written.
+base::Result<std::string> Packed(const std::string& content) {
+  base::Result<sdk::i18n::CatalogueEntries> entries = sdk::i18n::ParseCatalogue(content);
+  if (!entries.ok()) return entries.error;
+  if (sdk::i18n::CatalogueFile(entries.value) != content) {
+    return base::Error::New(
+        "not written as catalogues are: two-blank indentation, only the needed escapes, no line "
+        "end at the end");
+  }
+  return sdk::i18n::PackCatalogue(entries.value);
+}
+
 int main(int argc, char** argv) {
+  bool catalogues = false;
   std::string identity;
   while (argc > 1 && std::string_view(argv[1]).starts_with("--")) {
     const std::string_view option = argv[1];
-    if (option == "--identity" && argc > 2) {
+    if (option == "--catalogues") {
+      catalogues = true;
+    } else if (option == "--identity" && argc > 2) {
       identity = argv[2];
       --argc;
       ++argv;
@@ -110,7 +131,8 @@ int main(int argc, char** argv) {
     ++argv;
   }
   if (argc < 4) {
-    std::cerr << "usage: wexor_embed_tool [--identity FILE] NAME OUT_DIR BASE_DIR FILE...\n";
+    std::cerr << "usage: wexor_embed_tool [--catalogues] [--identity FILE] NAME OUT_DIR BASE_DIR "
+                 "FILE...\n";
     return 2;
   }
   const std::string name = argv[1];
@@ -150,6 +172,14 @@ int main(int argc, char** argv) {
       for (const std::string& id : ids.value) {
         templates += "    {" + Literal(id) + ", " + std::to_string(id.size()) + "},\n";
       }
+    }
+    if (catalogues) {
+      base::Result<std::string> packed = Packed(content);
+      if (!packed.ok()) {
+        std::cerr << "wexor_embed_tool: " << file << ": " << packed.error.Text() << "\n";
+        return 1;
+      }
+      content = std::move(packed.value);
     }
     const base::Result<std::string> compressed = base::Gzip(content);
     if (!compressed.ok()) {

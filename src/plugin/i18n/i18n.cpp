@@ -83,7 +83,7 @@ std::string CatalogueAssetName(std::string_view locale) {
 
 base::Error loadFromAsset(std::string_view locale) {
   const std::string name = CatalogueAssetName(locale);
-  base::Result<std::string> bytes = resources::Asset(name);
+  base::Result<std::string> bytes = base::ReadAsset(resources::Files(), name);
   if (!bytes.ok()) return bytes.error;
   return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value);
 }

@@ -14,8 +14,10 @@ namespace plugin::resources {
 // locale, named "plugin/i18n/resources/<locale>.all.json".
 base::EmbeddedFiles Files();
 
-// The catalogue's bytes, decompressed on each call; the others stay
-// compressed. Backslashes in `name` count as slashes. Errors: "Asset %s not
+// The catalogue's JSON file, decompressed on each call; the others stay
+// compressed. The table holds the catalogues in the packed form that loads
+// without JSON parsing (sdk/i18n/catalogue.hpp), so Files() is what loading
+// reads. Backslashes in `name` count as slashes. Errors: "Asset %s not
 // found", "Asset %s can't read by error: %v".
 base::Result<std::string> Asset(std::string_view name);
 

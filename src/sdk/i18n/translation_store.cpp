@@ -86,7 +86,7 @@ base::Error Bundle::LoadTranslation(std::string_view file_name, std::string_view
                             std::string(file_name) + "\"");
   }
 
-  base::Result<CatalogueEntries> parsed = ParseCatalogue(bytes);
+  base::Result<CatalogueEntries> parsed = ReadCatalogue(bytes);
   if (!parsed.ok()) return parsed.error;
   CatalogueEntries& entries = parsed.value;
 
