@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
@@ -80,6 +82,18 @@ TEST(Catalogues, TenAssetsUnderTheirNames) {
             PluginCatalogue("fr_FR"));
   EXPECT_EQ(resources::Asset("plugin/i18n/resources/ja_JP.all.json").error.Text(),
             "Asset plugin/i18n/resources/ja_JP.all.json not found");
+}
+
+// The program holds the catalogues in another form; asked for one, it gives
+// the source file itself.
+TEST(Catalogues, AssetsAreTheirSourceFiles) {
+  for (std::string_view locale : kSupportedLocales) {
+    const std::string name = CatalogueAssetName(locale);
+    std::ifstream source(std::string(WEXOR_SOURCE_DIR) + "/src/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << source.rdbuf();
+    EXPECT_EQ(Read(locale), bytes.str()) << name;
+  }
 }
 
 TEST(Catalogues, SameSortedIdsInEveryLocaleWrittenWithTwoBlanks) {
