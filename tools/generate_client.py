@@ -6,8 +6,10 @@
 """
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = "src/client/operations.table"
@@ -254,10 +256,23 @@ def operation_table_cpp(groups, ops):
     return "".join(out)
 
 
-def clang_format(path, text):
-    done = subprocess.run(["clang-format", "--style=file", f"--assume-filename={path}"],
-                          input=text, capture_output=True, text=True, cwd=ROOT, check=True)
-    return done.stdout
+def clang_format(files):
+    # One clang-format run over copies laid out as in the tree, with the
+    # project's style beside them: a run per file costs more than the rest.
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copy(os.path.join(ROOT, ".clang-format"), tmp)
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(tmp, path)), exist_ok=True)
+            with open(os.path.join(tmp, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        subprocess.run(["clang-format", "--style=file", "-i", *files], cwd=tmp, check=True)
+        formatted = {}
+        for path in files:
+            with open(os.path.join(tmp, path), encoding="utf-8") as f:
+                formatted[path] = f.read()
+        return formatted
+
+
 
 
 def outputs():
@@ -274,7 +289,7 @@ def outputs():
             files[f"{base}_parameters.cpp"] = parameters_cpp(group, mine)
             files[f"{base}_responses.hpp"] = responses_hpp(group, mine, kinds)
     files["src/client/operation_table.cpp"] = operation_table_cpp(groups, ops)
-    return {path: clang_format(path, text) for path, text in files.items()}
+    return clang_format(files)
 
 
 def main(argv):
