@@ -223,13 +223,14 @@ base::Error Volumes::Set(const cli::Invocation& invocation) const {
   if (!id) return Fail(T("Volume id is required"));
   const std::string name = invocation.String("name");
   const double size = invocation.Number("size");
-  const bool bootable = invocation.Bool("bootable");
-  const bool shareable = invocation.Bool("shareable");
+  const std::optional<bool> bootable = invocation.OptionalBool("bootable");
+  const std::optional<bool> shareable = invocation.OptionalBool("shareable");
+  // A switch given is a parameter to update whatever its value, false too.
   if (size == 0 && name.empty() && !shareable && !bootable) {
     return Fail(T("Please pass at least one parameter to update."));
   }
-  // Both switches are always sent, so an update that names neither clears
-  // them.
+  // A switch not given is left out of the body, so that a rename does not
+  // turn off what the volume had.
   models::UpdateVolume body;
   body.Bootable = bootable;
   if (!name.empty()) body.Name = name;
