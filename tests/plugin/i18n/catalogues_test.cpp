@@ -92,7 +92,7 @@ TEST(Catalogues, AssetsAreTheirSourceFiles) {
     std::ifstream source(std::string(WEXOR_SOURCE_DIR) + "/src/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << source.rdbuf();
-    EXPECT_EQ(Read(locale), bytes.str()) << name;
+    EXPECT_EQ(PluginCatalogue(locale), bytes.str()) << name;
   }
 }
 
