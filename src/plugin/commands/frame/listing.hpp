@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct Listing {
   std::string_view without_id = {};
 };
 
+// The list step of `listing` for one run of its command, `--long` and
+// `--json` read from the invocation.
 template <class Group, class ListParams, class ListReply, class Container, class Reference,
           class GetParams, class GetReply>
 base::Error RunListing(const Handler& handler, const cli::Invocation& invocation,
