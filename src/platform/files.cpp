@@ -92,7 +92,8 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
   const std::string target = ResolveLinks(path);
   mode_t mode = new_file_mode;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) mode = st.st_mode & 07777;
 
   std::string temp = JoinPath({DirName(target), "." + BaseName(target) + ".tmp-XXXXXX"});
   std::vector<char> name(temp.begin(), temp.end());
@@ -106,6 +107,16 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
     ::unlink(temp.c_str());
     return e;
   };
+  // The file keeps its owner, so that a run as root for the user (sudo with
+  // the user's home) does not lock the user out. A save that may not give it
+  // back fails. The owner comes first: handing a file over clears its
+  // set-id bits, which the mode then restores.
+  struct stat temp_st {};
+  if (exists && ::fstat(fd, &temp_st) == 0 &&
+      (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    return fail(ErrnoError("chown", path, errno));
+  }
   if (::fchmod(fd, mode) != 0) return fail(ErrnoError("chmod", path, errno));
   if (base::Error e = WriteAll(fd, data, path)) return fail(e);
   if (::fsync(fd) != 0) return fail(ErrnoError("sync", path, errno));

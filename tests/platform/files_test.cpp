@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "support/child.hpp"
 #include "support/real_files.hpp"
 
 namespace platform {
@@ -14,6 +17,15 @@ namespace {
 
 using testing_support::FileMode;
 using testing_support::ReadTextFile;
+
+// The user and group "nobody": someone other than the root user the tests run as.
+constexpr unsigned kOtherUser = 65534;
+
+int EntriesIn(const std::string& dir) {
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  return entries;
+}
 
 class RealFilesTest : public ::testing::Test {
  protected:
@@ -56,6 +68,56 @@ TEST_F(RealFilesTest, NewFileIsOwnerOnlyAndExistingKeepsItsMode) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// Run as root for the user (sudo with the user's home), a save must not
+// leave a root-owned file that locks the user out.
+TEST_F(RealFilesTest, ExistingFileKeepsItsOwnerAndGroup) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+  if (::chown(path.c_str(), kOtherUser, kOtherUser) != 0) {
+    GTEST_SKIP() << "no second user to hand the file to (a user namespace that maps root "
+                    "alone?): "
+                 << std::strerror(errno);
+  }
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "new", 0600));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadTextFile(path), "new");
+}
+
+// A user who may replace the file (a folder open to all) but may not give a
+// file away: the save fails rather than change the owner.
+TEST_F(RealFilesTest, SaveThatCannotKeepTheOwnerFailsAndLeavesTheOldFile) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "root's"));
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir_.c_str(), 0777);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int status = testing_support::RunInChild([&] {
+    ::close(pipe_fds[0]);
+    if (!testing_support::BecomeUser(kOtherUser)) return 77;
+    const std::string text = RealFileSystem().WriteFileAtomically(path, "other's", 0600).Text();
+    (void)!::write(pipe_fds[1], text.data(), text.size());
+    return 0;
+  });
+  ::close(pipe_fds[1]);
+  std::string error;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) error.append(buf, n);
+  ::close(pipe_fds[0]);
+  if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(error, "chown " + path + ": operation not permitted");
+  EXPECT_EQ(ReadTextFile(path), "root's");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(EntriesIn(dir_), 1);
 }
 
 TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
