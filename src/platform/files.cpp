@@ -20,6 +20,9 @@ std::string Cause(int err) {
   return s;
 }
 
+// As many links as the system follows before it reports a loop.
+constexpr int kMaxLinkHops = 40;
+
 FileErrorKind KindOfErrno(int err) {
   if (err == ENOENT) return FileErrorKind::kNotFound;
   if (err == EACCES || err == EPERM) return FileErrorKind::kPermission;
@@ -27,18 +30,20 @@ FileErrorKind KindOfErrno(int err) {
 }
 
 // Follows symbolic links to the file they name, so a save replaces that file
-// and leaves the link in place.
-std::string ResolveLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
+// and leaves the link in place. Links that never reach a file are an error,
+// as the system counts them: replacing the last one would lose the link.
+base::Result<std::string> ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
-    if (n < 0) return path;
+    const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return current;
     std::string target(buf.data(), static_cast<size_t>(n));
-    path = target.starts_with('/') ? target : JoinPath({DirName(path), target});
+    current = target.starts_with('/') ? target : JoinPath({DirName(current), target});
   }
-  return path;
+  return ErrnoError("open", path, ELOOP);
 }
 
 base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
@@ -89,7 +94,9 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
-  const std::string target = ResolveLinks(path);
+  base::Result<std::string> resolved = ResolveLinks(path);
+  if (!resolved.ok()) return resolved.error;
+  const std::string& target = resolved.value;
   mode_t mode = new_file_mode;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;

@@ -143,6 +143,22 @@ TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
   EXPECT_EQ(ReadTextFile(real), "new");
 }
 
+// A loop has no file to replace: the save fails and the links stay.
+TEST_F(RealFilesTest, SymbolicLinkLoopIsAnErrorAndStays) {
+  const std::string a = dir_ + "/config.json";
+  const std::string b = dir_ + "/other.json";
+  ASSERT_EQ(::symlink("other.json", a.c_str()), 0);
+  ASSERT_EQ(::symlink("config.json", b.c_str()), 0);
+  auto read = fs_.ReadFile(a);
+  EXPECT_EQ(read.error.Text(), "open " + a + ": too many levels of symbolic links");
+  EXPECT_EQ(KindOf(read.error), FileErrorKind::kOther);
+  base::Error e = fs_.WriteFileAtomically(a, "{}", 0600);
+  EXPECT_EQ(e.Text(), "open " + a + ": too many levels of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_symlink(a));
+  EXPECT_TRUE(std::filesystem::is_symlink(b));
+  EXPECT_EQ(EntriesIn(dir_), 2);
+}
+
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {
   auto missing = fs_.ReadFile(dir_ + "/none.json");
   ASSERT_FALSE(missing.ok());
