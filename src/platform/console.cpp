@@ -4,9 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 
 namespace platform {
 namespace {
@@ -20,9 +18,7 @@ InputStream* installed_in = nullptr;
 
 base::Error ReadFailure(int fd, int error_number) {
   const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
-  std::string cause = std::strerror(error_number);
-  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(cause[0]));
-  return base::Error::New(std::string("read ") + name + ": " + cause);
+  return base::Error::New(std::string("read ") + name + ": " + ErrnoText(error_number));
 }
 
 // What the interrupt handler restores. Only one hidden read runs at a time.

@@ -6,19 +6,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "platform/paths.hpp"
+#include "platform/process.hpp"
 
 namespace platform {
 namespace {
-
-std::string Cause(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  return s;
-}
 
 // As many links as the system follows before it reports a loop.
 constexpr int kMaxLinkHops = 40;
@@ -69,7 +63,7 @@ FileErrorKind KindOf(const base::Error& e) {
 
 base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
   return base::Error::Make<FileError>(
-      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + Cause(err));
+      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
