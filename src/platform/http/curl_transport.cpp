@@ -16,7 +16,7 @@ using Kind = TransportError::Kind;
 
 // Causes in fixed words. libcurl's own error buffer is not used: it names
 // ports and elapsed milliseconds.
-std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
+std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, bool sent) {
   struct Row {
     CURLcode code;
     Kind kind;
@@ -35,13 +35,20 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
       {CURLE_GOT_NOTHING, Kind::kProtocol, "server closed the connection without a reply"},
       {CURLE_PARTIAL_FILE, Kind::kProtocol, "reply ended early"},
       {CURLE_WEIRD_SERVER_REPLY, Kind::kProtocol, "malformed reply"},
+      // CheckRequest lets only http and https through, so libcurl gives this
+      // for a reply that is not HTTP at all (it takes it for HTTP/0.9).
+      {CURLE_UNSUPPORTED_PROTOCOL, Kind::kProtocol, "malformed reply"},
       {CURLE_URL_MALFORMAT, Kind::kInvalidRequest, "malformed URL"},
-      {CURLE_UNSUPPORTED_PROTOCOL, Kind::kInvalidRequest, "unsupported protocol scheme"},
-      {CURLE_OUT_OF_MEMORY, Kind::kOther, "out of memory"},
       {CURLE_ABORTED_BY_CALLBACK, Kind::kCanceled, "request canceled"},
   };
   for (const Row& row : kCauses) {
     if (row.code == code) return {row.kind, row.cause};
+  }
+  // libcurl reports a reply's header line longer than it takes (100 KB) as
+  // out of memory: one that comes once the request has gone out.
+  if (code == CURLE_OUT_OF_MEMORY) {
+    return sent ? std::pair{Kind::kProtocol, std::string("malformed reply")}
+                : std::pair{Kind::kOther, std::string("out of memory")};
   }
   return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
@@ -190,7 +197,9 @@ class CurlTransport : public RoundTripper {
     curl.slist_free_all(lines);
     if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
     if (code != CURLE_OK) {
-      auto [kind, cause] = CauseOf(curl, code);
+      long sent = 0;
+      curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
+      auto [kind, cause] = CauseOf(curl, code, sent > 0);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {

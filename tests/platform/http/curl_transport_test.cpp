@@ -87,13 +87,13 @@ TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-// A reply that does not give one length for its body is a failed exchange,
-// never a shorter body. The time limit only keeps a reply that is waited for
+// A reply that does not give one length for its body, or is not HTTP at
+// all, is a failed exchange in fixed words, never a shorter body or a
+// misleading cause. The time limit only keeps a reply that is waited for
 // in vain from holding up the suite.
 TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
   const auto with_length = [](std::string_view length) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) +
-           "\r\n\r\n{\"items\":[1]}";
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) + "\r\n\r\n{\"items\":[1]}";
   };
   const std::string replies[] = {
       with_length("0x10"),
@@ -103,6 +103,10 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
       with_length(""),
       with_length("99999999999999999999999"),
       "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nContent-Length: 5\r\n\r\n{\"items\":[1]}",
+      // Not HTTP at all, and a header line of 10 MB.
+      "SSH-2.0-OpenSSH_9.2\r\n",
+      "HTTP/1.1 200 OK\r\nX-Long: " + std::string(10 * 1024 * 1024, 'a') +
+          "\r\nContent-Length: 2\r\n\r\n{}",
   };
   Client limited{NewCurlTransport({}), 10s};
   for (const std::string& raw : replies) {
