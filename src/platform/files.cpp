@@ -1,15 +1,21 @@
 #include "platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <ctime>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
+#include "platform/signals.hpp"
 
 namespace platform {
 namespace {
@@ -38,6 +44,41 @@ base::Result<std::string> ResolveLinks(const std::string& path) {
     current = target.starts_with('/') ? target : JoinPath({DirName(current), target});
   }
   return ErrnoError("open", path, ELOOP);
+}
+
+// The signals that end a save before its rename, as a user or the system
+// ends a program (an interrupt, a termination, a hang-up).
+constexpr std::initializer_list<int> kSaveSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// A save's temporary file is "." and the file's name, this marker and six
+// letters of mkstemp.
+constexpr char kTempMarker[] = ".tmp-";
+constexpr size_t kTempLetters = 6;
+
+// Older than this, a temporary file cannot belong to a save still under way.
+constexpr std::chrono::minutes kStaleTempAge{10};
+
+void RemoveTemp(const void* name) { ::unlink(static_cast<const char*>(name)); }
+
+// What saves of the same file left when the process was killed outright
+// (SIGKILL, a power cut): their temporary files, each a copy with the tokens.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const auto age = std::chrono::duration_cast<std::chrono::seconds>(kStaleTempAge).count();
+  const time_t limit = ::time(nullptr) - static_cast<time_t>(age);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    if (!entry_name.starts_with(prefix) || entry_name.size() != prefix.size() + kTempLetters) {
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_mtime < limit) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
@@ -96,11 +137,26 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) mode = st.st_mode & 07777;
 
-  std::string temp = JoinPath({DirName(target), "." + BaseName(target) + ".tmp-XXXXXX"});
+  const std::string folder = DirName(target);
+  const std::string prefix = "." + BaseName(target) + kTempMarker;
+  RemoveStaleTemps(folder, prefix);
+  std::string temp = JoinPath({folder, prefix + "XXXXXX"});
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return ErrnoError("open", path, errno);
+  // The temporary file is a whole copy of the file, tokens and all: a signal
+  // that ends the save removes it. Signals wait while it is made, so that the
+  // name the guard removes is this save's own.
+  SignalGuard guard(kSaveSignals, &RemoveTemp, name.data());
+  int fd;
+  {
+    HeldSignals held(kSaveSignals);
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+      const int err = errno;
+      name[0] = '\0';
+      return ErrnoError("open", path, err);
+    }
+  }
   temp.assign(name.data());
 
   auto fail = [&](base::Error e) {

@@ -1,11 +1,14 @@
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -131,6 +134,62 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   EXPECT_ANY_THROW((void)fs_.WriteFileAtomically(path, "new content", 0600));
   EXPECT_EQ(ReadTextFile(path), "old content");
   EXPECT_EQ(ReadTextFile(seen_temp), "new content");
+}
+
+// The temporary file is a whole copy of the configuration, tokens and all:
+// a save ended by a signal removes it; a signal the process ignores stays
+// ignored.
+TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
+  static int signal_number;
+  struct Case {
+    int signal;
+    bool ignored;
+  };
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "/config.json";
+    ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+    signal_number = c.signal;
+    const int status = testing_support::RunInChild([&] {
+      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      RealFileSystem fs;
+      fs.before_rename = [](const std::string&) { ::raise(signal_number); };
+      return fs.WriteFileAtomically(path, "new", 0600) ? 1 : 0;
+    });
+    EXPECT_EQ(status, c.ignored ? 0 : 128 + c.signal) << c.signal;
+    EXPECT_EQ(ReadTextFile(path), c.ignored ? "new" : "old") << c.signal;
+    EXPECT_EQ(EntriesIn(dir_), 1) << c.signal;
+  }
+}
+
+// What a SIGKILL or a power cut leaves: a later save of the same file
+// removes it once it is old enough not to belong to a save in progress.
+TEST_F(RealFilesTest, SaveRemovesItsOwnStaleTemporaryFiles) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+  struct Leftover {
+    const char* name;
+    int minutes_old;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {".config.json.tmp-a1B2c3", 60, true},
+      {".config.json.tmp-d4E5f6", 0, false},    // a save in progress elsewhere
+      {".other.json.tmp-g7H8i9", 60, false},    // another file's
+      {".config.json.tmp-j0K1l2x", 60, false},  // not a name a save makes
+  };
+  for (const Leftover& l : leftovers) {
+    const std::string file = dir_ + "/" + l.name;
+    ASSERT_TRUE(testing_support::WriteTextFile(file, "tokens"));
+    const struct timespec times[2] = {{::time(nullptr) - l.minutes_old * 60, 0},
+                                      {::time(nullptr) - l.minutes_old * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "new", 0600));
+  for (const Leftover& l : leftovers) {
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/" + l.name), !l.removed) << l.name;
+  }
+  EXPECT_EQ(ReadTextFile(path), "new");
 }
 
 TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
