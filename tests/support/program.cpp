@@ -89,6 +89,11 @@ int OutputDescriptor(ProgramHome::Output output) {
 
 }  // namespace
 
+void ProgramHome::Exec(const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env) const {
+  Launch(home(), args, env).Exec();
+}
+
 ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
                                std::string_view input, Output output) const {

@@ -36,8 +36,13 @@ class ProgramHome {
   // replacing) its environment and `input` on its standard input. A run
   // that takes longer than a minute is killed.
   ProgramResult Run(const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env = {},
-                    std::string_view input = {}, Output output = Output::kPipe) const;
+                    const std::map<std::string, std::string>& env = {}, std::string_view input = {},
+                    Output output = Output::kPipe) const;
+
+  // Replaces the calling process by the program, as Run starts it, with the
+  // caller's standard streams (a pseudo-terminal's child).
+  [[noreturn]] void Exec(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env = {}) const;
 
   // Every file and folder below the home, as paths relative to it, sorted.
   std::vector<std::string> Entries() const;
