@@ -5,8 +5,10 @@
 // hides, its value written as JSON writes a string, placed into fuzzed text
 // where a member may begin: the text before it ends outside any JSON string
 // (a quotation mark opens one, a backslash in one escapes the next
-// character, a quotation mark closes it) and its last character outside
-// strings that is not white space is not ":". The value begins and ends
+// character, a quotation mark closes it), its last character outside
+// strings that is not white space is not ":", and its last character is no
+// backslash (which escapes the member's opening quotation mark for a reader
+// that takes a string to be open there). The value begins and ends
 // with a "§" that occurs nowhere else in the text; it survives when any "§"
 // is left in the sanitised text, that is, when either end of it is.
 //
@@ -56,7 +58,7 @@ bool MemberMayBegin(std::string_view before) {
       last = c;
     }
   }
-  return !in_string && last != ':';
+  return !in_string && last != ':' && !before.ends_with('\\');
 }
 
 // The text without the sentinel's last byte, so that no sentinel can form in
