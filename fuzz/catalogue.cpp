@@ -5,14 +5,14 @@
 // id it lacks comes back as it is.
 //
 // Input: a first line, the catalogue's file name ("de_DE.all.json"), then
-// the catalogue.
+// the catalogue (packed when its first byte is NUL).
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "base/json_reader.hpp"
 #include "checks.hpp"
+#include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/translation_store.hpp"
 
 namespace {
@@ -23,13 +23,12 @@ const base::TemplateValues& Values() {
   return values;
 }
 
-// The translations a loaded catalogue holds, by id.
+// The translations a loaded catalogue holds, by id; in either form, the
+// JSON text or the packed form that the build embeds.
 std::map<std::string, std::string> Expected(std::string_view catalogue) {
   std::map<std::string, std::string> expected;
-  const base::Result<base::json::Value> doc = base::json::Read(catalogue);
-  for (const base::json::Value& entry : doc.value.items()) {
-    const std::string& id = entry.Find("id")->text();
-    const std::string& translation = entry.Find("translation")->text();
+  const base::Result<sdk::i18n::CatalogueEntries> entries = sdk::i18n::ReadCatalogue(catalogue);
+  for (const auto& [id, translation] : entries.value) {
     auto [it, added] = expected.emplace(id, translation);
     if (!added && !translation.empty()) it->second = translation;
   }
