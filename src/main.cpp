@@ -1,6 +1,5 @@
 #include <signal.h>
 
-#include "models/models.hpp"
 #include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -29,7 +28,6 @@ int main(int argc, char** argv) {
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
   sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
-  models::InitDataModel();
   plugin::Init();
 
   plugin::metadata::SetVersionText("0.1.9");
