@@ -1,23 +1,34 @@
 # Files compressed with gzip at build time and built into the program.
 #
-#   wexor_embed(<name> BASE <folder> FILES <path-or-glob>...)
+#   wexor_embed(<name> BASE <folder> FILES <path-or-glob>... [CATALOGUES]
+#               [IDENTITY <path>])
 #
 # compresses the files (paths or glob patterns below <folder>, which is taken
 # below the source tree when relative) and generates the header
 # "embedded/<name>.hpp" declaring `base::EmbeddedFiles embedded::<name>()`,
 # the table of the files, each named by its path below <folder> with "/".
+# CATALOGUES stores message catalogues in the packed form that loads without
+# JSON parsing (sdk/i18n/catalogue.hpp); each must be written exactly as the
+# program writes a catalogue back, which the build checks. IDENTITY names one
+# of them as a message catalogue that translates every id
+# to itself, which the build checks; the header then also declares
+# `embedded::<name>_identity_templates()`, its ids that hold placeholders.
 # WEXOR_EMBEDDED_SOURCES collects the generated sources for the library.
 set(WEXOR_EMBEDDED_SOURCES "")
 
-# The tool compresses with the program's own gzip code, built into it
-# directly because the library needs the tool's output first.
-add_executable(wexor_embed_tool ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp
-               ${CMAKE_SOURCE_DIR}/src/base/gzip.cpp ${CMAKE_SOURCE_DIR}/src/base/error.cpp)
+# The tool compresses and reads catalogues with the program's own code, built
+# into it directly because the library needs the tool's output first.
+add_executable(
+  wexor_embed_tool
+  ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp ${CMAKE_SOURCE_DIR}/src/base/gzip.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/error.cpp ${CMAKE_SOURCE_DIR}/src/base/strings.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/json_reader.cpp ${CMAKE_SOURCE_DIR}/src/base/json_value.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/json_writer.cpp ${CMAKE_SOURCE_DIR}/src/sdk/i18n/catalogue.cpp)
 target_include_directories(wexor_embed_tool PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB)
+target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)
 
 function(wexor_embed name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BASE" "FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "CATALOGUES" "BASE;IDENTITY" "FILES")
   if(NOT ARG_BASE OR NOT ARG_FILES)
     message(FATAL_ERROR "wexor_embed(${name}) needs BASE and FILES")
   endif()
@@ -38,11 +49,22 @@ function(wexor_embed name)
     endforeach()
   endforeach()
 
+  set(options "")
+  if(ARG_CATALOGUES)
+    list(APPEND options --catalogues)
+  endif()
+  if(ARG_IDENTITY)
+    if(NOT ARG_IDENTITY IN_LIST names)
+      message(FATAL_ERROR "wexor_embed(${name}): IDENTITY ${ARG_IDENTITY} is not among the files")
+    endif()
+    list(APPEND options --identity ${ARG_IDENTITY})
+  endif()
+
   set(out_dir ${CMAKE_BINARY_DIR}/generated/embedded)
   file(MAKE_DIRECTORY ${out_dir})
   add_custom_command(
     OUTPUT ${out_dir}/${name}.hpp ${out_dir}/${name}.cpp
-    COMMAND wexor_embed_tool ${name} ${out_dir} ${base} ${names}
+    COMMAND wexor_embed_tool ${options} ${name} ${out_dir} ${base} ${names}
     DEPENDS wexor_embed_tool ${inputs}
     COMMENT "Embedding ${name}"
     VERBATIM)

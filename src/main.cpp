@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include "platform/process.hpp"
 #include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -34,5 +35,5 @@ int main(int argc, char** argv) {
   plugin::metadata::SetProgramName(argc > 0 ? argv[0] : "");
   plugin::WexorIaasCliPlugin wexor_iaas;
   sdk::plugin::Start(wexor_iaas, argc, argv);
-  return 0;
+  platform::Exit(0);
 }

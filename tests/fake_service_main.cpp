@@ -1,11 +1,14 @@
 // The fake service on its own, with its sample data, for trying the program
 // in its local mode:
 //
-//   wexor-fake-service [--port PORT] [--write-config FOLDER]
+//   wexor-fake-service [--port PORT] [--write-config FOLDER] [--keep-alive]
+//                      [--extra-volumes COUNT]
 //
 // --write-config writes a host configuration folder with a logged-in
 // session and the samples' service instance targeted; run the plugin with
-// VELTOCLOUD_CONFIG_HOME set to that folder and WCLOUD_LOCAL=1. The service
+// VELTOCLOUD_CONFIG_HOME set to that folder and WCLOUD_LOCAL=1. The
+// benchmark (bench/run) keeps connections open for many requests with
+// --keep-alive and lists COUNT more volumes with --extra-volumes. The service
 // answers on 127.0.0.1 (port 8080 unless told otherwise), prints one line
 // per request on standard error, and stops on an interrupt.
 
@@ -23,7 +26,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: wexor-fake-service [--port PORT] [--write-config FOLDER]\n");
+  std::fprintf(stderr,
+               "usage: wexor-fake-service [--port PORT] [--write-config FOLDER] [--keep-alive] "
+               "[--extra-volumes COUNT]\n");
   return 2;
 }
 
@@ -32,6 +37,8 @@ int Usage() {
 int main(int argc, char** argv) {
   int port = testing_support::FakeService::kLocalPort;
   std::string config_dir;
+  size_t requests_per_connection = 1;
+  int extra_volumes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -39,6 +46,11 @@ int main(int argc, char** argv) {
       if (port <= 0 || port > 65535) return Usage();
     } else if (arg == "--write-config" && i + 1 < argc) {
       config_dir = argv[++i];
+    } else if (arg == "--keep-alive") {
+      requests_per_connection = 100000;
+    } else if (arg == "--extra-volumes" && i + 1 < argc) {
+      extra_volumes = std::atoi(argv[++i]);
+      if (extra_volumes < 0 || extra_volumes > 9999) return Usage();
     } else {
       return Usage();
     }
@@ -59,9 +71,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   testing_support::FakeService service(
-      port, [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); });
+      port, [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); },
+      requests_per_connection);
   if (!service.listening()) return 1;
-  testing_support::ServeSampleData(service);
+  testing_support::ServeSampleData(service, extra_volumes);
   service.SetLogger(
       [](const testing_support::ServiceRequest& r, const testing_support::ServiceReply& reply) {
         std::fprintf(stderr, "%s %s -> %d\n", r.method.c_str(), r.target.c_str(), reply.status);

@@ -6,8 +6,11 @@
 """
 
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = "src/client/operations.table"
@@ -39,6 +42,7 @@ class Op:
         self.group, self.name, self.id, self.method, self.path = group, name, ident, method, path
         self.auth = True
         self.params = []  # (kind, field, wire or record)
+        self.defaults = {}  # field -> the parameter constructor's text
         self.statuses = []  # (code, payload or None for an error)
 
     def successes(self):
@@ -48,8 +52,12 @@ class Op:
         return self.name + STATUS_NAMES[code]
 
 
+def snake(name):
+    return re.sub(r"(?<!^)(?=[A-Z])", "_", name).lower()
+
+
 def parse(text):
-    groups, ops, kinds = [], [], {}
+    groups, ops, kinds, own = [], [], {}, {}
     current = None
     for number, raw in enumerate(text.splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
@@ -66,6 +74,10 @@ def parse(text):
                 raise Fault(f"{where}: group <package> <field>")
             groups.append((rest[0], rest[1]))
             current = None
+        elif head == "own":
+            if len(rest) != 1 or not groups or current is not None:
+                raise Fault(f"{where}: own <Record> at the head of a group")
+            own[rest[0]] = groups[-1][0]
         elif head == "op":
             if len(rest) != 4 or not groups:
                 raise Fault(f"{where}: op <Name> <identifier> <METHOD> <path> inside a group")
@@ -79,6 +91,11 @@ def parse(text):
             if len(rest) != 2:
                 raise Fault(f"{where}: {head} <Field> <wire or record>")
             current.params.append((head, rest[0], rest[1]))
+        elif head == "default":
+            texts = [k for k, f, _ in current.params if f == rest[0] and k in FIELD_KINDS]
+            if len(rest) != 2 or not texts or FIELD_KINDS[texts[0]] == "std::vector<std::string>":
+                raise Fault(f"{where}: default <text Field> <text> after the field")
+            current.defaults[rest[0]] = rest[1]
         elif head == "success":
             current.statuses.append((int(rest[0]), rest[1]))
         elif head == "errors":
@@ -90,7 +107,7 @@ def parse(text):
         if not op.successes() or len(set(codes)) != len(codes) or any(c not in STATUS_NAMES for c in codes):
             raise Fault(f"{op.name}: statuses {codes}")
         op.statuses.sort()
-    return groups, ops, kinds
+    return groups, ops, kinds, own
 
 
 def payload_type(payload, kinds):
@@ -101,11 +118,15 @@ def payload_type(payload, kinds):
     return f"std::optional<models::{payload}>"
 
 
-def field_type(kind, arg):
+def record_type(record, own):
+    return record if record in own else f"models::{record}"
+
+
+def field_type(kind, arg, own):
     if kind == "body":
-        return f"std::optional<models::{arg}>"
+        return f"std::optional<{record_type(arg, own)}>"
     if kind == "bodyvalue":
-        return f"models::{arg}"
+        return record_type(arg, own)
     return FIELD_KINDS[kind]
 
 
@@ -131,18 +152,22 @@ def method_args(op):
     return args
 
 
-def parameters_hpp(group, ops):
+def parameters_hpp(group, ops, own):
+    includes = "".join(f'#include "client/{group}/{snake(r)}.hpp"\n' for r, g in sorted(own.items())
+                       if g == group)
     out = [BANNER, "#pragma once\n\n#include <optional>\n#include <string>\n#include <vector>\n\n",
-           '#include "client/operation.hpp"\n#include "models/models.hpp"\n\n', f"namespace client::{group} {{\n"]
+           f'{includes}#include "client/operation.hpp"\n#include "models/models.hpp"\n\n',
+           f"namespace client::{group} {{\n"]
     for op in ops:
         p = op.name + "Params"
         out.append(f"\n// {op.method} {op.path}\nstruct {p} : client::Params<{p}> {{\n")
         for kind, field, arg in op.params:
-            out.append(f"  {field_type(kind, arg)} {field};\n")
+            default = f" = {q(op.defaults[field])}" if field in op.defaults else ""
+            out.append(f"  {field_type(kind, arg, own)} {field}{default};\n")
         if op.params:
             out.append("\n")
         for kind, field, arg in op.params:
-            t = field_type(kind, arg)
+            t = field_type(kind, arg, own)
             out.append(f"  {p}& With{field}({t} v) {{\n    Set{field}(std::move(v));\n    return *this;\n  }}\n")
             out.append(f"  void Set{field}({t} v) {{ {field} = std::move(v); }}\n")
         out.append("\n  base::Error WriteToRequest(client::ClientRequest& request,\n"
@@ -254,15 +279,26 @@ def operation_table_cpp(groups, ops):
     return "".join(out)
 
 
-def clang_format(path, text):
-    done = subprocess.run(["clang-format", "--style=file", f"--assume-filename={path}"],
-                          input=text, capture_output=True, text=True, cwd=ROOT, check=True)
-    return done.stdout
+def clang_format(files):
+    # One clang-format run over copies laid out as in the tree, with the
+    # project's style beside them: a run per file costs more than the rest.
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copy(os.path.join(ROOT, ".clang-format"), tmp)
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(tmp, path)), exist_ok=True)
+            with open(os.path.join(tmp, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        subprocess.run(["clang-format", "--style=file", "-i", *files], cwd=tmp, check=True)
+        formatted = {}
+        for path in files:
+            with open(os.path.join(tmp, path), encoding="utf-8") as f:
+                formatted[path] = f.read()
+        return formatted
 
 
 def outputs():
     with open(os.path.join(ROOT, TABLE), encoding="utf-8") as f:
-        groups, ops, kinds = parse(f.read())
+        groups, ops, kinds, own = parse(f.read())
     files = {}
     for group, field in groups:
         mine = [op for op in ops if op.group == group]
@@ -270,11 +306,11 @@ def outputs():
         files[f"{base}_client.hpp"] = client_hpp(group, field, mine)
         files[f"{base}_client.cpp"] = client_cpp(group, mine)
         if mine:
-            files[f"{base}_parameters.hpp"] = parameters_hpp(group, mine)
+            files[f"{base}_parameters.hpp"] = parameters_hpp(group, mine, own)
             files[f"{base}_parameters.cpp"] = parameters_cpp(group, mine)
             files[f"{base}_responses.hpp"] = responses_hpp(group, mine, kinds)
     files["src/client/operation_table.cpp"] = operation_table_cpp(groups, ops)
-    return {path: clang_format(path, text) for path, text in files.items()}
+    return clang_format(files)
 
 
 def main(argv):

@@ -5,6 +5,217 @@ namespace client {
 
 const std::vector<OperationInfo>& OperationTable() {
   static const std::vector<OperationInfo> table = {
+      {"authentication",
+       "ServiceBrokerAuthCallback",
+       "serviceBroker.auth.callback",
+       "GET",
+       "/auth/v1/callback",
+       false,
+       {},
+       {{200, "ServiceBrokerAuthCallbackOK"},
+        {401, "ServiceBrokerAuthCallbackUnauthorized"},
+        {500, "ServiceBrokerAuthCallbackInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthCallbackParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthCallback(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthDeviceCodePost",
+       "serviceBroker.auth.device.code.post",
+       "POST",
+       "/auth/v1/device/code",
+       false,
+       {},
+       {{200, "ServiceBrokerAuthDeviceCodePostOK"},
+        {403, "ServiceBrokerAuthDeviceCodePostForbidden"},
+        {500, "ServiceBrokerAuthDeviceCodePostInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthDeviceCodePostParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthDeviceCodePost(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthDeviceTokenPost",
+       "serviceBroker.auth.device.token.post",
+       "POST",
+       "/auth/v1/device/token",
+       false,
+       {{"bodyvalue", "Body", "ServiceBrokerAuthDeviceTokenPostBody"}},
+       {{200, "ServiceBrokerAuthDeviceTokenPostOK"},
+        {400, "ServiceBrokerAuthDeviceTokenPostBadRequest"},
+        {403, "ServiceBrokerAuthDeviceTokenPostForbidden"},
+        {429, "ServiceBrokerAuthDeviceTokenPostTooManyRequests"},
+        {500, "ServiceBrokerAuthDeviceTokenPostInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthDeviceTokenPostParams();
+         FillCommon(p, o);
+         Fill(p.Body, o, "body");
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthDeviceTokenPost(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthInfoToken",
+       "serviceBroker.auth.info.token",
+       "GET",
+       "/auth/v1/info/token",
+       true,
+       {},
+       {{200, "ServiceBrokerAuthInfoTokenOK"},
+        {500, "ServiceBrokerAuthInfoTokenInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthInfoTokenParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthInfoToken(&p, o.auth));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthInfoUser",
+       "serviceBroker.auth.info.user",
+       "GET",
+       "/auth/v1/info/user",
+       true,
+       {},
+       {{200, "ServiceBrokerAuthInfoUserOK"},
+        {500, "ServiceBrokerAuthInfoUserInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthInfoUserParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthInfoUser(&p, o.auth));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthLogin",
+       "serviceBroker.auth.login",
+       "GET",
+       "/auth/v1/login",
+       false,
+       {{"query?", "AccessType", "access_type"},
+        {"query?", "RedirectURL", "redirect_url"},
+        {"query?", "UserID", "user_id"}},
+       {{200, "ServiceBrokerAuthLoginOK"},
+        {401, "ServiceBrokerAuthLoginUnauthorized"},
+        {500, "ServiceBrokerAuthLoginInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthLoginParams();
+         FillCommon(p, o);
+         Fill(p.AccessType, o, "access_type");
+         Fill(p.RedirectURL, o, "redirect_url");
+         Fill(p.UserID, o, "user_id");
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthLogin(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthLogout",
+       "serviceBroker.auth.logout",
+       "GET",
+       "/auth/v1/logout",
+       true,
+       {},
+       {{200, "ServiceBrokerAuthLogoutOK"}, {500, "ServiceBrokerAuthLogoutInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthLogoutParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthLogout(&p, o.auth));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthRegistration",
+       "serviceBroker.auth.registration",
+       "GET",
+       "/auth/v1/registration",
+       false,
+       {{"query", "EntitlementID", "entitlement_id"},
+        {"query", "Icn", "icn"},
+        {"query", "Plan", "plan"},
+        {"query?", "RedirectURL", "redirect_url"},
+        {"querylist", "Regions", "regions"},
+        {"query", "TenantID", "tenant_id"}},
+       {{200, "ServiceBrokerAuthRegistrationOK"},
+        {401, "ServiceBrokerAuthRegistrationUnauthorized"},
+        {500, "ServiceBrokerAuthRegistrationInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthRegistrationParams();
+         FillCommon(p, o);
+         Fill(p.EntitlementID, o, "entitlement_id");
+         Fill(p.Icn, o, "icn");
+         Fill(p.Plan, o, "plan");
+         Fill(p.RedirectURL, o, "redirect_url");
+         Fill(p.Regions, o, "regions");
+         Fill(p.TenantID, o, "tenant_id");
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthRegistration(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthRegistrationCallback",
+       "serviceBroker.auth.registration.callback",
+       "GET",
+       "/auth/v1/callback-registration",
+       false,
+       {},
+       {{200, "ServiceBrokerAuthRegistrationCallbackOK"},
+        {401, "ServiceBrokerAuthRegistrationCallbackUnauthorized"},
+        {500, "ServiceBrokerAuthRegistrationCallbackInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthRegistrationCallbackParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthRegistrationCallback(&p));
+       }},
+      {"authentication",
+       "ServiceBrokerAuthTokenPost",
+       "serviceBroker.auth.token.post",
+       "POST",
+       "/auth/v1/token",
+       false,
+       {{"body", "Body", "TokenRequest"}},
+       {{200, "ServiceBrokerAuthTokenPostOK"},
+        {400, "ServiceBrokerAuthTokenPostBadRequest"},
+        {403, "ServiceBrokerAuthTokenPostForbidden"},
+        {429, "ServiceBrokerAuthTokenPostTooManyRequests"},
+        {500, "ServiceBrokerAuthTokenPostInternalServerError"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = authentication::NewServiceBrokerAuthTokenPostParams();
+         FillCommon(p, o);
+         Fill(p.Body, o, "body");
+         return OutcomeOf(c.Authentication->ServiceBrokerAuthTokenPost(&p));
+       }},
+      {"skyrel_service_instances",
+       "SkyrelServiceInstanceGet",
+       "skyrel.serviceInstance.get",
+       "GET",
+       "/skyrel_v1/service_instances/{instance_id}",
+       true,
+       {{"path", "InstanceID", "instance_id"}},
+       {{200, "SkyrelServiceInstanceGetOK"}, {400, "SkyrelServiceInstanceGetBadRequest"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = skyrel_service_instances::NewSkyrelServiceInstanceGetParams();
+         FillCommon(p, o);
+         Fill(p.InstanceID, o, "instance_id");
+         return OutcomeOf(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&p, o.auth));
+       }},
+      {"skyrel_service_instances",
+       "SkyrelServiceInstancePut",
+       "skyrel.serviceInstance.put",
+       "PUT",
+       "/skyrel_v1/service_instances/{instance_id}",
+       true,
+       {{"body", "Body", "ServiceInstanceRequest"}, {"path", "InstanceID", "instance_id"}},
+       {{200, "SkyrelServiceInstancePutOK"}, {400, "SkyrelServiceInstancePutBadRequest"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = skyrel_service_instances::NewSkyrelServiceInstancePutParams();
+         FillCommon(p, o);
+         Fill(p.Body, o, "body");
+         Fill(p.InstanceID, o, "instance_id");
+         return OutcomeOf(c.SkyrelServiceInstances->SkyrelServiceInstancePut(&p, o.auth));
+       }},
+      {"catalog",
+       "CatalogGet",
+       "catalog.get",
+       "GET",
+       "/v2/catalog",
+       true,
+       {{"header", "XBrokerAPIVersion", "X-Broker-API-Version"}},
+       {{200, "CatalogGetOK"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = catalog::NewCatalogGetParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         return OutcomeOf(c.Catalog->CatalogGet(&p, o.auth));
+       }},
       {"hardware_platforms",
        "ServiceBrokerHardwareplatformsGet",
        "serviceBroker.hardwareplatforms.get",
@@ -19,6 +230,45 @@ const std::vector<OperationInfo>& OperationTable() {
          FillCommon(p, o);
          Fill(p.RegionZone, o, "regionZone");
          return OutcomeOf(c.HardwarePlatforms->ServiceBrokerHardwareplatformsGet(&p));
+       }},
+      {"iaas_service_broker",
+       "ServiceBrokerHealth",
+       "serviceBroker.health",
+       "GET",
+       "/broker/v1/health",
+       false,
+       {},
+       {{200, "ServiceBrokerHealthOK"}, {400, "ServiceBrokerHealthBadRequest"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = iaas_service_broker::NewServiceBrokerHealthParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.IaasServiceBroker->ServiceBrokerHealth(&p));
+       }},
+      {"iaas_service_broker",
+       "ServiceBrokerHealthHead",
+       "serviceBroker.health.head",
+       "HEAD",
+       "/broker/v1/health",
+       false,
+       {},
+       {{200, "ServiceBrokerHealthHeadOK"}, {400, "ServiceBrokerHealthHeadBadRequest"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = iaas_service_broker::NewServiceBrokerHealthHeadParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.IaasServiceBroker->ServiceBrokerHealthHead(&p));
+       }},
+      {"iaas_service_broker",
+       "ServiceBrokerVersion",
+       "serviceBroker.version",
+       "GET",
+       "/broker/v1/version",
+       true,
+       {},
+       {{200, "ServiceBrokerVersionOK"}, {400, "ServiceBrokerVersionBadRequest"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = iaas_service_broker::NewServiceBrokerVersionParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.IaasServiceBroker->ServiceBrokerVersion(&p, o.auth));
        }},
       {"open_stacks",
        "ServiceBrokerOpenstacksGet",
@@ -1151,6 +1401,237 @@ const std::vector<OperationInfo>& OperationTable() {
          Fill(p.VolumeID, o, "volume_id");
          return OutcomeOf(c.WCloudVolumes->WcloudWvminstancesVolumesSetbootPut(&p, o.auth));
        }},
+      {"service_bindings",
+       "ServiceBindingBinding",
+       "serviceBinding.binding",
+       "PUT",
+       "/v2/service_instances/{instance_id}/service_bindings/{binding_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"querybool?", "AcceptsIncomplete", "accepts_incomplete"},
+        {"path", "BindingID", "binding_id"},
+        {"body", "Body", "ServiceBindingRequest"},
+        {"path", "InstanceID", "instance_id"}},
+       {{200, "ServiceBindingBindingOK"},
+        {201, "ServiceBindingBindingCreated"},
+        {202, "ServiceBindingBindingAccepted"},
+        {400, "ServiceBindingBindingBadRequest"},
+        {409, "ServiceBindingBindingConflict"},
+        {422, "ServiceBindingBindingUnprocessableEntity"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_bindings::NewServiceBindingBindingParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.AcceptsIncomplete, o, "accepts_incomplete");
+         Fill(p.BindingID, o, "binding_id");
+         Fill(p.Body, o, "body");
+         Fill(p.InstanceID, o, "instance_id");
+         auto r = c.ServiceBindings->ServiceBindingBinding(&p, o.auth);
+         return OutcomeOf(r.error, r.OK, r.Created, r.Accepted);
+       }},
+      {"service_bindings",
+       "ServiceBindingGet",
+       "serviceBinding.get",
+       "GET",
+       "/v2/service_instances/{instance_id}/service_bindings/{binding_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"path", "BindingID", "binding_id"},
+        {"path", "InstanceID", "instance_id"}},
+       {{200, "ServiceBindingGetOK"}, {404, "ServiceBindingGetNotFound"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_bindings::NewServiceBindingGetParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.BindingID, o, "binding_id");
+         Fill(p.InstanceID, o, "instance_id");
+         return OutcomeOf(c.ServiceBindings->ServiceBindingGet(&p, o.auth));
+       }},
+      {"service_bindings",
+       "ServiceBindingLastOperationGet",
+       "serviceBinding.lastOperation.get",
+       "GET",
+       "/v2/service_instances/{instance_id}/service_bindings/{binding_id}/last_operation",
+       true,
+       {{"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"path", "BindingID", "binding_id"},
+        {"path", "InstanceID", "instance_id"},
+        {"query?", "Operation", "operation"},
+        {"query?", "PlanID", "plan_id"},
+        {"query?", "ServiceID", "service_id"}},
+       {{200, "ServiceBindingLastOperationGetOK"},
+        {400, "ServiceBindingLastOperationGetBadRequest"},
+        {410, "ServiceBindingLastOperationGetGone"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_bindings::NewServiceBindingLastOperationGetParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.BindingID, o, "binding_id");
+         Fill(p.InstanceID, o, "instance_id");
+         Fill(p.Operation, o, "operation");
+         Fill(p.PlanID, o, "plan_id");
+         Fill(p.ServiceID, o, "service_id");
+         return OutcomeOf(c.ServiceBindings->ServiceBindingLastOperationGet(&p, o.auth));
+       }},
+      {"service_bindings",
+       "ServiceBindingUnbinding",
+       "serviceBinding.unbinding",
+       "DELETE",
+       "/v2/service_instances/{instance_id}/service_bindings/{binding_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"querybool?", "AcceptsIncomplete", "accepts_incomplete"},
+        {"path", "BindingID", "binding_id"},
+        {"path", "InstanceID", "instance_id"},
+        {"query", "PlanID", "plan_id"},
+        {"query", "ServiceID", "service_id"}},
+       {{200, "ServiceBindingUnbindingOK"},
+        {202, "ServiceBindingUnbindingAccepted"},
+        {400, "ServiceBindingUnbindingBadRequest"},
+        {410, "ServiceBindingUnbindingGone"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_bindings::NewServiceBindingUnbindingParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.AcceptsIncomplete, o, "accepts_incomplete");
+         Fill(p.BindingID, o, "binding_id");
+         Fill(p.InstanceID, o, "instance_id");
+         Fill(p.PlanID, o, "plan_id");
+         Fill(p.ServiceID, o, "service_id");
+         auto r = c.ServiceBindings->ServiceBindingUnbinding(&p, o.auth);
+         return OutcomeOf(r.error, r.OK, r.Accepted);
+       }},
+      {"service_instances",
+       "ServiceInstanceDeprovision",
+       "serviceInstance.deprovision",
+       "DELETE",
+       "/v2/service_instances/{instance_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"querybool?", "AcceptsIncomplete", "accepts_incomplete"},
+        {"path", "InstanceID", "instance_id"},
+        {"query", "PlanID", "plan_id"},
+        {"query", "ServiceID", "service_id"}},
+       {{200, "ServiceInstanceDeprovisionOK"},
+        {202, "ServiceInstanceDeprovisionAccepted"},
+        {400, "ServiceInstanceDeprovisionBadRequest"},
+        {410, "ServiceInstanceDeprovisionGone"},
+        {422, "ServiceInstanceDeprovisionUnprocessableEntity"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_instances::NewServiceInstanceDeprovisionParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.AcceptsIncomplete, o, "accepts_incomplete");
+         Fill(p.InstanceID, o, "instance_id");
+         Fill(p.PlanID, o, "plan_id");
+         Fill(p.ServiceID, o, "service_id");
+         auto r = c.ServiceInstances->ServiceInstanceDeprovision(&p, o.auth);
+         return OutcomeOf(r.error, r.OK, r.Accepted);
+       }},
+      {"service_instances",
+       "ServiceInstanceGet",
+       "serviceInstance.get",
+       "GET",
+       "/v2/service_instances/{instance_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"path", "InstanceID", "instance_id"}},
+       {{200, "ServiceInstanceGetOK"}, {404, "ServiceInstanceGetNotFound"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_instances::NewServiceInstanceGetParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.InstanceID, o, "instance_id");
+         return OutcomeOf(c.ServiceInstances->ServiceInstanceGet(&p, o.auth));
+       }},
+      {"service_instances",
+       "ServiceInstanceLastOperationGet",
+       "serviceInstance.lastOperation.get",
+       "GET",
+       "/v2/service_instances/{instance_id}/last_operation",
+       true,
+       {{"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"path", "InstanceID", "instance_id"},
+        {"query?", "Operation", "operation"},
+        {"query?", "PlanID", "plan_id"},
+        {"query?", "ServiceID", "service_id"}},
+       {{200, "ServiceInstanceLastOperationGetOK"},
+        {400, "ServiceInstanceLastOperationGetBadRequest"},
+        {410, "ServiceInstanceLastOperationGetGone"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_instances::NewServiceInstanceLastOperationGetParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.InstanceID, o, "instance_id");
+         Fill(p.Operation, o, "operation");
+         Fill(p.PlanID, o, "plan_id");
+         Fill(p.ServiceID, o, "service_id");
+         return OutcomeOf(c.ServiceInstances->ServiceInstanceLastOperationGet(&p, o.auth));
+       }},
+      {"service_instances",
+       "ServiceInstanceProvision",
+       "serviceInstance.provision",
+       "PUT",
+       "/v2/service_instances/{instance_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"querybool?", "AcceptsIncomplete", "accepts_incomplete"},
+        {"body", "Body", "ServiceInstanceProvisionRequest"},
+        {"path", "InstanceID", "instance_id"}},
+       {{200, "ServiceInstanceProvisionOK"},
+        {201, "ServiceInstanceProvisionCreated"},
+        {202, "ServiceInstanceProvisionAccepted"},
+        {400, "ServiceInstanceProvisionBadRequest"},
+        {409, "ServiceInstanceProvisionConflict"},
+        {422, "ServiceInstanceProvisionUnprocessableEntity"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_instances::NewServiceInstanceProvisionParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.AcceptsIncomplete, o, "accepts_incomplete");
+         Fill(p.Body, o, "body");
+         Fill(p.InstanceID, o, "instance_id");
+         auto r = c.ServiceInstances->ServiceInstanceProvision(&p, o.auth);
+         return OutcomeOf(r.error, r.OK, r.Created, r.Accepted);
+       }},
+      {"service_instances",
+       "ServiceInstanceUpdate",
+       "serviceInstance.update",
+       "PATCH",
+       "/v2/service_instances/{instance_id}",
+       true,
+       {{"header?", "XBrokerAPIOriginatingIdentity", "X-Broker-API-Originating-Identity"},
+        {"header", "XBrokerAPIVersion", "X-Broker-API-Version"},
+        {"querybool?", "AcceptsIncomplete", "accepts_incomplete"},
+        {"body", "Body", "ServiceInstanceUpdateRequest"},
+        {"path", "InstanceID", "instance_id"}},
+       {{200, "ServiceInstanceUpdateOK"},
+        {202, "ServiceInstanceUpdateAccepted"},
+        {400, "ServiceInstanceUpdateBadRequest"},
+        {422, "ServiceInstanceUpdateUnprocessableEntity"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = service_instances::NewServiceInstanceUpdateParams();
+         FillCommon(p, o);
+         Fill(p.XBrokerAPIOriginatingIdentity, o, "X-Broker-API-Originating-Identity");
+         Fill(p.XBrokerAPIVersion, o, "X-Broker-API-Version");
+         Fill(p.AcceptsIncomplete, o, "accepts_incomplete");
+         Fill(p.Body, o, "body");
+         Fill(p.InstanceID, o, "instance_id");
+         auto r = c.ServiceInstances->ServiceInstanceUpdate(&p, o.auth);
+         return OutcomeOf(r.error, r.OK, r.Accepted);
+       }},
       {"storage_types",
        "ServiceBrokerStoragetypesGet",
        "serviceBroker.storagetypes.get",
@@ -1164,6 +1645,19 @@ const std::vector<OperationInfo>& OperationTable() {
          auto p = storage_types::NewServiceBrokerStoragetypesGetParams();
          FillCommon(p, o);
          return OutcomeOf(c.StorageTypes->ServiceBrokerStoragetypesGet(&p));
+       }},
+      {"swagger_spec",
+       "ServiceBrokerSwaggerspec",
+       "serviceBroker.swaggerspec",
+       "GET",
+       "/v1/swagger.json",
+       false,
+       {},
+       {{200, "ServiceBrokerSwaggerspecOK"}},
+       [](const WexorIaas& c, const CallOptions& o) {
+         auto p = swagger_spec::NewServiceBrokerSwaggerspecParams();
+         FillCommon(p, o);
+         return OutcomeOf(c.SwaggerSpec->ServiceBrokerSwaggerspec(&p));
        }},
   };
   return table;

@@ -77,6 +77,14 @@ void Fill(std::optional<R>& f, const CallOptions& o, std::string_view wire) {
     (void)models::FromJsonText(*v, *f);
   }
 }
+// A body held by value becomes the record given, or stays as it was made.
+template <class R>
+void Fill(R& f, const CallOptions& o, std::string_view wire) {
+  if (const std::string* v = Find(o, wire)) {
+    f = R{};
+    (void)models::FromJsonText(*v, f);
+  }
+}
 
 template <class P>
 void FillCommon(P& p, const CallOptions& o) {

@@ -4,6 +4,7 @@
 // it arrived (the raw request target included) and answers with the reply
 // the test set.
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -106,6 +107,52 @@ class LoopbackService {
   Reply reply_;
   std::vector<Received> requests_;
   testing_support::LoopbackServer server_;  // last: stops before the rest goes
+};
+
+// A stand-in that reads each request byte for byte, so that it also sees
+// header lines with empty values, which cpp-httplib drops. It answers every
+// request with `status` and no body.
+class RawLoopbackService {
+ public:
+  explicit RawLoopbackService(int status)
+      : server_([status](const std::string&) {
+          return testing_support::RawHttpServer::Reply("HTTP/1.1 " + std::to_string(status) + " -",
+                                                       "");
+        }) {}
+
+  WexorIaas Client() const {
+    return New(NewRuntime("127.0.0.1:" + std::to_string(server_.port()), "/", {"http"}));
+  }
+  Received Last() const {
+    const std::vector<std::string> all = server_.requests();
+    return all.empty() ? Received{} : Parse(all.back());
+  }
+
+ private:
+  static Received Parse(const std::string& raw) {
+    Received r;
+    const size_t end = raw.find("\r\n\r\n");
+    r.body = end == std::string::npos ? std::string() : raw.substr(end + 4);
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < end;) {
+      const size_t next = std::min(raw.find("\r\n", pos), end);
+      lines.push_back(raw.substr(pos, next - pos));
+      pos = next + 2;
+    }
+    if (lines.empty()) return r;
+    const std::string& start = lines[0];
+    r.method = start.substr(0, start.find(' '));
+    r.target = start.substr(start.find(' ') + 1, start.rfind(' ') - start.find(' ') - 1);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const size_t colon = lines[i].find(':');
+      const size_t value = lines[i].find_first_not_of(' ', colon + 1);
+      r.headers.emplace_back(lines[i].substr(0, colon),
+                             value == std::string::npos ? "" : lines[i].substr(value));
+    }
+    return r;
+  }
+
+  testing_support::RawHttpServer server_;
 };
 
 // The authoriser the plugin core gives: a bearer token and the CRN.

@@ -9,7 +9,7 @@
 #include "base/json_reader.hpp"
 #include "base/strings.hpp"
 #include "client/loopback_service.hpp"
-#include "client/operation_table.hpp"
+#include "client/operation_walk.hpp"
 
 namespace client {
 namespace {
@@ -236,44 +236,14 @@ Split SplitRow(const Row& row) {
   return s;
 }
 
-std::vector<std::string> Placeholders(const std::string& pattern) {
-  std::vector<std::string> names;
-  for (size_t open = pattern.find('{'); open != std::string::npos;
-       open = pattern.find('{', open + 1)) {
-    names.push_back(pattern.substr(open + 1, pattern.find('}', open) - open - 1));
-  }
-  return names;
-}
-
-const OperationInfo* Find(std::string_view name) {
-  for (const OperationInfo& op : OperationTable()) {
-    if (op.name == name) return &op;
-  }
-  return nullptr;
-}
-
-std::string StatusName(int code) {
-  static const std::map<int, std::string> names = {{200, "OK"},
-                                                   {201, "Created"},
-                                                   {202, "Accepted"},
-                                                   {400, "BadRequest"},
-                                                   {401, "Unauthorized"},
-                                                   {403, "Forbidden"},
-                                                   {404, "NotFound"},
-                                                   {409, "Conflict"},
-                                                   {410, "Gone"},
-                                                   {422, "UnprocessableEntity"},
-                                                   {500, "InternalServerError"}};
-  return names.at(code);
-}
-
+// The broker and platform groups have a table of their own.
 TEST(OperationTableTest, HoldsExactlyTheOperationsOfTheService) {
-  std::set<std::string> expected, got;
+  std::set<std::string> expected;
   for (const Row& row : kRows) expected.insert(row.name);
-  for (const OperationInfo& op : OperationTable()) got.insert(std::string(op.name));
+  const testing::TableGroups table = testing::InGroupsOf(expected);
   EXPECT_EQ(std::size(kRows), 61u);
-  EXPECT_EQ(OperationTable().size(), 61u);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(table.groups.size(), 13u);
+  EXPECT_EQ(table.operations, expected);
 }
 
 class OperationTest : public ::testing::TestWithParam<Row> {
@@ -281,11 +251,11 @@ class OperationTest : public ::testing::TestWithParam<Row> {
   void SetUp() override {
     row_ = GetParam();
     split_ = SplitRow(row_);
-    op_ = Find(row_.name);
+    op_ = testing::FindOperation(row_.name);
     ASSERT_NE(op_, nullptr) << row_.name;
     options_ = AllValues();
     expected_path_ = split_.pattern;
-    const std::vector<std::string> names = Placeholders(split_.pattern);
+    const std::vector<std::string> names = testing::Placeholders(split_.pattern);
     ASSERT_LE(names.size(), std::size(kIds));
     for (size_t i = 0; i < names.size(); ++i) {
       options_.values[names[i]] = kIds[i].first;
@@ -370,7 +340,7 @@ void OperationTest::GivesTheRecordOfEachDeclaredStatus() {
     ASSERT_FALSE(out.error) << out.error.Text();
     ASSERT_NE(out.result, nullptr);
     EXPECT_EQ(out.result->Code(), code);
-    EXPECT_EQ(out.result->TypeName(), "*" + group + "." + row_.name + StatusName(code));
+    EXPECT_EQ(out.result->TypeName(), "*" + group + "." + row_.name + testing::StatusName(code));
   }
   for (int code : split_.errors) {
     SCOPED_TRACE(code);
@@ -380,8 +350,7 @@ void OperationTest::GivesTheRecordOfEachDeclaredStatus() {
     const auto* record = out.error.As<ResponseRecord>();
     ASSERT_NE(record, nullptr) << out.error.Text();
     EXPECT_EQ(record->Code(), code);
-    std::string name = std::string(row_.name) + StatusName(code);
-    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    const std::string name = testing::TextName(row_.name, code);
     EXPECT_EQ(out.error.Text(), "[" + std::string(row_.request) + "][" + std::to_string(code) +
                                     "] " + name + "  &{Code:409 Description:d Error:e Message:m}");
   }

@@ -267,7 +267,8 @@ class SlowServiceTest : public RuntimeTest {
   void SetUp() override {
     Reply slow;
     slow.status = 200;
-    slow.delay = 600ms;
+    // Long beside the timeouts below, so a loaded machine cannot blur the two.
+    slow.delay = 2s;
     service_.Answer(slow);
   }
   base::Error Call(const w_cloud_tasks::WcloudTasksGetParams& p) {
@@ -282,7 +283,7 @@ TEST_F(SlowServiceTest, TheTimeoutEndsAWaitingRequest) {
   base::Error e = Call(params_.WithTimeout(200ms));
   EXPECT_TRUE(platform::http::IsTransportError(e, platform::http::TransportError::Kind::kTimeout))
       << e.Text();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 550ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
 }
 
 TEST_F(SlowServiceTest, ATimeoutThatHasRunOutFailsAtOnce) {

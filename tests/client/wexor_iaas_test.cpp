@@ -51,6 +51,35 @@ TEST(WexorIaasTest, CopiesShareTheirGroupClients) {
   }
 }
 
+TEST(WexorIaasTest, TheBrokerAndPlatformGroupsSendThroughTheTransportSetLast) {
+  WexorIaas c = New(Transport());
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  const char* urls[] = {"https://svc/auth/v1/info/user",
+                        "https://svc/skyrel_v1/service_instances/i",
+                        "https://svc/v2/catalog",
+                        "https://svc/broker/v1/version",
+                        "https://svc/v2/service_instances/i/service_bindings/b",
+                        "https://svc/v2/service_instances/i",
+                        "https://svc/v1/swagger.json"};
+  for (const char* url : urls) fake->On("GET", url, testing_support::FakeRoundTrip::Reply(200));
+  c.SetTransport(
+      NewRuntime("svc", "/", {"https"},
+                 std::make_shared<const platform::http::Client>(platform::http::Client{fake, {}})));
+
+  EXPECT_FALSE(c.Authentication->ServiceBrokerAuthInfoUser(nullptr, nullptr).error);
+  auto record = skyrel_service_instances::NewSkyrelServiceInstanceGetParams().WithInstanceID("i");
+  EXPECT_FALSE(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&record, nullptr).error);
+  EXPECT_FALSE(c.Catalog->CatalogGet(nullptr, nullptr).error);
+  EXPECT_FALSE(c.IaasServiceBroker->ServiceBrokerVersion(nullptr, nullptr).error);
+  auto binding =
+      service_bindings::NewServiceBindingGetParams().WithInstanceID("i").WithBindingID("b");
+  EXPECT_FALSE(c.ServiceBindings->ServiceBindingGet(&binding, nullptr).error);
+  auto instance = service_instances::NewServiceInstanceGetParams().WithInstanceID("i");
+  EXPECT_FALSE(c.ServiceInstances->ServiceInstanceGet(&instance, nullptr).error);
+  EXPECT_FALSE(c.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr).error);
+  EXPECT_EQ(fake->requests().size(), std::size(urls));
+}
+
 TEST(TransportConfigTest, DefaultsAndChainedSetters) {
   TransportConfig config = DefaultTransportConfig();
   EXPECT_EQ(config.Host, "localhost");

@@ -20,9 +20,10 @@ TEST(CommandLineTest, HelpHeadingsInTheHostLocale) {
       {"de_DE",
        "NAME:\nimage - Details eines Images anzeigen\n\nVERWENDUNG:\nveltocloud wx image IMAGE_ID "
        "[--json]\n\nOPTIONEN:\n   --json  Ausgabe im JSON-Format\n\n"},
+      // French sets a non-breaking space before the colon.
       {"fr_FR",
-       "NOM :\nimage - Afficher les détails d'une image\n\nUTILISATION :\nveltocloud wx image "
-       "IMAGE_ID [--json]\n\nOPTIONS :\n   --json  Formater la sortie en JSON\n\n"},
+       "NOM\u00a0:\nimage - Afficher les détails d'une image\n\nUTILISATION\u00a0:\nveltocloud wx "
+       "image IMAGE_ID [--json]\n\nOPTIONS\u00a0:\n   --json  Formater la sortie en JSON\n\n"},
   };
   for (const Case& c : cases) {
     ProgramHome home;

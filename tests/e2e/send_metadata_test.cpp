@@ -37,7 +37,7 @@ TEST(SendMetadataTest, LoadsNoHttpLibrary) {
   ProgramHome home;
   const ProgramResult run = home.Run({"SendMetadata"}, {{"LD_DEBUG", "files"}});
   EXPECT_EQ(run.status, 0);
-  EXPECT_THAT(run.err, ::testing::HasSubstr("libstdc++"));  // the loader did report
+  EXPECT_THAT(run.err, ::testing::HasSubstr("libc.so"));  // the loader did report
   EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("libcurl")));
 }
 

@@ -226,21 +226,27 @@ TEST_F(VolumeCommandsTest, VolumeCreateSendsTheBodyAndShowsTheAcceptedVolume) {
          Failed("Failed to create volume."), 1);
 }
 
-TEST_F(VolumeCommandsTest, VolumeUpdateAlwaysSendsBothSwitches) {
+// A rename leaves the switches as the volume has them; a switch given as
+// false is an update of its own.
+TEST_F(VolumeCommandsTest, VolumeUpdateSendsOnlyTheSwitchesGiven) {
   const struct {
     std::vector<std::string> flags;
     std::string body;
   } cases[] = {
-      {{"--name", "renamed"}, R"({"bootable":false,"name":"renamed","shareable":false})"},
-      {{"--bootable"}, R"({"bootable":true,"shareable":false})"},
-      {{"--shareable", "--size", "40"}, R"({"bootable":false,"shareable":true,"size":40})"},
+      {{"--name", "renamed"}, R"({"name":"renamed"})"},
+      {{"--bootable"}, R"({"bootable":true})"},
+      {{"--bootable=true"}, R"({"bootable":true})"},
+      {{"--bootable=false"}, R"({"bootable":false})"},
+      {{"--shareable", "--name", "renamed"}, R"({"name":"renamed","shareable":true})"},
+      {{"--shareable=false", "--size", "40"}, R"({"shareable":false,"size":40})"},
+      {{"--bootable", "--shareable=false"}, R"({"bootable":true,"shareable":false})"},
   };
   for (const auto& c : cases) {
     service_.Expect("PUT", Volumes("/v-1"), JsonReply(200, kVolume));
     std::vector<std::string> args = {"volume-update", "v-1"};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     Expect(Run(args), Progress("Updating volume v-1") + kVolumeTable);
-    EXPECT_EQ(service_.requests().back().body, c.body + "\n");
+    EXPECT_EQ(service_.requests().back().body, c.body + "\n") << c.flags.front();
   }
 }
 

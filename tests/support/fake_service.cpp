@@ -59,11 +59,15 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
 
 ServiceReply JsonReply(int status, std::string body) { return {status, std::move(body), {}}; }
 
-FakeService::FakeService(int port, Reporter report)
+FakeService::FakeService(int port, Reporter report, size_t requests_per_connection)
     : report_(std::move(report)), server_(std::make_unique<httplib::Server>()) {
   if (!report_) report_ = [](const std::string& problem) { ADD_FAILURE() << problem; };
-  // One request per connection, so stopping never waits for an idle one.
-  server_->set_keep_alive_max_count(1);
+  // One request per connection by default, so stopping never waits for an
+  // idle one.
+  server_->set_keep_alive_max_count(requests_per_connection);
+  // A reply on a kept connection goes out whole at once rather than waiting
+  // for the client's delayed acknowledgement of its first part.
+  server_->set_tcp_nodelay(true);
   // The server library shares the port with other listeners by default
   // (SO_REUSEPORT), so a second fake on the local-mode port would quietly
   // answer another's requests. Only an exclusive listener is allowed here.

@@ -53,8 +53,9 @@ class FakeService {
   using Logger = std::function<void(const ServiceRequest&, const ServiceReply&)>;
 
   // Listens on 127.0.0.1 at `port` (0 for an ephemeral one). Problems go to
-  // `report`; by default each one fails the running test.
-  explicit FakeService(int port = 0, Reporter report = {});
+  // `report`; by default each one fails the running test. A connection is
+  // closed after `requests_per_connection` requests.
+  explicit FakeService(int port = 0, Reporter report = {}, size_t requests_per_connection = 1);
   // Stops, then reports what Verify reports.
   ~FakeService();
   FakeService(const FakeService&) = delete;

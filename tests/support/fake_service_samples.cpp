@@ -223,7 +223,7 @@ class SampleState {
 
 }  // namespace
 
-void ServeSampleData(FakeService& service) {
+void ServeSampleData(FakeService& service, int extra_volumes) {
   auto state = std::make_shared<SampleState>();
   auto on = [&](const char* method, std::string pattern,
                 ServiceReply (SampleState::*answer)(const ServiceRequest&)) {
@@ -242,7 +242,7 @@ void ServeSampleData(FakeService& service) {
   service.Serve("GET", "/broker/v1/openstacks",
                 [](const ServiceRequest&) { return JsonReply(200, kSites); });
   on("GET", "/broker/v1/openstacks/*/servers/*", &SampleState::Owner);
-  ServeSampleVolumes(service);
+  ServeSampleVolumes(service, extra_volumes);
   ServeSampleKeys(service);
   ServeSampleNetworksAndHosts(service);
   ServeSampleImages(service);

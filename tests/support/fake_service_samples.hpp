@@ -18,9 +18,10 @@ inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d
 // Serves the sample data on `service` until it stops. Changes (a created or
 // deleted instance, a started one) last as long as the service runs. The
 // identifiers of the two first instances are "inst-0001" and "inst-0002".
-void ServeSampleData(FakeService& service);
+// `extra_volumes` more volumes, unattached, join the three samples.
+void ServeSampleData(FakeService& service, int extra_volumes = 0);
 // The volumes and storage types of the samples; part of ServeSampleData.
-void ServeSampleVolumes(FakeService& service);
+void ServeSampleVolumes(FakeService& service, int extra_volumes = 0);
 // The images of the cloud instance ("img-orvos-72" and "img-orvos-73") and
 // of the regional catalogue, which also offers "img-tarnos-74"; part of
 // ServeSampleData.

@@ -57,7 +57,19 @@ ServiceReply NotFound(int status, const std::string& what) {
 
 class VolumeState {
  public:
-  VolumeState() : volumes_(base::json::Read(kSampleVolumes).value.items()) {}
+  explicit VolumeState(int extra_volumes)
+      : volumes_(base::json::Read(kSampleVolumes).value.items()) {
+    for (int i = 1; i <= extra_volumes; ++i) {
+      Value v = volumes_.back();
+      char id[20];
+      std::snprintf(id, sizeof id, "vol-more-%04d", i);
+      v.Set("volumeID", Value::String(id));
+      v.Set("name", Value::String(std::string("more-") + (id + 9)));
+      v.Set("state", Value::String("available"));
+      v.Set("shareable", Value::Bool(false));
+      volumes_.push_back(std::move(v));
+    }
+  }
 
   ServiceReply List(const ServiceRequest& r) { return Listing(r, std::string()); }
 
@@ -172,8 +184,8 @@ class VolumeState {
 
 }  // namespace
 
-void ServeSampleVolumes(FakeService& service) {
-  auto state = std::make_shared<VolumeState>();
+void ServeSampleVolumes(FakeService& service, int extra_volumes) {
+  auto state = std::make_shared<VolumeState>(extra_volumes);
   auto on = [&](const char* method, const char* pattern,
                 ServiceReply (VolumeState::*answer)(const ServiceRequest&)) {
     service.Serve(method, pattern,

@@ -8,4 +8,86 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+base::Result<std::optional<ServiceBrokerAuthCallbackOK>> Client::ServiceBrokerAuthCallback(
+    const ServiceBrokerAuthCallbackParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.callback", "GET",
+                                               "/auth/v1/callback"};
+  client::ReadResult r = Submit<ServiceBrokerAuthCallbackReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthCallbackOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthDeviceCodePostOK>>
+Client::ServiceBrokerAuthDeviceCodePost(const ServiceBrokerAuthDeviceCodePostParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.device.code.post", "POST",
+                                               "/auth/v1/device/code"};
+  client::ReadResult r = Submit<ServiceBrokerAuthDeviceCodePostReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthDeviceCodePostOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthDeviceTokenPostOK>>
+Client::ServiceBrokerAuthDeviceTokenPost(
+    const ServiceBrokerAuthDeviceTokenPostParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.device.token.post", "POST",
+                                               "/auth/v1/device/token"};
+  client::ReadResult r = Submit<ServiceBrokerAuthDeviceTokenPostReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthDeviceTokenPostOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthInfoTokenOK>> Client::ServiceBrokerAuthInfoToken(
+    const ServiceBrokerAuthInfoTokenParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.info.token", "GET",
+                                               "/auth/v1/info/token"};
+  client::ReadResult r = Submit<ServiceBrokerAuthInfoTokenReader>(kSpec, params, auth);
+  return One<ServiceBrokerAuthInfoTokenOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthInfoUserOK>> Client::ServiceBrokerAuthInfoUser(
+    const ServiceBrokerAuthInfoUserParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.info.user", "GET",
+                                               "/auth/v1/info/user"};
+  client::ReadResult r = Submit<ServiceBrokerAuthInfoUserReader>(kSpec, params, auth);
+  return One<ServiceBrokerAuthInfoUserOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthLoginOK>> Client::ServiceBrokerAuthLogin(
+    const ServiceBrokerAuthLoginParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.login", "GET", "/auth/v1/login"};
+  client::ReadResult r = Submit<ServiceBrokerAuthLoginReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthLoginOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthLogoutOK>> Client::ServiceBrokerAuthLogout(
+    const ServiceBrokerAuthLogoutParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.logout", "GET",
+                                               "/auth/v1/logout"};
+  client::ReadResult r = Submit<ServiceBrokerAuthLogoutReader>(kSpec, params, auth);
+  return One<ServiceBrokerAuthLogoutOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthRegistrationOK>> Client::ServiceBrokerAuthRegistration(
+    const ServiceBrokerAuthRegistrationParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.registration", "GET",
+                                               "/auth/v1/registration"};
+  client::ReadResult r = Submit<ServiceBrokerAuthRegistrationReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthRegistrationOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthRegistrationCallbackOK>>
+Client::ServiceBrokerAuthRegistrationCallback(
+    const ServiceBrokerAuthRegistrationCallbackParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.registration.callback", "GET",
+                                               "/auth/v1/callback-registration"};
+  client::ReadResult r =
+      Submit<ServiceBrokerAuthRegistrationCallbackReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthRegistrationCallbackOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerAuthTokenPostOK>> Client::ServiceBrokerAuthTokenPost(
+    const ServiceBrokerAuthTokenPostParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.auth.token.post", "POST",
+                                               "/auth/v1/token"};
+  client::ReadResult r = Submit<ServiceBrokerAuthTokenPostReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerAuthTokenPostOK>(std::move(r), kSpec.id);
+}
+
 }  // namespace client::authentication

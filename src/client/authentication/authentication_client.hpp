@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "client/authentication/authentication_parameters.hpp"
+#include "client/authentication/authentication_responses.hpp"
 #include "client/operation.hpp"
 
 namespace client::authentication {
@@ -11,6 +13,47 @@ namespace client::authentication {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // GET /auth/v1/callback
+  base::Result<std::optional<ServiceBrokerAuthCallbackOK>> ServiceBrokerAuthCallback(
+      const ServiceBrokerAuthCallbackParams* params) const;
+
+  // POST /auth/v1/device/code
+  base::Result<std::optional<ServiceBrokerAuthDeviceCodePostOK>> ServiceBrokerAuthDeviceCodePost(
+      const ServiceBrokerAuthDeviceCodePostParams* params) const;
+
+  // POST /auth/v1/device/token
+  base::Result<std::optional<ServiceBrokerAuthDeviceTokenPostOK>> ServiceBrokerAuthDeviceTokenPost(
+      const ServiceBrokerAuthDeviceTokenPostParams* params) const;
+
+  // GET /auth/v1/info/token
+  base::Result<std::optional<ServiceBrokerAuthInfoTokenOK>> ServiceBrokerAuthInfoToken(
+      const ServiceBrokerAuthInfoTokenParams* params, const client::Authorizer* auth) const;
+
+  // GET /auth/v1/info/user
+  base::Result<std::optional<ServiceBrokerAuthInfoUserOK>> ServiceBrokerAuthInfoUser(
+      const ServiceBrokerAuthInfoUserParams* params, const client::Authorizer* auth) const;
+
+  // GET /auth/v1/login
+  base::Result<std::optional<ServiceBrokerAuthLoginOK>> ServiceBrokerAuthLogin(
+      const ServiceBrokerAuthLoginParams* params) const;
+
+  // GET /auth/v1/logout
+  base::Result<std::optional<ServiceBrokerAuthLogoutOK>> ServiceBrokerAuthLogout(
+      const ServiceBrokerAuthLogoutParams* params, const client::Authorizer* auth) const;
+
+  // GET /auth/v1/registration
+  base::Result<std::optional<ServiceBrokerAuthRegistrationOK>> ServiceBrokerAuthRegistration(
+      const ServiceBrokerAuthRegistrationParams* params) const;
+
+  // GET /auth/v1/callback-registration
+  base::Result<std::optional<ServiceBrokerAuthRegistrationCallbackOK>>
+  ServiceBrokerAuthRegistrationCallback(
+      const ServiceBrokerAuthRegistrationCallbackParams* params) const;
+
+  // POST /auth/v1/token
+  base::Result<std::optional<ServiceBrokerAuthTokenPostOK>> ServiceBrokerAuthTokenPost(
+      const ServiceBrokerAuthTokenPostParams* params) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

@@ -8,4 +8,11 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+base::Result<std::optional<CatalogGetOK>> Client::CatalogGet(const CatalogGetParams* params,
+                                                             const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"catalog.get", "GET", "/v2/catalog"};
+  client::ReadResult r = Submit<CatalogGetReader>(kSpec, params, auth);
+  return One<CatalogGetOK>(std::move(r), kSpec.id);
+}
+
 }  // namespace client::catalog

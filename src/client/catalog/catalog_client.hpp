@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "client/catalog/catalog_parameters.hpp"
+#include "client/catalog/catalog_responses.hpp"
 #include "client/operation.hpp"
 
 namespace client::catalog {
@@ -11,6 +13,10 @@ namespace client::catalog {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // GET /v2/catalog
+  base::Result<std::optional<CatalogGetOK>> CatalogGet(const CatalogGetParams* params,
+                                                       const client::Authorizer* auth) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

@@ -8,4 +8,27 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+base::Result<std::optional<ServiceBrokerHealthOK>> Client::ServiceBrokerHealth(
+    const ServiceBrokerHealthParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.health", "GET", "/broker/v1/health"};
+  client::ReadResult r = Submit<ServiceBrokerHealthReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerHealthOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerHealthHeadOK>> Client::ServiceBrokerHealthHead(
+    const ServiceBrokerHealthHeadParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.health.head", "HEAD",
+                                               "/broker/v1/health"};
+  client::ReadResult r = Submit<ServiceBrokerHealthHeadReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerHealthHeadOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBrokerVersionOK>> Client::ServiceBrokerVersion(
+    const ServiceBrokerVersionParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.version", "GET",
+                                               "/broker/v1/version"};
+  client::ReadResult r = Submit<ServiceBrokerVersionReader>(kSpec, params, auth);
+  return One<ServiceBrokerVersionOK>(std::move(r), kSpec.id);
+}
+
 }  // namespace client::iaas_service_broker

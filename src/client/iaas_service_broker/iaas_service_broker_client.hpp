@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "client/iaas_service_broker/iaas_service_broker_parameters.hpp"
+#include "client/iaas_service_broker/iaas_service_broker_responses.hpp"
 #include "client/operation.hpp"
 
 namespace client::iaas_service_broker {
@@ -11,6 +13,18 @@ namespace client::iaas_service_broker {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // GET /broker/v1/health
+  base::Result<std::optional<ServiceBrokerHealthOK>> ServiceBrokerHealth(
+      const ServiceBrokerHealthParams* params) const;
+
+  // HEAD /broker/v1/health
+  base::Result<std::optional<ServiceBrokerHealthHeadOK>> ServiceBrokerHealthHead(
+      const ServiceBrokerHealthHeadParams* params) const;
+
+  // GET /broker/v1/version
+  base::Result<std::optional<ServiceBrokerVersionOK>> ServiceBrokerVersion(
+      const ServiceBrokerVersionParams* params, const client::Authorizer* auth) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

@@ -8,4 +8,44 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+ServiceBindingBindingResults Client::ServiceBindingBinding(
+    const ServiceBindingBindingParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{
+      "serviceBinding.binding", "PUT",
+      "/v2/service_instances/{instance_id}/service_bindings/{binding_id}"};
+  client::ReadResult r = Submit<ServiceBindingBindingReader>(kSpec, params, auth);
+  return Many<ServiceBindingBindingResults, &ServiceBindingBindingResults::OK,
+              &ServiceBindingBindingResults::Created, &ServiceBindingBindingResults::Accepted>(
+      std::move(r), "service_bindings");
+}
+
+base::Result<std::optional<ServiceBindingGetOK>> Client::ServiceBindingGet(
+    const ServiceBindingGetParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{
+      "serviceBinding.get", "GET",
+      "/v2/service_instances/{instance_id}/service_bindings/{binding_id}"};
+  client::ReadResult r = Submit<ServiceBindingGetReader>(kSpec, params, auth);
+  return One<ServiceBindingGetOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceBindingLastOperationGetOK>>
+Client::ServiceBindingLastOperationGet(const ServiceBindingLastOperationGetParams* params,
+                                       const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{
+      "serviceBinding.lastOperation.get", "GET",
+      "/v2/service_instances/{instance_id}/service_bindings/{binding_id}/last_operation"};
+  client::ReadResult r = Submit<ServiceBindingLastOperationGetReader>(kSpec, params, auth);
+  return One<ServiceBindingLastOperationGetOK>(std::move(r), kSpec.id);
+}
+
+ServiceBindingUnbindingResults Client::ServiceBindingUnbinding(
+    const ServiceBindingUnbindingParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{
+      "serviceBinding.unbinding", "DELETE",
+      "/v2/service_instances/{instance_id}/service_bindings/{binding_id}"};
+  client::ReadResult r = Submit<ServiceBindingUnbindingReader>(kSpec, params, auth);
+  return Many<ServiceBindingUnbindingResults, &ServiceBindingUnbindingResults::OK,
+              &ServiceBindingUnbindingResults::Accepted>(std::move(r), "service_bindings");
+}
+
 }  // namespace client::service_bindings

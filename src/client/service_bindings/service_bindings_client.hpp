@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "client/operation.hpp"
+#include "client/service_bindings/service_bindings_parameters.hpp"
+#include "client/service_bindings/service_bindings_responses.hpp"
 
 namespace client::service_bindings {
 
@@ -11,6 +13,22 @@ namespace client::service_bindings {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // PUT /v2/service_instances/{instance_id}/service_bindings/{binding_id}
+  ServiceBindingBindingResults ServiceBindingBinding(const ServiceBindingBindingParams* params,
+                                                     const client::Authorizer* auth) const;
+
+  // GET /v2/service_instances/{instance_id}/service_bindings/{binding_id}
+  base::Result<std::optional<ServiceBindingGetOK>> ServiceBindingGet(
+      const ServiceBindingGetParams* params, const client::Authorizer* auth) const;
+
+  // GET /v2/service_instances/{instance_id}/service_bindings/{binding_id}/last_operation
+  base::Result<std::optional<ServiceBindingLastOperationGetOK>> ServiceBindingLastOperationGet(
+      const ServiceBindingLastOperationGetParams* params, const client::Authorizer* auth) const;
+
+  // DELETE /v2/service_instances/{instance_id}/service_bindings/{binding_id}
+  ServiceBindingUnbindingResults ServiceBindingUnbinding(
+      const ServiceBindingUnbindingParams* params, const client::Authorizer* auth) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

@@ -8,4 +8,50 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+ServiceInstanceDeprovisionResults Client::ServiceInstanceDeprovision(
+    const ServiceInstanceDeprovisionParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceInstance.deprovision", "DELETE",
+                                               "/v2/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<ServiceInstanceDeprovisionReader>(kSpec, params, auth);
+  return Many<ServiceInstanceDeprovisionResults, &ServiceInstanceDeprovisionResults::OK,
+              &ServiceInstanceDeprovisionResults::Accepted>(std::move(r), "service_instances");
+}
+
+base::Result<std::optional<ServiceInstanceGetOK>> Client::ServiceInstanceGet(
+    const ServiceInstanceGetParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceInstance.get", "GET",
+                                               "/v2/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<ServiceInstanceGetReader>(kSpec, params, auth);
+  return One<ServiceInstanceGetOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<ServiceInstanceLastOperationGetOK>>
+Client::ServiceInstanceLastOperationGet(const ServiceInstanceLastOperationGetParams* params,
+                                        const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{
+      "serviceInstance.lastOperation.get", "GET",
+      "/v2/service_instances/{instance_id}/last_operation"};
+  client::ReadResult r = Submit<ServiceInstanceLastOperationGetReader>(kSpec, params, auth);
+  return One<ServiceInstanceLastOperationGetOK>(std::move(r), kSpec.id);
+}
+
+ServiceInstanceProvisionResults Client::ServiceInstanceProvision(
+    const ServiceInstanceProvisionParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceInstance.provision", "PUT",
+                                               "/v2/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<ServiceInstanceProvisionReader>(kSpec, params, auth);
+  return Many<ServiceInstanceProvisionResults, &ServiceInstanceProvisionResults::OK,
+              &ServiceInstanceProvisionResults::Created,
+              &ServiceInstanceProvisionResults::Accepted>(std::move(r), "service_instances");
+}
+
+ServiceInstanceUpdateResults Client::ServiceInstanceUpdate(
+    const ServiceInstanceUpdateParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"serviceInstance.update", "PATCH",
+                                               "/v2/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<ServiceInstanceUpdateReader>(kSpec, params, auth);
+  return Many<ServiceInstanceUpdateResults, &ServiceInstanceUpdateResults::OK,
+              &ServiceInstanceUpdateResults::Accepted>(std::move(r), "service_instances");
+}
+
 }  // namespace client::service_instances

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "client/operation.hpp"
+#include "client/service_instances/service_instances_parameters.hpp"
+#include "client/service_instances/service_instances_responses.hpp"
 
 namespace client::service_instances {
 
@@ -11,6 +13,26 @@ namespace client::service_instances {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // DELETE /v2/service_instances/{instance_id}
+  ServiceInstanceDeprovisionResults ServiceInstanceDeprovision(
+      const ServiceInstanceDeprovisionParams* params, const client::Authorizer* auth) const;
+
+  // GET /v2/service_instances/{instance_id}
+  base::Result<std::optional<ServiceInstanceGetOK>> ServiceInstanceGet(
+      const ServiceInstanceGetParams* params, const client::Authorizer* auth) const;
+
+  // GET /v2/service_instances/{instance_id}/last_operation
+  base::Result<std::optional<ServiceInstanceLastOperationGetOK>> ServiceInstanceLastOperationGet(
+      const ServiceInstanceLastOperationGetParams* params, const client::Authorizer* auth) const;
+
+  // PUT /v2/service_instances/{instance_id}
+  ServiceInstanceProvisionResults ServiceInstanceProvision(
+      const ServiceInstanceProvisionParams* params, const client::Authorizer* auth) const;
+
+  // PATCH /v2/service_instances/{instance_id}
+  ServiceInstanceUpdateResults ServiceInstanceUpdate(const ServiceInstanceUpdateParams* params,
+                                                     const client::Authorizer* auth) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

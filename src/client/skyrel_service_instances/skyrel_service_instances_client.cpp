@@ -8,4 +8,20 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+base::Result<std::optional<SkyrelServiceInstanceGetOK>> Client::SkyrelServiceInstanceGet(
+    const SkyrelServiceInstanceGetParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"skyrel.serviceInstance.get", "GET",
+                                               "/skyrel_v1/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<SkyrelServiceInstanceGetReader>(kSpec, params, auth);
+  return One<SkyrelServiceInstanceGetOK>(std::move(r), kSpec.id);
+}
+
+base::Result<std::optional<SkyrelServiceInstancePutOK>> Client::SkyrelServiceInstancePut(
+    const SkyrelServiceInstancePutParams* params, const client::Authorizer* auth) const {
+  static constexpr client::OperationSpec kSpec{"skyrel.serviceInstance.put", "PUT",
+                                               "/skyrel_v1/service_instances/{instance_id}"};
+  client::ReadResult r = Submit<SkyrelServiceInstancePutReader>(kSpec, params, auth);
+  return One<SkyrelServiceInstancePutOK>(std::move(r), kSpec.id);
+}
+
 }  // namespace client::skyrel_service_instances

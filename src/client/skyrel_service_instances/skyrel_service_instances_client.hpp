@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "client/operation.hpp"
+#include "client/skyrel_service_instances/skyrel_service_instances_parameters.hpp"
+#include "client/skyrel_service_instances/skyrel_service_instances_responses.hpp"
 
 namespace client::skyrel_service_instances {
 
@@ -11,6 +13,14 @@ namespace client::skyrel_service_instances {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // GET /skyrel_v1/service_instances/{instance_id}
+  base::Result<std::optional<SkyrelServiceInstanceGetOK>> SkyrelServiceInstanceGet(
+      const SkyrelServiceInstanceGetParams* params, const client::Authorizer* auth) const;
+
+  // PUT /skyrel_v1/service_instances/{instance_id}
+  base::Result<std::optional<SkyrelServiceInstancePutOK>> SkyrelServiceInstancePut(
+      const SkyrelServiceInstancePutParams* params, const client::Authorizer* auth) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

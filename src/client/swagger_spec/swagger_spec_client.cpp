@@ -8,4 +8,12 @@ std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,
   return std::make_shared<Client>(std::move(transport), formats);
 }
 
+base::Result<std::optional<ServiceBrokerSwaggerspecOK>> Client::ServiceBrokerSwaggerspec(
+    const ServiceBrokerSwaggerspecParams* params) const {
+  static constexpr client::OperationSpec kSpec{"serviceBroker.swaggerspec", "GET",
+                                               "/v1/swagger.json"};
+  client::ReadResult r = Submit<ServiceBrokerSwaggerspecReader>(kSpec, params, nullptr);
+  return One<ServiceBrokerSwaggerspecOK>(std::move(r), kSpec.id);
+}
+
 }  // namespace client::swagger_spec

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "client/operation.hpp"
+#include "client/swagger_spec/swagger_spec_parameters.hpp"
+#include "client/swagger_spec/swagger_spec_responses.hpp"
 
 namespace client::swagger_spec {
 
@@ -11,6 +13,10 @@ namespace client::swagger_spec {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // GET /v1/swagger.json
+  base::Result<std::optional<ServiceBrokerSwaggerspecOK>> ServiceBrokerSwaggerspec(
+      const ServiceBrokerSwaggerspecParams* params) const;
 };
 
 std::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,

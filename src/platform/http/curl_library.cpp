@@ -15,7 +15,9 @@ bool Resolve(void* library, const char* name, F& slot) {
 }
 
 const CurlLibrary* Load() {
-  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  // Lazily bound, as a program linked with libcurl is: binding every symbol
+  // of its thirty libraries up front cost a quarter more than loading them.
+  void* library = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (!library) return nullptr;
   // Never closed: libcurl's global state lives until the process ends.
   static CurlLibrary curl;
@@ -26,6 +28,7 @@ const CurlLibrary* Load() {
                         Resolve(library, "curl_easy_reset", curl.easy_reset) &&
                         Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
                         Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                        Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
                         Resolve(library, "curl_easy_strerror", curl.easy_strerror) &&
                         Resolve(library, "curl_slist_append", curl.slist_append) &&
                         Resolve(library, "curl_slist_free_all", curl.slist_free_all);

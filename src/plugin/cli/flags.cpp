@@ -104,11 +104,13 @@ double Invocation::Number(std::string_view flag) const {
   return d ? *d : 0;
 }
 
-bool Invocation::Bool(std::string_view flag) const {
+bool Invocation::Bool(std::string_view flag) const { return OptionalBool(flag).value_or(false); }
+
+std::optional<bool> Invocation::OptionalBool(std::string_view flag) const {
   auto it = values_.find(flag);
-  if (it == values_.end()) return false;
+  if (it == values_.end()) return std::nullopt;
   const bool* b = std::get_if<bool>(&it->second);
-  return b ? *b : false;
+  return b ? std::optional<bool>(*b) : std::nullopt;
 }
 
 bool Invocation::IsSet(std::string_view flag) const { return values_.find(flag) != values_.end(); }

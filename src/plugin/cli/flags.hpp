@@ -49,6 +49,10 @@ class Invocation {
   std::string String(std::string_view flag) const;
   double Number(std::string_view flag) const;
   bool Bool(std::string_view flag) const;
+  // A boolean flag's value when it was given (`--x`, `--x=true` or
+  // `--x=false`), absent when it was not: "given as false" is not "not
+  // given".
+  std::optional<bool> OptionalBool(std::string_view flag) const;
   // Whether the flag was given.
   bool IsSet(std::string_view flag) const;
 

@@ -23,6 +23,8 @@ std::vector<CommandEntry> getCommands() {
         .category = std::string(row.category),
         .flags = {},
         .hidden = row.hidden,
+        .target = row.target,
+        .run = row.run,
     };
     if (!row.alias.empty()) entry.aliases.emplace_back(row.alias);
     for (const FlagRow& f : row.flags) {
@@ -70,6 +72,13 @@ void Init() {
 const std::vector<CommandEntry>& CommandTable() {
   static const std::vector<CommandEntry> table = getCommands();
   return table;
+}
+
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& entry : CommandTable()) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 const std::string& NamespaceDescription() {

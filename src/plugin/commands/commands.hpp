@@ -8,10 +8,47 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "plugin/cli/flags.hpp"
 #include "sdk/plugin/plugin.hpp"
+#include "sdk/plugin/plugin_context.hpp"
+#include "sdk/skyrel/terminal/ui.hpp"
 
 namespace plugin::commands {
+
+// Whether a command works in the targeted service instance: the pre-checks
+// demand a target before running one that does.
+enum class ServiceTarget { kNeeded, kNotNeeded };
+
+// What runs a command: it makes the command's handler for this one run and
+// calls its method; the error decides how the process ends. It has no empty
+// value, so a row of the table cannot leave its handler out.
+class HandlerCall {
+ public:
+  using Function = base::Error (*)(sdk::skyrel::terminal::UI& ui,
+                                   sdk::plugin::PluginContext& context,
+                                   const cli::Invocation& invocation);
+  explicit constexpr HandlerCall(Function function) : function_(function) {}
+  base::Error operator()(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context,
+                         const cli::Invocation& invocation) const {
+    return function_(ui, context, invocation);
+  }
+
+ private:
+  Function function_;
+};
+
+// The call of a handler made by `Constructor`(UI&, PluginContext&), which
+// returns the handler record, and its method `Method`(const
+// cli::Invocation&) -> base::Error. A new handler is made for each call.
+template <auto Constructor, auto Method>
+HandlerCall Bind() {
+  return HandlerCall([](sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context,
+                        const cli::Invocation& invocation) -> base::Error {
+    auto handler = Constructor(ui, context);
+    return (handler.*Method)(invocation);
+  });
+}
 
 // One flag as the table writes it; `help` is a message id.
 struct FlagRow {
@@ -20,9 +57,9 @@ struct FlagRow {
   std::string_view help;
 };
 
-// One command as the table writes it. The description and the argument help
-// are message ids; the argument help begins with two line ends and three
-// blanks, or is empty.
+// One command as the table writes it: the one place where a command is
+// declared. The description and the argument help are message ids; the
+// argument help begins with two line ends and three blanks, or is empty.
 struct CommandRow {
   std::string_view name;
   std::string_view alias;  // empty for none
@@ -32,6 +69,8 @@ struct CommandRow {
   std::string_view synopsis;  // what follows the prefix and the name
   std::string_view argument_help;
   std::vector<FlagRow> flags;
+  ServiceTarget target;
+  HandlerCall run;
 };
 
 // The table as written: the nine category lists one after the other.
@@ -47,6 +86,8 @@ struct CommandEntry {
   std::string category;
   std::vector<cli::Flag> flags;
   bool hidden = false;
+  ServiceTarget target = ServiceTarget::kNeeded;
+  HandlerCall run;
 };
 
 // "${COMMAND_NAME} wx ": the host tool's name takes the placeholder's place
@@ -69,6 +110,8 @@ std::vector<sdk::plugin::Command> GetPluginCommands();
 // its first use.
 void Init();
 const std::vector<CommandEntry>& CommandTable();
+// The command of the table named `name`; none for a name it lacks.
+const CommandEntry* FindCommand(std::string_view name);
 const std::string& NamespaceDescription();
 const std::string& HelpTemplate();
 

@@ -9,10 +9,19 @@ namespace plugin::common {
 
 using i18n::T;
 
-UIWithContextAndClient NewUIWithContextAndClient(sdk::skyrel::terminal::UI& ui,
-                                                 sdk::plugin::PluginContext& context) {
-  return {ui, context, utils::NewServiceClient(context)};
+namespace {
+
+// The id of the first site of `region` in the list's order, the region
+// compared whole, case included; absent when none matches or the matching
+// site has no id.
+std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region) {
+  for (const auto& site : list.OpenStacks.value_or(models::RecordList<models::OpenStack>{})) {
+    if (site && site->Region == region) return site->ID;
+  }
+  return std::nullopt;
 }
+
+}  // namespace
 
 OwnerHeadingTexts TranslateOwnerHeadings() {
   return {
@@ -51,22 +60,19 @@ void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& h
   table->Print();
 }
 
-std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region) {
-  for (const auto& site : list.OpenStacks.value_or(models::RecordList<models::OpenStack>{})) {
-    if (site && site->Region == region) return site->ID;
-  }
-  return std::nullopt;
-}
-
-base::Result<std::string> FindSiteOfRegion(UIWithContextAndClient& cmd) {
-  const std::string region = utils::GetRegion(cmd.Context);
+base::Result<std::string> FindSiteOfRegion(const client::WexorIaas& client,
+                                           sdk::plugin::PluginContext& context,
+                                           SiteListFailure wording) {
+  const std::string region = utils::GetRegion(context);
   // A new record carries the 30-second limit of every request.
   const client::open_stacks::ServiceBrokerOpenstacksGetParams params;
-  const client::AuthorizerFunc authorizer = utils::BearerTokenAndCRN(cmd.Context);
-  const auto listed = cmd.Client.OpenStacks->ServiceBrokerOpenstacksGet(&params, &authorizer);
+  const client::AuthorizerFunc authorizer = utils::BearerTokenAndCRN(context);
+  const auto listed = client.OpenStacks->ServiceBrokerOpenstacksGet(&params, &authorizer);
   if (!listed.ok()) {
-    return base::Error::New(
-        base::Format("failed finding openstack id for region %v: %v", {region, listed.error}));
+    return base::Error::New(wording == SiteListFailure::kGettingOpenstacks
+                                ? base::Format("failed getting openstacks: %v", {listed.error})
+                                : base::Format("failed finding openstack id for region %v: %v",
+                                               {region, listed.error}));
   }
   const std::optional<std::string> site = SiteOf(
       listed.value ? listed.value->Payload.value_or(models::OpenStacks{}) : models::OpenStacks{},

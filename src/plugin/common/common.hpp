@@ -1,28 +1,17 @@
 #pragma once
 
-// What the owner reports share: the translated owner headings and the owner
-// table of one host.
+// What the owner reports share: the translated owner headings, the owner
+// table of one host and the site of the targeted region.
 
-#include <optional>
 #include <string>
 
+#include "base/error.hpp"
 #include "client/wexor_iaas.hpp"
 #include "models/open_stack.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 
 namespace plugin::common {
-
-// What an owner report works with during one command.
-struct UIWithContextAndClient {
-  sdk::skyrel::terminal::UI& UI;
-  sdk::plugin::PluginContext& Context;
-  client::WexorIaas Client;
-};
-// The bundle with the service's API client built as every command builds
-// its own; no request is made.
-UIWithContextAndClient NewUIWithContextAndClient(sdk::skyrel::terminal::UI& ui,
-                                                 sdk::plugin::PluginContext& context);
 
 // The seven owner headings, translated once. Only ID and Name have
 // catalogue entries; the others print in English in every locale.
@@ -44,15 +33,19 @@ OwnerHeadingTexts TranslateOwnerHeadings();
 // "-" for what is absent. A host without instances prints the headings alone.
 void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& host);
 
-// The id of the first site of `region` in the list's order, the region
-// compared whole, case included; absent when none matches or the matching
-// site has no id.
-std::optional<std::string> SiteOf(const models::OpenStacks& list, const std::string& region);
+// How a failed site list reads: the instance's owner names the list, the
+// region and host reports name the region.
+enum class SiteListFailure {
+  kGettingOpenstacks,  // "failed getting openstacks: " and the error
+  kFindingForRegion,   // "failed finding openstack id for region ", the region, ": " and the error
+};
 
-// The site of the targeted region, looked up at the service for a region or
-// host report. The failures are texts of their own that name the region; a
-// site without an id fails as one that is missing.
-base::Result<std::string> FindSiteOfRegion(UIWithContextAndClient& cmd);
+// The site of the targeted region, looked up at the service for an owner
+// report. The failures are texts of their own, never translated; a site
+// without an id fails as one that is missing, naming the region.
+base::Result<std::string> FindSiteOfRegion(const client::WexorIaas& client,
+                                           sdk::plugin::PluginContext& context,
+                                           SiteListFailure wording);
 
 // Start-up, after the translation: the owner headings.
 void Init();

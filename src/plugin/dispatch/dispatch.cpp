@@ -84,8 +84,8 @@ base::Error PreChecktRequirement(PluginContext& context, UI& ui,
 }
 
 base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invocation& invocation) {
-  const std::string& name = invocation.CommandName();
-  if (name == "service-list" || name == "service-target" || name == "storage-types") return {};
+  const commands::CommandEntry* command = commands::FindCommand(invocation.CommandName());
+  if (command && command->target == commands::ServiceTarget::kNotNeeded) return {};
   // A store that cannot be read counts as no target.
   base::Result<std::string> target =
       context.PluginConfig().GetString(std::string(utils::kServiceCRNKey));
@@ -117,10 +117,11 @@ std::vector<cli::Command> createActionCommands(const std::vector<commands::Comma
 
 cli::App GetCliApp(PluginContext& context, UI& ui) {
   std::map<std::string, cli::Action> actions;
-  for (const auto& [name, call] : Bindings()) {
-    actions[name] = [&context, &ui, call](const cli::Invocation& invocation) -> base::Error {
+  for (const commands::CommandEntry& entry : commands::CommandTable()) {
+    actions[entry.name] = [&context, &ui,
+                           run = entry.run](const cli::Invocation& invocation) -> base::Error {
       if (base::Error e = PreChecktRequirement(context, ui, invocation)) return e;
-      return call(ui, context, invocation);
+      return run(ui, context, invocation);
     };
   }
   cli::App app;

@@ -1,9 +1,8 @@
 #pragma once
 
 // The command-line application of the plugin: every command of the table
-// bound to its handler behind the common pre-checks.
+// run by its row's handler behind the common pre-checks.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,27 +19,9 @@ namespace plugin::dispatch {
 using sdk::plugin::PluginContext;
 using sdk::skyrel::terminal::UI;
 
-// Builds a command's handler and calls its method; the error decides how the
-// process ends.
-using HandlerCall =
-    std::function<base::Error(UI& ui, PluginContext& context, const cli::Invocation& invocation)>;
-
-// The call of a handler made by `Constructor`(UI&, PluginContext&), which
-// returns the handler record, and its method `Method`(const
-// cli::Invocation&) -> base::Error. A new handler is made for each call.
-template <auto Constructor, auto Method>
-HandlerCall Bind() {
-  return [](UI& ui, PluginContext& context, const cli::Invocation& invocation) -> base::Error {
-    auto handler = Constructor(ui, context);
-    return (handler.*Method)(invocation);
-  };
-}
-
-// Command name to handler call, one row per command of the table.
-const std::map<std::string, HandlerCall, std::less<>>& Bindings();
-
 // The application "veltocloud wexor-iaas" with one command per table entry,
-// each running the pre-checks and then its handler with `ui` and `context`.
+// each running the pre-checks and then its row's handler with `ui` and
+// `context`.
 cli::App GetCliApp(PluginContext& context, UI& ui);
 
 // The parser's commands of the table entries, in the table's order: name,
@@ -53,7 +34,7 @@ std::vector<cli::Command> createActionCommands(const std::vector<commands::Comma
 // instance targeted: the first check that fails prints its message with
 // FailWithError and returns that error.
 base::Error PreChecktRequirement(PluginContext& context, UI& ui, const cli::Invocation& invocation);
-// Skipped for service-list, service-target and storage-types.
+// Skipped for the commands that the table marks as needing no target.
 base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invocation& invocation);
 
 bool isStaging(PluginContext& context);

@@ -1,10 +1,13 @@
 #include "plugin/i18n/i18n.hpp"
 
+#include <algorithm>
+
 #include "base/strings.hpp"
 #include "platform/process.hpp"
 #include "plugin/resources/resources.hpp"
 #include "sdk/i18n/translation_store.hpp"
 #include "sdk/skyrel/configuration/core_config/repository.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::i18n {
 namespace {
@@ -20,10 +23,29 @@ sdk::i18n::TranslateFunc& Translation() {
 
 void ignoreConfigError(const base::Error&) {}
 
+// The en_US catalogue's function without the catalogue: an id it holds is
+// its own translation, so only the ids with placeholders need looking up.
+// Ids it lacks are the store's, as the framework loaded them.
+std::string EnglishCatalogue(std::string_view id, const base::TemplateValues& values) {
+  if (id.find("{{") == std::string_view::npos) return std::string(id);
+  const std::span<const std::string_view> held = resources::EnglishTemplates();
+  if (!std::binary_search(held.begin(), held.end(), id)) {
+    return sdk::i18n::TranslationStore().Translate("en-us", id, values);
+  }
+  std::string out = base::FillTemplate(id, values);
+  return out.empty() ? std::string(id) : out;
+}
+
 }  // namespace
 
 std::string T(std::string_view id, const base::TemplateValues& values) {
-  return Translation()(id, values);
+  // Values name what the service and the user sent: a terminal shows their
+  // control characters.
+  base::TemplateValues shown;
+  for (const auto& [key, value] : values) {
+    shown.emplace(key, sdk::skyrel::terminal::ShowControlsIn(value));
+  }
+  return Translation()(id, shown);
 }
 
 void SetT(sdk::i18n::TranslateFunc f) { Translation() = f ? std::move(f) : English; }
@@ -68,12 +90,13 @@ std::string CatalogueAssetName(std::string_view locale) {
 
 base::Error loadFromAsset(std::string_view locale) {
   const std::string name = CatalogueAssetName(locale);
-  base::Result<std::string> bytes = resources::Asset(name);
+  base::Result<std::string> bytes = base::ReadAsset(resources::Files(), name);
   if (!bytes.ok()) return bytes.error;
   return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value);
 }
 
 sdk::i18n::TranslateFunc initWithLocale(std::string_view locale) {
+  if (locale == kDefaultLocale) return EnglishCatalogue;
   if (base::Error e = loadFromAsset(locale)) platform::Stop(e.Text(), 2);
   base::Result<sdk::i18n::TranslateFunc> f = sdk::i18n::TranslationStore().Tfunc(locale);
   if (!f.ok()) platform::Stop(f.error.Text(), 2);

@@ -59,7 +59,9 @@ std::string CatalogueAssetName(std::string_view locale);
 base::Error loadFromAsset(std::string_view locale);
 // Loads the locale's catalogue and gives the store's translation function
 // for the same locale. A catalogue that is missing or unreadable stops the
-// process with the error's text on standard error and exit status 2.
+// process with the error's text on standard error and exit status 2. en_US
+// gives the same translations without a load, as its every translation
+// equals its id.
 sdk::i18n::TranslateFunc initWithLocale(std::string_view locale);
 // The locale choice followed by its loading.
 sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector);

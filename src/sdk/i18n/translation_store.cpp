@@ -4,9 +4,9 @@
 #include <mutex>
 #include <set>
 
-#include "base/json_reader.hpp"
 #include "base/strings.hpp"
 #include "base/template.hpp"
+#include "sdk/i18n/catalogue.hpp"
 
 namespace sdk::i18n {
 namespace {
@@ -55,11 +55,6 @@ void AddIfKnown(std::string_view piece, std::vector<std::string>& tags) {
   if (!tag.empty() && KnownLanguage(tag)) tags.push_back(std::move(tag));
 }
 
-base::Error NotACatalogue(std::string_view why) {
-  return base::Error::New("not a catalogue of {\"id\", \"translation\"} texts: " +
-                          std::string(why));
-}
-
 }  // namespace
 
 std::vector<std::string> ParseLanguageTags(std::string_view text) {
@@ -91,18 +86,9 @@ base::Error Bundle::LoadTranslation(std::string_view file_name, std::string_view
                             std::string(file_name) + "\"");
   }
 
-  base::Result<base::json::Value> doc = base::json::Read(bytes);
-  if (!doc.ok()) return doc.error;
-  if (!doc.value.is_array()) return NotACatalogue("the document is not an array");
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (const base::json::Value& item : doc.value.items()) {
-    const base::json::Value* id = item.is_object() ? item.Find("id") : nullptr;
-    const base::json::Value* translation = item.is_object() ? item.Find("translation") : nullptr;
-    if (!id || !id->is_string() || !translation || !translation->is_string()) {
-      return NotACatalogue("entry " + std::to_string(entries.size() + 1));
-    }
-    entries.emplace_back(id->text(), translation->text());
-  }
+  base::Result<CatalogueEntries> parsed = ReadCatalogue(bytes);
+  if (!parsed.ok()) return parsed.error;
+  CatalogueEntries& entries = parsed.value;
 
   if (entries.empty()) return {};
   std::unique_lock lock(mutex_);

@@ -26,7 +26,8 @@ std::vector<std::string> ParseLanguageTags(std::string_view text);
 class Bundle {
  public:
   // Files the catalogue's entries (a JSON array of {"id", "translation"}
-  // objects) under the tag of the file name: its last path element before
+  // objects, or their packed form of sdk/i18n/catalogue.hpp) under the tag
+  // of the file name: its last path element before
   // the first ".", so "plugin/i18n/resources/de_DE.all.json" gives de-de. A
   // later entry for an id replaces the earlier one unless its translation is
   // empty. Fails when the bytes are not a catalogue or the name gives no tag

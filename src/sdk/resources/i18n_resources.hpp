@@ -21,4 +21,9 @@ base::Result<std::string> Asset(std::string_view path);
 // The ten asset paths.
 std::vector<std::string> AssetNames();
 
+// A built-in catalogue as its JSON file, also when the table holds it in the
+// packed form (sdk/i18n/catalogue.hpp) it is built in. Errors are those of
+// base::ReadAsset.
+base::Result<std::string> CatalogueAsset(base::EmbeddedFiles files, std::string_view path);
+
 }  // namespace sdk::resources

@@ -62,6 +62,36 @@ TEST(ParseFlags, UnsetFlagsReadAsEmptyZeroAndFalse) {
   EXPECT_EQ(inv.String("memory"), "");  // a value of another kind reads as unset too
 }
 
+// A switch given as false is still given: OptionalBool tells it from one
+// not given, while Bool reads both as false.
+TEST(ParseFlags, ASwitchGivenAsFalseIsNotASwitchNotGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<bool> given;
+    bool read;
+  };
+  const Case cases[] = {
+      {{"--json"}, true, true},
+      {{"-json=true"}, true, true},
+      {{"--json=false"}, false, false},
+      {{"--json=0"}, false, false},
+      {{"--json", "--json=false"}, false, false},
+      {{"--image", "--json"}, std::nullopt, false},
+      {{}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    base::Result<ParsedFlags> p = ParseFlags(Flags(), c.args);
+    ASSERT_TRUE(p.ok()) << p.error.Text();
+    const Invocation inv("cmd", p.value.rest, p.value.values);
+    const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(inv.OptionalBool("json"), c.given) << shown;
+    EXPECT_EQ(inv.Bool("json"), c.read) << shown;
+  }
+  // A flag of another kind is no switch, given or not.
+  EXPECT_EQ(Invocation("cmd", {}, {{"image", std::string("x")}}).OptionalBool("image"),
+            std::nullopt);
+}
+
 TEST(ParseFlags, NumbersInEveryAcceptedSyntax) {
   struct Case {
     const char* text;

@@ -6,9 +6,15 @@
 #include <map>
 #include <set>
 
+#include "support/fake_plugin_context.hpp"
+#include "support/fakes.hpp"
+#include "support/input.hpp"
+
 namespace plugin::commands {
 namespace {
 
+using sdk::plugin::PluginContext;
+using sdk::skyrel::terminal::UI;
 using ::testing::ElementsAre;
 
 const CommandEntry& Find(const std::vector<CommandEntry>& table, std::string_view name) {
@@ -119,6 +125,39 @@ TEST(CommandTable, CommandsWithoutFlags) {
                                             "instance-hard-reboot", "instance-soft-reboot",
                                             "instance-start", "instance-stop", "key-delete",
                                             "network-delete", "service-target", "volume-delete"}));
+}
+
+// A command that ran without a target would fail only at its first request,
+// with the CRN's error instead of the service-target message.
+TEST(CommandTable, OnlyTheServiceCommandsAndStorageTypesRunWithoutATarget) {
+  std::set<std::string> untargeted;
+  for (const CommandEntry& c : getCommands()) {
+    if (c.target == ServiceTarget::kNotNeeded) untargeted.insert(c.name);
+  }
+  EXPECT_EQ(untargeted, (std::set<std::string>{"service-list", "service-target", "storage-types"}));
+  EXPECT_EQ(FindCommand("storage-types")->target, ServiceTarget::kNotNeeded);
+  EXPECT_EQ(FindCommand("ins"), nullptr);
+}
+
+int handlers_made = 0;
+
+// A handler record as the handler packages make them.
+struct CountingHandler {
+  int number;
+  base::Error Get(const cli::Invocation& inv) {
+    return base::Error::New(inv.Args().front() + " by handler " + std::to_string(number));
+  }
+};
+CountingHandler NewCountingHandler(UI&, PluginContext&) { return {++handlers_made}; }
+
+TEST(Bind, CallsTheHandlersMethodOnAFreshHandler) {
+  HandlerCall call = Bind<&NewCountingHandler, &CountingHandler::Get>();
+  testing_support::ScriptedInput in;
+  testing_support::CapturedStream out, err;
+  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
+  testing_support::FakePluginContext context;
+  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(), "a by handler 1");
+  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"b"}, {})).Text(), "b by handler 2");
 }
 
 }  // namespace

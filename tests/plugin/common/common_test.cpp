@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_plugin_context.hpp"
-#include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/input.hpp"
 #include "support/translation.hpp"
@@ -61,25 +59,6 @@ TEST_F(OwnerTest, OneRowPerInstanceWithItsOwner) {
 TEST_F(OwnerTest, AHostWithoutInstancesPrintsTheHeadings) {
   PrintHostOwnerInfo(*ui_, models::HostInfo{});
   EXPECT_EQ(out_.text(), "ID   Name   Email   IsZuzodiz   Kerrow IDs   \n");
-}
-
-TEST_F(OwnerTest, TheBundleHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
-  testing_support::FakeEnvironment env;
-  env.Set("WCLOUD_LOCAL", "1");
-  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
-  platform::http::SetDefaultTransport(fake);
-  testing_support::FakePluginContext context;
-  UIWithContextAndClient cmd = NewUIWithContextAndClient(*ui_, context);
-  EXPECT_EQ(&cmd.UI, ui_.get());
-  EXPECT_EQ(&cmd.Context, &context);
-  EXPECT_NE(cmd.Client.OpenStacks, nullptr);
-  EXPECT_NE(NewUIWithContextAndClient(*ui_, context).Client.Transport, cmd.Client.Transport);
-  EXPECT_TRUE(fake->requests().empty());
-  fake->On("GET", "http://localhost:8080/broker/v1/openstacks",
-           testing_support::FakeRoundTrip::Reply(200, R"({"openStacks": []})"));
-  EXPECT_TRUE(cmd.Client.OpenStacks->ServiceBrokerOpenstacksGet(nullptr, nullptr).ok());
-  EXPECT_EQ(fake->requests().size(), 1u);
-  platform::http::SetDefaultTransport(nullptr);
 }
 
 std::vector<std::string> InOrder(const OwnerHeadingTexts& h) {

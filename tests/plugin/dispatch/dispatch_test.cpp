@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/colors.hpp"
 #include "support/fake_plugin_context.hpp"
@@ -140,13 +138,6 @@ TEST_F(PreCheckTest, AFailedCheckIsTraced) {
             "Failing with error:  The operation is only supported in Velto public cloud.\n");
 }
 
-TEST(Dispatch, EveryCommandOfTheTableIsBound) {
-  std::set<std::string> table, bound;
-  for (const commands::CommandEntry& c : commands::CommandTable()) table.insert(c.name);
-  for (const auto& [name, call] : Bindings()) bound.insert(name);
-  EXPECT_EQ(bound, table);
-}
-
 TEST(Dispatch, ParserCommandsTakeNoAliasesAndRunTheirAction) {
   std::map<std::string, cli::Action> actions;
   std::string ran;
@@ -165,27 +156,6 @@ TEST(Dispatch, ParserCommandsTakeNoAliasesAndRunTheirAction) {
   ASSERT_EQ(image.flags.size(), 1u);
   EXPECT_FALSE(image.action(cli::Invocation("image", {}, {})));
   EXPECT_EQ(ran, "image");
-}
-
-int handlers_made = 0;
-
-// A handler record as the handler packages make them.
-struct CountingHandler {
-  int number;
-  base::Error Get(const cli::Invocation& inv) {
-    return base::Error::New(inv.Args().front() + " by handler " + std::to_string(number));
-  }
-};
-CountingHandler NewCountingHandler(UI&, PluginContext&) { return {++handlers_made}; }
-
-TEST(Dispatch, BindCallsTheHandlersMethodOnAFreshHandler) {
-  HandlerCall call = Bind<&NewCountingHandler, &CountingHandler::Get>();
-  testing_support::ScriptedInput in;
-  testing_support::CapturedStream out, err;
-  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
-  testing_support::FakePluginContext context;
-  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(), "a by handler 1");
-  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"b"}, {})).Text(), "b by handler 2");
 }
 
 }  // namespace

@@ -3,21 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/resources/resources.hpp"
 #include "re2/re2.h"
-#include "sdk/resources/i18n_resources.hpp"
+#include "support/builtin_catalogues.hpp"
 #include "support/message_ids.hpp"
 
 namespace plugin::i18n {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;  // id, translation
+using testing_support::CatalogueEntries;
+using testing_support::ParseCatalogue;
+using testing_support::PluginCatalogue;
 
 // Ids that the code translates and no catalogue holds, so they print in
 // English everywhere.
@@ -58,23 +62,6 @@ const std::set<std::string>& SameInSomeLocales() {
   return ids;
 }
 
-std::string Read(std::string_view locale) {
-  base::Result<std::string> bytes = resources::Asset(CatalogueAssetName(locale));
-  EXPECT_TRUE(bytes.ok()) << bytes.error.Text();
-  return bytes.value;
-}
-
-Entries Parse(const std::string& bytes) {
-  Entries entries;
-  base::Result<base::json::Value> json = base::json::Read(bytes);
-  EXPECT_TRUE(json.ok() && json.value.is_array());
-  for (const base::json::Value& e : json.value.items()) {
-    EXPECT_EQ(e.members().size(), 2u);
-    entries.emplace_back(e.Find("id")->text(), e.Find("translation")->text());
-  }
-  return entries;
-}
-
 std::multiset<std::string> Matches(const std::string& text, const RE2& pattern) {
   std::multiset<std::string> found;
   re2::StringPiece input(text);
@@ -91,19 +78,32 @@ TEST(Catalogues, TenAssetsUnderTheirNames) {
   std::vector<std::string> want;
   for (std::string_view locale : kSupportedLocales) want.push_back(CatalogueAssetName(locale));
   EXPECT_THAT(resources::AssetNames(), ::testing::UnorderedElementsAreArray(want));
-  EXPECT_EQ(resources::Asset("plugin\\i18n\\resources\\fr_FR.all.json").value, Read("fr_FR"));
+  EXPECT_EQ(resources::Asset("plugin\\i18n\\resources\\fr_FR.all.json").value,
+            PluginCatalogue("fr_FR"));
   EXPECT_EQ(resources::Asset("plugin/i18n/resources/ja_JP.all.json").error.Text(),
             "Asset plugin/i18n/resources/ja_JP.all.json not found");
 }
 
+// The program holds the catalogues in another form; asked for one, it gives
+// the source file itself.
+TEST(Catalogues, AssetsAreTheirSourceFiles) {
+  for (std::string_view locale : kSupportedLocales) {
+    const std::string name = CatalogueAssetName(locale);
+    std::ifstream source(std::string(WEXOR_SOURCE_DIR) + "/src/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << source.rdbuf();
+    EXPECT_EQ(PluginCatalogue(locale), bytes.str()) << name;
+  }
+}
+
 TEST(Catalogues, SameSortedIdsInEveryLocaleWrittenWithTwoBlanks) {
-  const Entries english = Parse(Read(kDefaultLocale));
+  const CatalogueEntries english = ParseCatalogue(PluginCatalogue(kDefaultLocale));
   for (size_t i = 1; i < english.size(); ++i) {
     EXPECT_LT(english[i - 1].first, english[i].first) << "out of byte order: " << english[i].first;
   }
   for (std::string_view locale : kSupportedLocales) {
-    const std::string bytes = Read(locale);
-    const Entries entries = Parse(bytes);
+    const std::string bytes = PluginCatalogue(locale);
+    const CatalogueEntries entries = ParseCatalogue(bytes);
     ASSERT_EQ(entries.size(), english.size()) << locale;
     for (size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].first, english[i].first) << locale;
@@ -118,7 +118,8 @@ TEST(Catalogues, SameSortedIdsInEveryLocaleWrittenWithTwoBlanks) {
 TEST(Catalogues, HoldEveryIdTheCodeTranslatesAndNoOther) {
   const std::set<std::string> code = CodeIds();
   std::set<std::string> catalogue;
-  for (const auto& entry : Parse(Read(kDefaultLocale))) catalogue.insert(entry.first);
+  for (const auto& entry : ParseCatalogue(PluginCatalogue(kDefaultLocale)))
+    catalogue.insert(entry.first);
   for (const std::string& id : code) {
     if (AbsentIds().count(id)) {
       EXPECT_EQ(catalogue.count(id), 0u) << "must stay untranslated: " << id;
@@ -136,7 +137,7 @@ TEST(Catalogues, TranslationsKeepPlaceholdersAndDirectives) {
   const RE2 directive(R"((%[-+# 0]*[0-9]*(?:\.[0-9]+)?[a-zA-Z%]))");
   for (std::string_view locale : kSupportedLocales) {
     if (locale == kDefaultLocale) continue;
-    for (const auto& [id, translation] : Parse(Read(locale))) {
+    for (const auto& [id, translation] : ParseCatalogue(PluginCatalogue(locale))) {
       EXPECT_EQ(Matches(translation, placeholder), Matches(id, placeholder))
           << locale << ": " << id;
       EXPECT_EQ(Matches(translation, directive), Matches(id, directive)) << locale << ": " << id;
@@ -150,7 +151,7 @@ TEST(Catalogues, TranslationsKeepPlaceholdersAndDirectives) {
 TEST(Catalogues, RegionListsKeepTheRegionNames) {
   for (std::string_view locale : kSupportedLocales) {
     std::map<std::string, std::string> t;
-    for (auto& [id, translation] : Parse(Read(locale))) t[id] = translation;
+    for (auto& [id, translation] : ParseCatalogue(PluginCatalogue(locale))) t[id] = translation;
     const std::string& production = t["us-south, us-east, eu-de"];
     const std::string& test = t["us-east, eu-de"];
     for (const char* region : {"us-south", "us-east", "eu-de"}) {
@@ -168,13 +169,11 @@ TEST(Catalogues, RegionListsKeepTheRegionNames) {
 
 TEST(Catalogues, FailedReadsAsInTheFrameworksCatalogue) {
   for (std::string_view locale : kSupportedLocales) {
-    const std::string framework_locale = locale == "ja_JA" ? "ja_JP" : std::string(locale);
-    base::Result<std::string> framework =
-        sdk::resources::Asset("i18n/resources/" + framework_locale + ".all.json");
-    ASSERT_TRUE(framework.ok()) << framework.error.Text();
     std::map<std::string, std::string> ours, theirs;
-    for (auto& [id, translation] : Parse(Read(locale))) ours[id] = translation;
-    for (auto& [id, translation] : Parse(framework.value)) theirs[id] = translation;
+    for (auto& [id, translation] : ParseCatalogue(PluginCatalogue(locale))) ours[id] = translation;
+    for (auto& [id, translation] : ParseCatalogue(testing_support::FrameworkCatalogue(locale))) {
+      theirs[id] = translation;
+    }
     EXPECT_EQ(ours["FAILED"], theirs["FAILED"]) << locale;
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/resources/resources.hpp"
+#include "sdk/i18n/catalogue.hpp"
+#include "sdk/i18n/translation_store.hpp"
+#include "support/colors.hpp"
 #include "support/fakes.hpp"
 #include "support/translation.hpp"
 
@@ -57,6 +61,16 @@ TEST(T, FillsTheEnglishIdUntilACatalogueIsSet) {
   EXPECT_EQ(T("FAILED"), "FAILED");
 }
 
+// Values name what the service and the user sent: on a terminal their
+// control characters are shown, also inside a value's own colour.
+TEST(T, OnATerminalValuesShowTheirControlCharacters) {
+  testing_support::ScopedTerminal terminal(true, true);
+  EXPECT_EQ(T("Instance {{.InstanceName}} created on {{.CreationDate}}.",
+              {{"InstanceName", sdk::skyrel::terminal::EntityNameColor("db\x1b]0;t\x07")},
+               {"CreationDate", "\r2026"}}),
+            "Instance \x1b[36;1mdb\\u001b]0;t\\u0007\x1b[0m created on \\u000d2026.");
+}
+
 TEST(InitWithLocale, EveryCatalogueLoads) {
   for (std::string_view locale : kSupportedLocales) {
     sdk::i18n::TranslateFunc f = initWithLocale(locale);
@@ -65,6 +79,30 @@ TEST(InitWithLocale, EveryCatalogueLoads) {
   EXPECT_EQ(initWithLocale("de_DE")("FAILED", {}), "FEHLGESCHLAGEN");
   EXPECT_EQ(initWithLocale("ja_JA")("FAILED", {}), "失敗");
   EXPECT_EQ(initWithLocale("en_US")("FAILED", {}), "FAILED");
+}
+
+// English is never loaded: its function must give what its catalogue would.
+TEST(InitWithLocale, EnglishTranslatesAsItsCatalogueWithoutLoadingIt) {
+  const size_t loads = sdk::i18n::TranslationStore().loads();
+  const sdk::i18n::TranslateFunc english = initWithLocale("en_US");
+  EXPECT_EQ(sdk::i18n::TranslationStore().loads(), loads);
+
+  const std::string name = CatalogueAssetName("en_US");
+  const base::Result<std::string> bytes = resources::Asset(name);
+  ASSERT_TRUE(bytes.ok()) << bytes.error.Text();
+  sdk::i18n::Bundle loaded;
+  ASSERT_FALSE(loaded.LoadTranslation(name, bytes.value));
+  const base::TemplateValues values = {
+      {"InstanceID", "i1"}, {"AccountName", "acme"}, {"Username", "me"}, {"Name", ""}};
+  std::vector<std::string> ids = {"No such {{.Thing}}", "{{.Name}}", "", "FAILED"};
+  for (const auto& [id, translation] : sdk::i18n::ParseCatalogue(bytes.value).value) {
+    ids.push_back(id);
+  }
+  for (const std::string& id : ids) {
+    EXPECT_EQ(english(id, values), loaded.Translate("en-us", id, values)) << id;
+  }
+  EXPECT_EQ(english("Action {{.InstanceAction}} complete for instance {{.InstanceID}}.", values),
+            "Action <no value> complete for instance i1.");
 }
 
 TEST(InitWithLocale, MissingIdsAndValues) {

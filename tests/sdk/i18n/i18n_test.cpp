@@ -6,9 +6,9 @@
 #include <set>
 
 #include "base/gzip.hpp"
-#include "base/json_reader.hpp"
 #include "sdk/i18n/translation_store.hpp"
 #include "sdk/resources/i18n_resources.hpp"
+#include "support/builtin_catalogues.hpp"
 #include "support/fakes.hpp"
 
 namespace sdk::i18n {
@@ -158,13 +158,7 @@ TEST(CataloguesTest, HoldTheSameIdsWithMatchingTranslations) {
   auto entries = [](const std::string& path) {
     base::Result<std::string> bytes = resources::Asset(path);
     EXPECT_TRUE(bytes.ok()) << bytes.error.Text();
-    base::Result<base::json::Value> doc = base::json::Read(bytes.value);
-    EXPECT_TRUE(doc.ok()) << path;
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& item : doc.value.items()) {
-      out.emplace_back(item.Find("id")->text(), item.Find("translation")->text());
-    }
-    return out;
+    return testing_support::ParseCatalogue(bytes.value);
   };
   auto placeholders = [](const std::string& text) {
     std::multiset<std::string> names;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace sdk::resources {
 namespace {
@@ -29,6 +31,19 @@ TEST(AssetTest, NamesTheTenCatalogues) {
                        "i18n/resources/it_IT.all.json", "i18n/resources/ja_JP.all.json",
                        "i18n/resources/ko_KR.all.json", "i18n/resources/pt_BR.all.json",
                        "i18n/resources/zh_Hans.all.json", "i18n/resources/zh_Hant.all.json"}));
+}
+
+// The program holds the catalogues in another form; asked for one, it gives
+// the source file itself.
+TEST(AssetTest, GivesEachCatalogueAsItsSourceFile) {
+  for (const std::string& name : AssetNames()) {
+    std::ifstream source(std::string(WEXOR_SOURCE_DIR) + "/src/sdk/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << source.rdbuf();
+    base::Result<std::string> asset = Asset(name);
+    ASSERT_TRUE(asset.ok()) << asset.error.Text();
+    EXPECT_EQ(asset.value, bytes.str()) << name;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "plugin/commands/compute/images.hpp"
 
-#include <array>
-
 #include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/frame/listing.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -10,7 +9,7 @@ namespace {
 
 namespace images = client::w_cloud_images;
 using ImagesClient = images::Client;
-using frame::DateTimeCell;
+using frame::Field;
 using frame::PayloadOf;
 using i18n::MessageId;
 using i18n::T;
@@ -21,76 +20,58 @@ using utils::PAtoA;
 constexpr std::string_view kCatalogueSource = "root-project";
 constexpr std::string_view kImportSource = "url";
 
-std::string DateCell(const std::optional<base::DateTime>& time) {
-  return time ? DateTimeCell(*time) : "-";
+// A cell of the image's specifications: as sent, or "-" for an image
+// without them.
+frame::Cell<models::Image> SpecificationCell(std::string models::ImageSpecifications::*field) {
+  return [field](const models::Image& image) {
+    return image.Specifications ? (*image.Specifications).*field : "-";
+  };
 }
 
-// Architecture, container format, disk format, hypervisor, type and
-// operating system: as sent, or "-" each for an image without them.
-std::array<std::string, 6> SpecificationCells(
-    const std::optional<models::ImageSpecifications>& specifications) {
-  if (!specifications) return {"-", "-", "-", "-", "-", "-"};
-  const models::ImageSpecifications& s = *specifications;
-  return {s.Architecture,   s.ContainerFormat, s.DiskFormat,
-          s.HypervisorType, s.ImageType,       s.OperatingSystem};
+// The long list's columns and the detail view's rows.
+std::vector<frame::Column<models::Image>> ImageColumns() {
+  using models::Image;
+  using models::ImageSpecifications;
+  const HeadingTexts& h = Headings();
+  return {
+      {h.Image, Field(&Image::ImageID, PAtoA)},
+      {h.Name, Field(&Image::Name, PAtoA)},
+      {h.Arch, SpecificationCell(&ImageSpecifications::Architecture)},
+      {h.ContainerFormat, SpecificationCell(&ImageSpecifications::ContainerFormat)},
+      {h.DiskFormat, SpecificationCell(&ImageSpecifications::DiskFormat)},
+      {h.Hypervisor, SpecificationCell(&ImageSpecifications::HypervisorType)},
+      {h.Type, SpecificationCell(&ImageSpecifications::ImageType)},
+      {h.OS, SpecificationCell(&ImageSpecifications::OperatingSystem)},
+      {h.Size, Field(&Image::Size, utils::PF64toa), frame::Where::kDetailOnly},
+      {h.Created, Field(&Image::CreationDate, frame::OptionalDateTimeCell)},
+      {h.LastUpdated, Field(&Image::LastUpdateDate, frame::OptionalDateTimeCell)},
+      {h.Description, Field(&Image::Description)},
+  };
 }
-
-// The parameter record of an operation of the image client.
-template <class Method>
-struct ParamsOf;
-template <class R, class P>
-struct ParamsOf<R (ImagesClient::*)(const P*, const client::Authorizer*) const> {
-  using type = P;
-};
 
 // The listing of the cloud instance or of the catalogue: a table of the
 // references, or with `--long` of the images fetched one by one.
-template <class ListMethod, class GetMethod>
-base::Error ListImages(const Images& handler, const cli::Invocation& invocation, ListMethod list,
-                       GetMethod get) {
-  handler.ProgressUnlessJSON(
-      invocation,
-      MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."));
-  const auto listed =
-      handler.Call(handler.Client.WCloudImages, list, typename ParamsOf<ListMethod>::type{});
-  if (!listed.ok()) return handler.FailGot(listed.error);
-  const models::RecordList<models::ImageReference> references =
-      PayloadOf(listed.value)
-          .value_or(models::Images{})
-          .Images.value_or(models::RecordList<models::ImageReference>{});
+template <class ListParams, class ListReply, class GetParams, class GetReply>
+auto ImageListing(frame::Operation<ImagesClient, ListParams, ListReply> list,
+                  frame::Operation<ImagesClient, GetParams, GetReply> get) {
+  using models::ImageReference;
   const HeadingTexts& h = Headings();
-
-  if (!invocation.Bool("long")) {
-    if (handler.JSON(invocation)) return handler.WriteJSON(listed.value);
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& entry : references) {
-      const models::ImageReference r = entry.value_or(models::ImageReference{});
-      rows.push_back({PAtoA(r.ImageID), PAtoA(r.Name), PAtoA(r.Href)});
-    }
-    handler.PrintList({h.ID, h.Name, h.Address}, rows);
-    return {};
-  }
-
-  std::vector<std::optional<std::string>> ids;
-  for (const auto& entry : references) ids.push_back(entry ? entry->ImageID : std::nullopt);
-  const auto fetched =
-      handler.FetchEach(ids, MessageId("Unable to fetch details for image {{.ImageID}}"), "ImageID",
-                        [&](const std::string& id) {
-                          return handler.Call(handler.Client.WCloudImages, get,
-                                              typename ParamsOf<GetMethod>::type{}.WithImageID(id));
-                        });
-  if (handler.JSON(invocation)) return handler.WriteJSON(fetched);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& entry : fetched) {
-    const models::Image i = entry.value_or(models::Image{});
-    const auto [arch, container, disk, hypervisor, type, os] = SpecificationCells(i.Specifications);
-    rows.push_back({PAtoA(i.ImageID), PAtoA(i.Name), arch, container, disk, hypervisor, type, os,
-                    DateCell(i.CreationDate), DateCell(i.LastUpdateDate), i.Description});
-  }
-  handler.PrintList({h.Image, h.Name, h.Arch, h.ContainerFormat, h.DiskFormat, h.Hypervisor, h.Type,
-                     h.OS, h.Created, h.LastUpdated, h.Description},
-                    rows);
-  return {};
+  return frame::Listing{
+      .progress =
+          MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
+      .group = &client::WexorIaas::WCloudImages,
+      .list = list,
+      .references = &models::Images::Images,
+      .id = &ImageReference::ImageID,
+      .get = get,
+      .get_id = &GetParams::ImageID,
+      .short_columns = {{h.ID, Field(&ImageReference::ImageID, PAtoA)},
+                        {h.Name, Field(&ImageReference::Name, PAtoA)},
+                        {h.Address, Field(&ImageReference::Href, PAtoA)}},
+      .long_columns = ImageColumns(),
+      .warning = MessageId("Unable to fetch details for image {{.ImageID}}"),
+      .warning_key = "ImageID",
+  };
 }
 
 }  // namespace
@@ -100,13 +81,15 @@ Images NewImages(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& cont
 }
 
 base::Error Images::List(const cli::Invocation& invocation) const {
-  return ListImages(*this, invocation, &ImagesClient::WcloudCloudinstancesImagesGetall,
-                    &ImagesClient::WcloudCloudinstancesImagesGet);
+  return frame::RunListing(*this, invocation,
+                           ImageListing(&ImagesClient::WcloudCloudinstancesImagesGetall,
+                                        &ImagesClient::WcloudCloudinstancesImagesGet));
 }
 
 base::Error Images::ListCatalog(const cli::Invocation& invocation) const {
-  return ListImages(*this, invocation, &ImagesClient::WcloudImagesGetall,
-                    &ImagesClient::WcloudImagesGet);
+  return frame::RunListing(
+      *this, invocation,
+      ImageListing(&ImagesClient::WcloudImagesGetall, &ImagesClient::WcloudImagesGet));
 }
 
 base::Error Images::Get(const cli::Invocation& invocation) const {
@@ -125,24 +108,7 @@ base::Error Images::Get(const cli::Invocation& invocation) const {
   return {};
 }
 
-void Images::printImage(const models::Image& i) const {
-  const HeadingTexts& h = Headings();
-  const auto [arch, container, disk, hypervisor, type, os] = SpecificationCells(i.Specifications);
-  PrintDetail({
-      {h.Image, PAtoA(i.ImageID)},
-      {h.Name, PAtoA(i.Name)},
-      {h.Arch, arch},
-      {h.ContainerFormat, container},
-      {h.DiskFormat, disk},
-      {h.Hypervisor, hypervisor},
-      {h.Type, type},
-      {h.OS, os},
-      {h.Size, utils::PF64toa(i.Size)},
-      {h.Created, DateCell(i.CreationDate)},
-      {h.LastUpdated, DateCell(i.LastUpdateDate)},
-      {h.Description, i.Description},
-  });
-}
+void Images::printImage(const models::Image& image) const { PrintDetail(ImageColumns(), image); }
 
 base::Error Images::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);

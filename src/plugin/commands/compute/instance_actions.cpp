@@ -1,7 +1,6 @@
 // The commands on one server instance besides show, update and delete: the
 // four state actions, capture, console and the instance's owner.
 
-#include "base/format.hpp"
 #include "base/strings.hpp"
 #include "models/open_stack.hpp"
 #include "models/w_vm_instance_create.hpp"
@@ -128,22 +127,13 @@ base::Error Instances::Owner(const cli::Invocation& invocation) const {
                      MessageId("Getting owner information for instance {{.InstanceID}} under "
                                "account {{.AccountName}} as user {{.Username}}..."),
                      {{"InstanceID", *id}});
-  const std::string region = utils::GetRegion(*Context);
-  const auto listed = Call(Client.OpenStacks, &Sites::ServiceBrokerOpenstacksGet,
-                           sites::ServiceBrokerOpenstacksGetParams{});
-  if (!listed.ok()) {
-    return FailGot(base::Error::New(base::Format("failed getting openstacks: %v", {listed.error})));
-  }
-  const std::optional<std::string> site =
-      common::SiteOf(PayloadOf(listed.value).value_or(models::OpenStacks{}), region);
-  if (!site || site->empty()) {
-    return FailGot(
-        base::Error::New(base::Format("failed finding openstack id for region %v", {region})));
-  }
-  const auto server = Call(
-      Client.OpenStacks, &Sites::ServiceBrokerOpenstacksServersGet,
-      sites::ServiceBrokerOpenstacksServersGetParams{}.WithOpenstackID(*site).WithWvmInstanceID(
-          *id));
+  const base::Result<std::string> site =
+      common::FindSiteOfRegion(Client, *Context, common::SiteListFailure::kGettingOpenstacks);
+  if (!site.ok()) return FailGot(site.error);
+  const auto server = Call(Client.OpenStacks, &Sites::ServiceBrokerOpenstacksServersGet,
+                           sites::ServiceBrokerOpenstacksServersGetParams{}
+                               .WithOpenstackID(site.value)
+                               .WithWvmInstanceID(*id));
   if (!server.ok()) return FailGot(server.error);
   const std::optional<models::HostWVMInstance> payload = PayloadOf(server.value);
   if (JSON(invocation)) return WriteJSON(payload);

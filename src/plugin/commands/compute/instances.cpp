@@ -3,6 +3,7 @@
 #include "base/strings.hpp"
 #include "models/w_vm_instance_create.hpp"
 #include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/frame/listing.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -11,6 +12,7 @@ namespace {
 namespace vms = client::w_cloud_w_vm_instances;
 using VMs = vms::Client;
 using frame::DateTimeCell;
+using frame::Field;
 using frame::ListCell;
 using frame::PayloadOf;
 using i18n::MessageId;
@@ -37,6 +39,32 @@ std::string AddressCell(const models::WVMInstanceNetwork& address) {
   return base::Join(parts, ", ");
 }
 
+// The long list's columns and the detail view's first rows; the detail
+// view adds the addresses, the fault and the health after them.
+std::vector<frame::Column<models::WVMInstance>> InstanceColumns() {
+  using frame::Where;
+  using models::WVMInstance;
+  const HeadingTexts& h = Headings();
+  return {
+      {h.ID, Field(&WVMInstance::WvmInstanceID, PAtoA)},
+      {h.Name, Field(&WVMInstance::ServerName, PAtoA)},
+      {h.CPUCores, Field(&WVMInstance::Processors, PFtoA)},
+      {h.Memory, Field(&WVMInstance::Memory, PFtoA)},
+      {h.ProcessorType, Field(&WVMInstance::ProcType, PAtoA)},
+      {h.Networks, Field(&WVMInstance::NetworkIDs, ListCell)},
+      {h.DiskSize, Field(&WVMInstance::DiskSize, PFtoA), Where::kDetailOnly},
+      {h.Volumes, Field(&WVMInstance::VolumeIDs, ListCell)},
+      {h.StorageType, Field(&WVMInstance::StorageType, PAtoA), Where::kDetailOnly},
+      {h.Image, Field(&WVMInstance::ImageID, PAtoA)},
+      {h.Created, Field(&WVMInstance::CreationDate, DateTimeCell), Where::kDetailOnly},
+      {h.LastUpdated, Field(&WVMInstance::UpdatedDate, DateTimeCell), Where::kDetailOnly},
+      {h.Status, Field(&WVMInstance::Status, PAtoA)},
+      {h.Fault, [](const WVMInstance& i) { return i.Fault ? FtoA(i.Fault->Code) : "-"; },
+       Where::kListOnly},
+      {h.Progress, Field(&WVMInstance::Progress, FtoA), Where::kDetailOnly},
+  };
+}
+
 }  // namespace
 
 Instances NewInstances(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
@@ -44,49 +72,26 @@ Instances NewInstances(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext
 }
 
 base::Error Instances::List(const cli::Invocation& invocation) const {
-  ProgressUnlessJSON(invocation,
-                     MessageId("Listing instances under account {{.AccountName}} as user "
-                               "{{.Username}}..."));
-  const auto listed = Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesGetall,
-                           vms::WcloudWvminstancesGetallParams{});
-  if (!listed.ok()) return FailGot(listed.error);
-  const models::WVMInstances instances = PayloadOf(listed.value).value_or(models::WVMInstances{});
-  const models::RecordList<models::WVMInstanceReference> references =
-      instances.WvmInstances.value_or(models::RecordList<models::WVMInstanceReference>{});
+  using models::WVMInstanceReference;
   const HeadingTexts& h = Headings();
-
-  if (!invocation.Bool("long")) {
-    if (JSON(invocation)) return WriteJSON(listed.value);
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& entry : references) {
-      const models::WVMInstanceReference r = entry.value_or(models::WVMInstanceReference{});
-      rows.push_back({PAtoA(r.WvmInstanceID), PAtoA(r.ServerName), PAtoA(r.Href)});
-    }
-    PrintList({h.ID, h.Name, h.Path}, rows);
-    return {};
-  }
-
-  std::vector<std::optional<std::string>> ids;
-  for (const auto& entry : references) ids.push_back(entry ? entry->WvmInstanceID : std::nullopt);
-  const auto fetched =
-      FetchEach(ids, MessageId("Unable to fetch details for instance {{.InstanceID}}"),
-                "InstanceID", [this](const std::string& id) {
-                  return Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesGet,
-                              vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID(id));
-                });
-  if (JSON(invocation)) return WriteJSON(fetched);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& entry : fetched) {
-    const models::WVMInstance i = entry.value_or(models::WVMInstance{});
-    rows.push_back({PAtoA(i.WvmInstanceID), PAtoA(i.ServerName), PFtoA(i.Processors),
-                    PFtoA(i.Memory), PAtoA(i.ProcType), ListCell(i.NetworkIDs),
-                    ListCell(i.VolumeIDs), PAtoA(i.ImageID), PAtoA(i.Status),
-                    i.Fault ? FtoA(i.Fault->Code) : "-"});
-  }
-  PrintList({h.ID, h.Name, h.CPUCores, h.Memory, h.ProcessorType, h.Networks, h.Volumes, h.Image,
-             h.Status, h.Fault},
-            rows);
-  return {};
+  return frame::RunListing(
+      *this, invocation,
+      frame::Listing{
+          .progress = MessageId("Listing instances under account {{.AccountName}} as user "
+                                "{{.Username}}..."),
+          .group = &client::WexorIaas::WCloudwVMInstances,
+          .list = &VMs::WcloudWvminstancesGetall,
+          .references = &models::WVMInstances::WvmInstances,
+          .id = &WVMInstanceReference::WvmInstanceID,
+          .get = &VMs::WcloudWvminstancesGet,
+          .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+          .short_columns = {{h.ID, Field(&WVMInstanceReference::WvmInstanceID, PAtoA)},
+                            {h.Name, Field(&WVMInstanceReference::ServerName, PAtoA)},
+                            {h.Path, Field(&WVMInstanceReference::Href, PAtoA)}},
+          .long_columns = InstanceColumns(),
+          .warning = MessageId("Unable to fetch details for instance {{.InstanceID}}"),
+          .warning_key = "InstanceID",
+      });
 }
 
 base::Error Instances::Get(const cli::Invocation& invocation) const {
@@ -107,22 +112,7 @@ base::Error Instances::Get(const cli::Invocation& invocation) const {
 
 void Instances::printInstance(const models::WVMInstance& i) const {
   const HeadingTexts& h = Headings();
-  std::vector<frame::DetailRow> rows = {
-      {h.ID, PAtoA(i.WvmInstanceID)},
-      {h.Name, PAtoA(i.ServerName)},
-      {h.CPUCores, PFtoA(i.Processors)},
-      {h.Memory, PFtoA(i.Memory)},
-      {h.ProcessorType, PAtoA(i.ProcType)},
-      {h.Networks, ListCell(i.NetworkIDs)},
-      {h.DiskSize, PFtoA(i.DiskSize)},
-      {h.Volumes, ListCell(i.VolumeIDs)},
-      {h.StorageType, PAtoA(i.StorageType)},
-      {h.Image, PAtoA(i.ImageID)},
-      {h.Created, DateTimeCell(i.CreationDate)},
-      {h.LastUpdated, DateTimeCell(i.UpdatedDate)},
-      {h.Status, PAtoA(i.Status)},
-      {h.Progress, FtoA(i.Progress)},
-  };
+  std::vector<frame::DetailRow> rows = frame::DetailRows(InstanceColumns(), i);
   for (const auto& address :
        i.Addresses.value_or(models::RecordList<models::WVMInstanceNetwork>{})) {
     rows.push_back({h.Address, AddressCell(address.value_or(models::WVMInstanceNetwork{}))});

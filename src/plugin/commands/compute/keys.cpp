@@ -28,12 +28,10 @@ Keys NewKeys(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context)
 }
 
 void Keys::printKeys(const models::RecordList<models::SSHKey>& keys) const {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::optional<models::SSHKey>& entry : keys) {
-    const models::SSHKey key = entry.value_or(models::SSHKey{});
-    rows.push_back({PAtoA(key.Name), PAtoA(key.SSHKey)});
-  }
-  PrintList({Headings().Name, Headings().Key}, rows);
+  using frame::Field;
+  PrintTable({{Headings().Name, Field(&models::SSHKey::Name, PAtoA)},
+              {Headings().Key, Field(&models::SSHKey::SSHKey, PAtoA)}},
+             keys);
 }
 
 base::Error Keys::List(const cli::Invocation& invocation) const {

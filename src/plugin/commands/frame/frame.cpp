@@ -6,12 +6,6 @@ namespace plugin::commands::frame {
 
 using sdk::skyrel::terminal::EntityNameColor;
 
-std::string DateTimeCell(const base::DateTime& time) { return time.Format(); }
-
-std::string ListCell(const std::optional<std::vector<std::string>>& items) {
-  return utils::FormatList(items.value_or(std::vector<std::string>{}));
-}
-
 std::optional<std::string> Handler::OneArgument(const cli::Invocation& invocation) {
   if (invocation.Args().size() != 1) return std::nullopt;
   return invocation.Args().front();

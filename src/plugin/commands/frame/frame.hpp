@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/date_time.hpp"
 #include "base/error.hpp"
 #include "base/template.hpp"
 #include "client/wexor_iaas.hpp"
 #include "plugin/cli/flags.hpp"
+#include "plugin/commands/frame/columns.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/utils/formatters.hpp"
 #include "plugin/utils/output.hpp"
@@ -31,15 +31,6 @@ namespace plugin::commands::frame {
 
 // The time limit that every handler request carries.
 inline constexpr std::chrono::seconds kRequestTimeout{30};
-
-// One row of a detail table: the translated label and the value.
-using DetailRow = std::pair<std::string, std::string>;
-
-// A date-time cell: RFC 3339 with three fractional digits, "Z" for UTC.
-std::string DateTimeCell(const base::DateTime& time);
-// A list cell from an optional list: its items joined with ", ", "-" when
-// absent or empty.
-std::string ListCell(const std::optional<std::vector<std::string>>& items);
 
 // The payload of a call's success record, or an empty one when the call
 // brought none.
@@ -89,6 +80,23 @@ struct Handler {
   // A table under two empty headings with one label and value per row.
   void PrintDetail(const std::vector<DetailRow>& rows) const;
 
+  // The list table of `records` under `columns`, a record that is absent
+  // shown as an empty one.
+  template <class T>
+  void PrintTable(const std::vector<Column<T>>& columns,
+                  const std::vector<std::optional<T>>& records) const {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::optional<T>& record : records) {
+      rows.push_back(ListCells(columns, record.value_or(T{})));
+    }
+    PrintList(ListHeadings(columns), rows);
+  }
+  // The detail view of `record` under `columns`.
+  template <class T>
+  void PrintDetail(const std::vector<Column<T>>& columns, const T& record) const {
+    PrintDetail(DetailRows(columns, record));
+  }
+
   // Calls one operation of `group` with `params` completed as every handler
   // request is: the 30-second time limit, the cloud instance id of the
   // targeted service instance or the tenant of the current account, and a
@@ -135,6 +143,25 @@ struct Handler {
       Warn(warning, key, utils::PAtoA(id));
     }
     return fetched;
+  }
+
+  // The `--long` fetch that stops at the first item it cannot fetch: the
+  // payloads in list order, or the error of the first call that failed. An
+  // absent identifier fails with `without_id`, as asking for it would name
+  // nothing in the path; a call that brings no record gives an absent one.
+  template <class Fetch>
+  auto FetchAll(const std::vector<std::optional<std::string>>& ids, std::string_view without_id,
+                Fetch fetch) const {
+    using Reply = typename decltype(fetch(std::string()).value)::value_type;
+    using Payload = std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>;
+    std::vector<Payload> fetched;
+    for (const std::optional<std::string>& id : ids) {
+      if (!id) return base::Result<std::vector<Payload>>(base::Error::New(std::string(without_id)));
+      auto got = fetch(*id);
+      if (!got.ok()) return base::Result<std::vector<Payload>>(std::move(got.error));
+      fetched.push_back(PayloadOf(got.value));
+    }
+    return base::Result<std::vector<Payload>>(std::move(fetched));
   }
 
  private:

@@ -2,17 +2,13 @@
 
 // The owner report of one host of the targeted region's site.
 
-#include <memory>
-
 #include "base/error.hpp"
 #include "plugin/cli/flags.hpp"
-#include "plugin/common/common.hpp"
+#include "plugin/commands/frame/frame.hpp"
 
 namespace plugin::commands::hosts {
 
-struct Hosts {
-  std::unique_ptr<common::UIWithContextAndClient> Cmd;
-
+struct Hosts : frame::Handler {
   base::Error Owner(const cli::Invocation& invocation) const;
 };
 

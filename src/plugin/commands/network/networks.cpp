@@ -2,6 +2,7 @@
 
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "plugin/commands/frame/listing.hpp"
 #include "plugin/commands/network/headings.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
@@ -10,6 +11,7 @@ namespace {
 
 namespace nets = client::w_cloud_networks;
 using Nets = nets::Client;
+using frame::Field;
 using frame::ListCell;
 using frame::PayloadOf;
 using i18n::MessageId;
@@ -21,6 +23,37 @@ using utils::PFtoA;
 // One message for a malformed --ip-range, in creation as in update.
 constexpr std::string_view kMalformedRange =
     MessageId("Error while updating network: provide a range of IP addresses \"startIP-endIP\".");
+
+std::string RangesCell(const std::optional<Ranges>& ranges) {
+  return RangeText(ranges.value_or(Ranges{}));
+}
+
+// The long list's columns and the detail view's rows. The public ranges
+// show "-" in the list when there are none, and in the detail view only
+// when the service sent their list.
+std::vector<frame::Column<models::Network>> NetworkColumns() {
+  using frame::Where;
+  using models::Network;
+  const HeadingTexts& h = Headings();
+  return {
+      {h.ID, Field(&Network::NetworkID, PAtoA)},
+      {h.Name, Field(&Network::Name, PAtoA)},
+      {h.Type, Field(&Network::Type, PAtoA)},
+      {h.VLAN, Field(&Network::VlanID, PFtoA)},
+      {h.CIDRBlock, Field(&Network::Cidr, PAtoA)},
+      {h.IPRange, Field(&Network::IPAddressRanges, RangesCell)},
+      {h.PublicIPRange,
+       [](const Network& n) {
+         const Ranges ranges = n.PublicIPAddressRanges.value_or(Ranges{});
+         return ranges.empty() ? "-" : RangeText(ranges);
+       },
+       Where::kListOnly},
+      {h.PublicIPRange, Field(&Network::PublicIPAddressRanges, RangesCell), Where::kDetailOnly,
+       [](const Network& n) { return n.PublicIPAddressRanges.has_value(); }},
+      {h.Gateway, Field(&Network::Gateway)},
+      {h.DNS, Field(&Network::DNSServers, ListCell)},
+  };
+}
 
 }  // namespace
 
@@ -54,50 +87,27 @@ Networks NewNetworks(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& 
 }
 
 base::Error Networks::List(const cli::Invocation& invocation) const {
-  ProgressUnlessJSON(invocation, MessageId("Listing networks under account {{.AccountName}} as "
-                                           "user {{.Username}}..."));
-  const auto listed =
-      Call(Client.WCloudNetworks, &Nets::WcloudNetworksGetall, nets::WcloudNetworksGetallParams{});
-  if (!listed.ok()) return FailGotUnder(MessageId("Failed to list networks."), listed.error);
-  const models::RecordList<models::NetworkReference> references =
-      PayloadOf(listed.value)
-          .value_or(models::Networks{})
-          .Networks.value_or(models::RecordList<models::NetworkReference>{});
+  using models::NetworkReference;
   const HeadingTexts& h = Headings();
-
-  if (!invocation.Bool("long")) {
-    if (JSON(invocation)) return WriteJSON(listed.value);
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& entry : references) {
-      const models::NetworkReference r = entry.value_or(models::NetworkReference{});
-      rows.push_back({PAtoA(r.NetworkID), PAtoA(r.Name), PAtoA(r.Href)});
-    }
-    PrintList({h.ID, h.Name, h.Address}, rows);
-    return {};
-  }
-
-  std::vector<std::optional<std::string>> ids;
-  for (const auto& entry : references) ids.push_back(entry ? entry->NetworkID : std::nullopt);
-  const auto fetched =
-      FetchEach(ids, MessageId("Unable to fetch details for network {{.NetworkID}}"), "NetworkID",
-                [this](const std::string& id) {
-                  return Call(Client.WCloudNetworks, &Nets::WcloudNetworksGet,
-                              nets::WcloudNetworksGetParams{}.WithNetworkID(id));
-                });
-  if (JSON(invocation)) return WriteJSON(fetched);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& entry : fetched) {
-    const models::Network n = entry.value_or(models::Network{});
-    const Ranges public_ranges = n.PublicIPAddressRanges.value_or(Ranges{});
-    rows.push_back({PAtoA(n.NetworkID), PAtoA(n.Name), PAtoA(n.Type), PFtoA(n.VlanID),
-                    PAtoA(n.Cidr), RangeText(n.IPAddressRanges.value_or(Ranges{})),
-                    public_ranges.empty() ? "-" : RangeText(public_ranges), n.Gateway,
-                    ListCell(n.DNSServers)});
-  }
-  PrintList(
-      {h.ID, h.Name, h.Type, h.VLAN, h.CIDRBlock, h.IPRange, h.PublicIPRange, h.Gateway, h.DNS},
-      rows);
-  return {};
+  return frame::RunListing(
+      *this, invocation,
+      frame::Listing{
+          .progress = MessageId("Listing networks under account {{.AccountName}} as user "
+                                "{{.Username}}..."),
+          .failure = MessageId("Failed to list networks."),
+          .group = &client::WexorIaas::WCloudNetworks,
+          .list = &Nets::WcloudNetworksGetall,
+          .references = &models::Networks::Networks,
+          .id = &NetworkReference::NetworkID,
+          .get = &Nets::WcloudNetworksGet,
+          .get_id = &nets::WcloudNetworksGetParams::NetworkID,
+          .short_columns = {{h.ID, Field(&NetworkReference::NetworkID, PAtoA)},
+                            {h.Name, Field(&NetworkReference::Name, PAtoA)},
+                            {h.Address, Field(&NetworkReference::Href, PAtoA)}},
+          .long_columns = NetworkColumns(),
+          .warning = MessageId("Unable to fetch details for network {{.NetworkID}}"),
+          .warning_key = "NetworkID",
+      });
 }
 
 base::Error Networks::Get(const cli::Invocation& invocation) const {
@@ -121,17 +131,8 @@ base::Error Networks::Get(const cli::Invocation& invocation) const {
   return {};
 }
 
-void Networks::print(const models::Network& n) const {
-  const HeadingTexts& h = Headings();
-  std::vector<frame::DetailRow> rows = {
-      {h.ID, PAtoA(n.NetworkID)},   {h.Name, PAtoA(n.Name)},
-      {h.Type, PAtoA(n.Type)},      {h.VLAN, PFtoA(n.VlanID)},
-      {h.CIDRBlock, PAtoA(n.Cidr)}, {h.IPRange, RangeText(n.IPAddressRanges.value_or(Ranges{}))},
-  };
-  if (n.PublicIPAddressRanges)
-    rows.push_back({h.PublicIPRange, RangeText(*n.PublicIPAddressRanges)});
-  rows.insert(rows.end(), {{h.Gateway, n.Gateway}, {h.DNS, ListCell(n.DNSServers)}});
-  PrintDetail(rows);
+void Networks::print(const models::Network& network) const {
+  PrintDetail(NetworkColumns(), network);
 }
 
 base::Error Networks::CreatePrivate(const cli::Invocation& invocation) const {

@@ -3,17 +3,13 @@
 // The owner report of a region: who owns the server instances on each host
 // of the targeted region's site.
 
-#include <memory>
-
 #include "base/error.hpp"
 #include "plugin/cli/flags.hpp"
-#include "plugin/common/common.hpp"
+#include "plugin/commands/frame/frame.hpp"
 
 namespace plugin::commands::regions {
 
-struct Regions {
-  std::unique_ptr<common::UIWithContextAndClient> Cmd;
-
+struct Regions : frame::Handler {
   base::Error Owner(const cli::Invocation& invocation) const;
 };
 

@@ -33,13 +33,10 @@ base::Error Types::List(const cli::Invocation& invocation) const {
       found != regions.end() ? found->second : std::nullopt;
   if (JSON(invocation)) return WriteJSON(types);
 
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& entry : types.value_or(models::RegionStorageTypes{})) {
-    const models::StorageType type = entry.value_or(models::StorageType{});
-    rows.push_back({type.Type, type.Description});
-  }
   const HeadingTexts& h = Headings();
-  PrintList({h.Type, h.Description}, rows);
+  PrintTable({{h.Type, frame::Field(&models::StorageType::Type)},
+              {h.Description, frame::Field(&models::StorageType::Description)}},
+             types.value_or(models::RegionStorageTypes{}));
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "plugin/commands/frame/listing.hpp"
 #include "plugin/commands/storage/headings.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
@@ -10,6 +11,7 @@ namespace {
 
 namespace vols = client::w_cloud_volumes;
 using V = vols::Client;
+using frame::Field;
 using frame::PayloadOf;
 using i18n::MessageId;
 using i18n::T;
@@ -18,73 +20,50 @@ using utils::PAtoA;
 using utils::PBtoA;
 using utils::PFtoA;
 
-using Fetched = std::vector<std::optional<models::Volume>>;
-
 constexpr std::string_view kListFailed = MessageId("Failed to list volumes.");
 
-// The service always sends both dates; one that is missing shows as "-",
-// like every other absent value of a volume.
-std::string DateCell(const std::optional<base::DateTime>& time) {
-  return time ? frame::DateTimeCell(*time) : "-";
-}
-
-// The headings of the long table and the labels of the detail table, in
-// the order of `Cells`.
-std::vector<std::string> VolumeHeadings() {
+// The long table's columns and the detail view's rows.
+std::vector<frame::Column<models::Volume>> VolumeColumns() {
+  using models::Volume;
   const HeadingTexts& h = Headings();
-  return {h.ID, h.Name, h.Profile, h.Status, h.Size, h.Created, h.Updated, h.Shareable, h.Bootable};
+  return {
+      {h.ID, Field(&Volume::VolumeID, PAtoA)},
+      {h.Name, Field(&Volume::Name, PAtoA)},
+      {h.Profile, Field(&Volume::DiskType)},
+      {h.Status, Field(&Volume::State)},
+      {h.Size, Field(&Volume::Size, PFtoA)},
+      // The service always sends both dates; one that is missing shows as
+      // "-", like every other absent value of a volume.
+      {h.Created, Field(&Volume::CreationDate, frame::OptionalDateTimeCell)},
+      {h.Updated, Field(&Volume::LastUpdateDate, frame::OptionalDateTimeCell)},
+      {h.Shareable, Field(&Volume::Shareable, PBtoA)},
+      {h.Bootable, Field(&Volume::Bootable, PBtoA)},
+  };
 }
 
-std::vector<std::string> Cells(const models::Volume& v) {
-  return {PAtoA(v.VolumeID),
-          PAtoA(v.Name),
-          v.DiskType,
-          v.State,
-          PFtoA(v.Size),
-          DateCell(v.CreationDate),
-          DateCell(v.LastUpdateDate),
-          PBtoA(v.Shareable),
-          PBtoA(v.Bootable)};
-}
-
-models::RecordList<models::VolumeReference> ReferencesOf(
-    const std::optional<models::Volumes>& listed) {
-  return listed.value_or(models::Volumes{})
-      .Volumes.value_or(models::RecordList<models::VolumeReference>{});
-}
-
-std::vector<std::optional<std::string>> IdsOf(const std::optional<models::Volumes>& listed) {
-  std::vector<std::optional<std::string>> ids;
-  for (const auto& entry : ReferencesOf(listed)) {
-    ids.push_back(entry ? entry->VolumeID : std::nullopt);
-  }
-  return ids;
-}
-
-// A listing without `--long`: the whole reply as JSON, or the short table.
-template <class Reply>
-base::Error ShowListed(const Volumes& handler, const cli::Invocation& invocation,
-                       const std::optional<Reply>& reply) {
-  if (Volumes::JSON(invocation)) return handler.WriteJSON(reply);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& entry : ReferencesOf(PayloadOf(reply))) {
-    const models::VolumeReference r = entry.value_or(models::VolumeReference{});
-    rows.push_back({PAtoA(r.VolumeID), PAtoA(r.Name), PAtoA(r.Href)});
-  }
+// The listings of the cloud instance's volumes and of one server instance's:
+// the same references, the same fetch, the same tables.
+template <class Params, class Reply>
+auto VolumeListing(frame::Operation<V, Params, Reply> list, Params params) {
+  using models::VolumeReference;
   const HeadingTexts& h = Headings();
-  handler.PrintList({h.ID, h.Name, h.Address}, rows);
-  return {};
-}
-
-// A listing with `--long`: the fetched volumes as a JSON array, or the long
-// table.
-base::Error ShowFetched(const Volumes& handler, const cli::Invocation& invocation,
-                        const Fetched& fetched) {
-  if (Volumes::JSON(invocation)) return handler.WriteJSON(fetched);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& volume : fetched) rows.push_back(Cells(volume.value_or(models::Volume{})));
-  handler.PrintList(VolumeHeadings(), rows);
-  return {};
+  return frame::Listing{
+      .failure = kListFailed,
+      .group = &client::WexorIaas::WCloudVolumes,
+      .list = list,
+      .list_params = std::move(params),
+      .references = &models::Volumes::Volumes,
+      .id = &VolumeReference::VolumeID,
+      .get = &V::WcloudCloudinstancesVolumesGet,
+      .get_id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
+      .short_columns = {{h.ID, Field(&VolumeReference::VolumeID, PAtoA)},
+                        {h.Name, Field(&VolumeReference::Name, PAtoA)},
+                        {h.Address, Field(&VolumeReference::Href, PAtoA)}},
+      .long_columns = VolumeColumns(),
+      .warning = MessageId("Unable to fetch details for volume {{.VolumeID}}"),
+      .warning_key = "VolumeID",
+      .without_id = "the service listed a volume without its volumeID",
+  };
 }
 
 // The reply of a command about one volume: its failure under `heading`, or
@@ -131,60 +110,29 @@ Volumes NewVolumes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& co
   return frame::NewHandler<Volumes>(ui, context);
 }
 
-base::Result<std::optional<vols::WcloudCloudinstancesVolumesGetOK>> Volumes::fetchVolume(
-    const std::string& id) const {
-  return Call(Client.WCloudVolumes, &V::WcloudCloudinstancesVolumesGet,
-              vols::WcloudCloudinstancesVolumesGetParams{}.WithVolumeID(id));
-}
-
-void Volumes::print(const models::Volume& volume) const {
-  const std::vector<std::string> labels = VolumeHeadings();
-  const std::vector<std::string> values = Cells(volume);
-  std::vector<frame::DetailRow> rows;
-  for (size_t i = 0; i < labels.size(); ++i) rows.push_back({labels[i], values[i]});
-  PrintDetail(rows);
-}
+void Volumes::print(const models::Volume& volume) const { PrintDetail(VolumeColumns(), volume); }
 
 base::Error Volumes::List(const cli::Invocation& invocation) const {
-  ProgressUnlessJSON(invocation, MessageId("Listing volumes under account {{.AccountName}} as user "
-                                           "{{.Username}}..."));
-  const auto listed = Call(Client.WCloudVolumes, &V::WcloudCloudinstancesVolumesGetall,
-                           vols::WcloudCloudinstancesVolumesGetallParams{});
-  if (!listed.ok()) return FailGotUnder(kListFailed, listed.error);
-  if (!invocation.Bool("long")) return ShowListed(*this, invocation, listed.value);
-
-  const Fetched fetched = FetchEach(
-      IdsOf(PayloadOf(listed.value)), MessageId("Unable to fetch details for volume {{.VolumeID}}"),
-      "VolumeID", [this](const std::string& id) { return fetchVolume(id); });
-  return ShowFetched(*this, invocation, fetched);
+  auto listing = VolumeListing(&V::WcloudCloudinstancesVolumesGetall,
+                               vols::WcloudCloudinstancesVolumesGetallParams{});
+  listing.progress =
+      MessageId("Listing volumes under account {{.AccountName}} as user {{.Username}}...");
+  return frame::RunListing(*this, invocation, listing);
 }
 
 base::Error Volumes::InstanceVolumes(const cli::Invocation& invocation) const {
   const std::optional<std::string> instance = OneArgument(invocation);
   if (!instance) return Fail(T("Instance ID is required"));
-  ProgressUnlessJSON(invocation,
-                     MessageId("Listing volumes attached to instance {{.Instance}} under account "
-                               "{{.AccountName}} as user {{.Username}}..."),
-                     {{"Instance", *instance}});
-  const auto listed =
-      Call(Client.WCloudVolumes, &V::WcloudWvminstancesVolumesGetall,
-           vols::WcloudWvminstancesVolumesGetallParams{}.WithWvmInstanceID(*instance));
-  if (!listed.ok()) return FailGotUnder(kListFailed, listed.error);
-  if (!invocation.Bool("long")) return ShowListed(*this, invocation, listed.value);
-
+  auto listing =
+      VolumeListing(&V::WcloudWvminstancesVolumesGetall,
+                    vols::WcloudWvminstancesVolumesGetallParams{}.WithWvmInstanceID(*instance));
+  listing.progress = MessageId(
+      "Listing volumes attached to instance {{.Instance}} under account "
+      "{{.AccountName}} as user {{.Username}}...");
+  listing.progress_values = {{"Instance", *instance}};
   // Here the first volume that cannot be fetched fails the whole listing.
-  Fetched fetched;
-  for (const std::optional<std::string>& id : IdsOf(PayloadOf(listed.value))) {
-    if (!id) {
-      // Asking for it would name no volume in the path.
-      return FailGotUnder(kListFailed,
-                          base::Error::New("the service listed a volume without its volumeID"));
-    }
-    const auto got = fetchVolume(*id);
-    if (!got.ok()) return FailGotUnder(kListFailed, got.error);
-    fetched.push_back(PayloadOf(got.value));
-  }
-  return ShowFetched(*this, invocation, fetched);
+  listing.policy = frame::FetchPolicy::kStopAtFailure;
+  return frame::RunListing(*this, invocation, listing);
 }
 
 base::Error Volumes::Get(const cli::Invocation& invocation) const {
@@ -194,7 +142,9 @@ base::Error Volumes::Get(const cli::Invocation& invocation) const {
                      MessageId("Getting volume {{.VolumeName}} under account {{.AccountName}} as "
                                "user {{.Username}}..."),
                      {{"VolumeName", *id}});
-  return ShowVolume(*this, invocation, MessageId("Failed to show volume."), fetchVolume(*id));
+  return ShowVolume(*this, invocation, MessageId("Failed to show volume."),
+                    Call(Client.WCloudVolumes, &V::WcloudCloudinstancesVolumesGet,
+                         vols::WcloudCloudinstancesVolumesGetParams{}.WithVolumeID(*id)));
 }
 
 base::Error Volumes::Create(const cli::Invocation& invocation) const {
@@ -223,13 +173,14 @@ base::Error Volumes::Set(const cli::Invocation& invocation) const {
   if (!id) return Fail(T("Volume id is required"));
   const std::string name = invocation.String("name");
   const double size = invocation.Number("size");
-  const bool bootable = invocation.Bool("bootable");
-  const bool shareable = invocation.Bool("shareable");
+  const std::optional<bool> bootable = invocation.OptionalBool("bootable");
+  const std::optional<bool> shareable = invocation.OptionalBool("shareable");
+  // A switch given is a parameter to update whatever its value, false too.
   if (size == 0 && name.empty() && !shareable && !bootable) {
     return Fail(T("Please pass at least one parameter to update."));
   }
-  // Both switches are always sent, so an update that names neither clears
-  // them.
+  // A switch not given is left out of the body, so that a rename does not
+  // turn off what the volume had.
   models::UpdateVolume body;
   body.Bootable = bootable;
   if (!name.empty()) body.Name = name;

@@ -4,8 +4,6 @@
 // them to and detach them from server instances, and list the volumes of an
 // instance.
 
-#include <string>
-
 #include "base/error.hpp"
 #include "models/volume.hpp"
 #include "plugin/cli/flags.hpp"
@@ -25,11 +23,6 @@ struct Volumes : frame::Handler {
 
   // One volume as a detail table.
   void print(const models::Volume& volume) const;
-
- private:
-  // The one volume of the targeted cloud instance that `id` names.
-  base::Result<std::optional<client::w_cloud_volumes::WcloudCloudinstancesVolumesGetOK>>
-  fetchVolume(const std::string& id) const;
 };
 
 Volumes NewVolumes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);

@@ -5,7 +5,9 @@
 
 #include "plugin/cli/app.hpp"
 #include "support/colors.hpp"
+#include "support/fake_round_trip.hpp"
 #include "support/fake_service_samples.hpp"
+#include "support/fakes.hpp"
 #include "support/handler_fixture.hpp"
 
 namespace plugin::commands::frame {
@@ -29,6 +31,28 @@ class FrameTest : public ::testing::Test, public testing_support::HandlerFixture
  protected:
   Probe probe = Make<Probe>();
 };
+
+TEST(NewHandlerTest, EachHandlerHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
+  testing_support::FakeEnvironment env;
+  env.Set("WCLOUD_LOCAL", "1");
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  platform::http::SetDefaultTransport(fake);
+  testing_support::ScriptedInput in;
+  testing_support::CapturedStream out, err;
+  std::unique_ptr<sdk::skyrel::terminal::UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
+  testing_support::FakePluginContext context;
+  const Probe probe = NewHandler<Probe>(*ui, context);
+  EXPECT_EQ(probe.UI, ui.get());
+  EXPECT_EQ(probe.Context, &context);
+  EXPECT_NE(probe.Client.OpenStacks, nullptr);
+  EXPECT_NE(NewHandler<Probe>(*ui, context).Client.Transport, probe.Client.Transport);
+  EXPECT_TRUE(fake->requests().empty());
+  fake->On("GET", "http://localhost:8080/broker/v1/openstacks",
+           testing_support::FakeRoundTrip::Reply(200, R"({"openStacks": []})"));
+  EXPECT_TRUE(probe.Client.OpenStacks->ServiceBrokerOpenstacksGet(nullptr, nullptr).ok());
+  EXPECT_EQ(fake->requests().size(), 1u);
+  platform::http::SetDefaultTransport(nullptr);
+}
 
 TEST_F(FrameTest, ProgressLineShowsAccountUserAndItsValuesInTheEntityNameColour) {
   testing_support::ScopedColors colors(true);
@@ -126,15 +150,6 @@ TEST_F(FrameTest, FailuresWithAndWithoutTheFailureHeading) {
     EXPECT_EQ(e.As<cli::ExitError>()->status(), 1);
     EXPECT_EQ(e.Text(), "");
   }
-}
-
-TEST(FrameCellsTest, DatesAndListsAsTableCells) {
-  EXPECT_EQ(DateTimeCell(base::DateTime()), "0001-01-01T00:00:00.000Z");
-  EXPECT_EQ(DateTimeCell(base::DateTime::FromCivil(2026, 3, 2, 9, 5, 7, 123456789, 3600)),
-            "2026-03-02T09:05:07.123+01:00");
-  EXPECT_EQ(ListCell(std::nullopt), "-");
-  EXPECT_EQ(ListCell(std::vector<std::string>{}), "-");
-  EXPECT_EQ(ListCell(std::vector<std::string>{"a", "b"}), "a, b");
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// The glossaries beside the plugin's catalogues: each names its locale's words
+// for the terms that every locale shares, and rules out wordings that the
+// locale's catalogues (the plugin's and the framework's of the same
+// language) must not bring back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/json_reader.hpp"
+#include "plugin/i18n/i18n.hpp"
+#include "re2/re2.h"
+#include "support/builtin_catalogues.hpp"
+#include "support/real_files.hpp"
+
+namespace plugin::i18n {
+namespace {
+
+using testing_support::CatalogueEntries;
+using testing_support::ParseCatalogue;
+
+const char* const kRequiredTerms[] = {
+    "instance", "image",  "volume", "network", "SSH key",  "region",   "account", "target",
+    "create",   "delete", "update", "detach",  "endpoint", "required", "failed",
+};
+
+struct Rule {
+  std::string pattern;
+  std::string use;
+  std::set<std::string> except;  // ids whose match the text itself justifies
+};
+
+struct Glossary {
+  std::vector<std::pair<std::string, std::string>> terms;  // "en", "use"
+  std::vector<Rule> ruled_out;
+};
+
+std::string GlossaryFolder() { return std::string(WEXOR_SOURCE_DIR) + "/src/plugin/i18n/glossary"; }
+
+std::string TextAt(const base::json::Value& object, std::string_view key) {
+  const base::json::Value* value = object.Find(key);
+  return value != nullptr && value->is_string() ? value->text() : std::string();
+}
+
+const base::json::Value::Array& ItemsAt(const base::json::Value& object, std::string_view key) {
+  static const base::json::Value::Array none;
+  const base::json::Value* value = object.Find(key);
+  return value != nullptr && value->is_array() ? value->items() : none;
+}
+
+// A glossary file that is not of the agreed shape fails the test; what can be
+// read of it is still checked.
+Glossary ParseGlossary(const std::string& bytes, std::string_view name) {
+  Glossary glossary;
+  base::Result<base::json::Value> json = base::json::Read(bytes);
+  if (!json.ok() || !json.value.is_object()) {
+    ADD_FAILURE() << name << " is not a JSON object";
+    return glossary;
+  }
+  for (const char* key : {"terms", "ruled_out"}) {
+    const base::json::Value* list = json.value.Find(key);
+    EXPECT_TRUE(list != nullptr && list->is_array()) << name << " has no \"" << key << "\" array";
+  }
+  for (const base::json::Value& term : ItemsAt(json.value, "terms")) {
+    glossary.terms.emplace_back(TextAt(term, "en"), TextAt(term, "use"));
+  }
+  for (const base::json::Value& rule : ItemsAt(json.value, "ruled_out")) {
+    Rule r{TextAt(rule, "pattern"), TextAt(rule, "use"), {}};
+    for (const base::json::Value& id : ItemsAt(rule, "except")) r.except.insert(id.text());
+    glossary.ruled_out.push_back(std::move(r));
+  }
+  return glossary;
+}
+
+// A translation as the rules read it: without placeholders, format
+// directives and flag names, which stay English in every locale.
+std::string Prose(std::string translation) {
+  static const RE2 verbatim(
+      R"(\{\{[^}]*\}\}|%[-+# 0]*[0-9]*(?:\.[0-9]+)?[a-zA-Z%]|--[A-Za-z0-9]+(?:-[A-Za-z0-9]+)*)");
+  RE2::GlobalReplace(&translation, verbatim, "");
+  return translation;
+}
+
+// One line for each translation that a rule rules out and does not except;
+// a pattern that does not compile is a finding of its own.
+std::vector<std::string> RuledOut(const Glossary& glossary, const CatalogueEntries& entries) {
+  std::vector<std::string> findings;
+  for (const Rule& rule : glossary.ruled_out) {
+    const RE2 pattern(rule.pattern, RE2::Quiet);
+    if (!pattern.ok()) {
+      findings.push_back("pattern " + rule.pattern + " does not compile: " + pattern.error());
+      continue;
+    }
+    for (const auto& [id, translation] : entries) {
+      if (rule.except.count(id) || !RE2::PartialMatch(Prose(translation), pattern)) continue;
+      findings.push_back(rule.pattern + " (use " + rule.use + ") rules out \"" + translation +
+                         "\" of \"" + id + "\"");
+    }
+  }
+  return findings;
+}
+
+// The glossary files by locale, read from the source tree.
+std::map<std::string, Glossary> Glossaries() {
+  std::map<std::string, Glossary> glossaries;
+  for (const auto& file : std::filesystem::directory_iterator(GlossaryFolder())) {
+    const std::filesystem::path& path = file.path();
+    if (path.extension() != ".json") continue;
+    glossaries[path.stem().string()] =
+        ParseGlossary(testing_support::ReadTextFile(path.string()), path.filename().string());
+  }
+  return glossaries;
+}
+
+TEST(Glossaries, OneForEachTranslatedLocaleAndNoOther) {
+  std::set<std::string> want;
+  for (std::string_view locale : kSupportedLocales) {
+    if (locale != kDefaultLocale) want.insert(std::string(locale));
+  }
+  std::set<std::string> found;
+  for (const auto& [locale, glossary] : Glossaries()) found.insert(locale);
+  for (const std::string& locale : want) {
+    EXPECT_EQ(found.count(locale), 1u) << "no glossary for " << locale;
+  }
+  for (const std::string& locale : found) {
+    EXPECT_EQ(want.count(locale), 1u) << locale << ".json names no translated locale";
+  }
+}
+
+TEST(Glossaries, RenderEverySharedTerm) {
+  for (const auto& [locale, glossary] : Glossaries()) {
+    std::set<std::string> rendered;
+    for (const auto& [en, use] : glossary.terms) {
+      EXPECT_FALSE(use.empty()) << locale << " leaves \"" << en << "\" without a rendering";
+      rendered.insert(en);
+    }
+    for (const char* term : kRequiredTerms) {
+      EXPECT_EQ(rendered.count(term), 1u) << locale << " does not render \"" << term << "\"";
+    }
+    for (const Rule& rule : glossary.ruled_out) {
+      EXPECT_FALSE(rule.pattern.empty() || rule.use.empty())
+          << locale << ": a rule needs a pattern and what to use instead";
+    }
+  }
+}
+
+TEST(Glossaries, NoCatalogueSaysWhatItsGlossaryRulesOut) {
+  for (const auto& [locale, glossary] : Glossaries()) {
+    CatalogueEntries entries = ParseCatalogue(testing_support::PluginCatalogue(locale));
+    for (auto& entry : ParseCatalogue(testing_support::FrameworkCatalogue(locale))) {
+      entries.push_back(std::move(entry));
+    }
+    for (const std::string& finding : RuledOut(glossary, entries)) {
+      ADD_FAILURE() << locale << ": " << finding;
+    }
+  }
+}
+
+TEST(Glossaries, RulesMatchTheProseOfATranslationAnywhere) {
+  const struct {
+    const char* pattern;
+    const char* translation;
+    bool ruled_out;
+  } cases[] = {
+      {"(?i)destin", "Defina o serviço. Destine uma região", true},
+      {"(?m)음$", "값이 없음\n다음 줄", true},
+      {"(?i)instance", "A {{.InstanceID}} foi excluída.", false},
+      {"(?i)destin", "Use --destination cloud-storage", false},
+      {"v\\b", "Falha: %v e %-10v", false},
+      {"(", "any text", true},
+  };
+  for (const auto& c : cases) {
+    const Glossary glossary{{}, {{c.pattern, "something else", {}}}};
+    EXPECT_EQ(RuledOut(glossary, {{"id", c.translation}}).size(), c.ruled_out ? 1u : 0u)
+        << c.pattern << " on " << c.translation;
+  }
+}
+
+TEST(Glossaries, AnExceptionExcusesOnlyItsOwnId) {
+  const Glossary glossary{{}, {{"(?i)destin", "definir como destino", {"Target a service"}}}};
+  const CatalogueEntries entries = {
+      {"Target a service", "Destinar um serviço"},
+      {"Targeting service {{.ServiceID}}...", "Destinando o serviço {{.ServiceID}}..."},
+  };
+  EXPECT_EQ(RuledOut(glossary, entries),
+            std::vector<std::string>{
+                "(?i)destin (use definir como destino) rules out \"Destinando o serviço "
+                "{{.ServiceID}}...\" of \"Targeting service {{.ServiceID}}...\""});
+}
+
+}  // namespace
+}  // namespace plugin::i18n
