@@ -164,7 +164,6 @@ void Init(bool stdout_is_terminal) {
   (void)TerminalStdout();
   (void)TerminalStderr();
   TheState().stdout_is_terminal = stdout_is_terminal;
-  (void)ColorSequence();
   InitColorSupport();
 }
 
