@@ -15,6 +15,7 @@
 
 #include "checks.hpp"
 #include "client/wexor_iaas.hpp"
+#include "base/record/record.hpp"
 #include "models/models.hpp"
 
 namespace {
@@ -33,16 +34,16 @@ class CannedReply : public http::RoundTripper {
 
 template <class P>
 void CheckRecordForm(const P& payload) {
-  const base::Result<std::string> written = models::ToJson(payload);
+  const base::Result<std::string> written = base::record::ToJson(payload);
   fuzz::Require(written.ok(), "a record read from a reply is written", written.error.Text());
   P back{};
-  const base::Error e = models::FromJsonText(written.value, back);
+  const base::Error e = base::record::FromJsonText(written.value, back);
   fuzz::Require(!e, "a written record reads", written.value, e.Text());
-  const base::Result<std::string> rewritten = models::ToJson(back);
+  const base::Result<std::string> rewritten = base::record::ToJson(back);
   fuzz::Require(rewritten.ok() && rewritten.value == written.value,
                 "a written record reads into a record written the same", written.value,
                 rewritten.value);
-  (void)models::Validate(payload);
+  (void)base::record::Validate(payload);
 }
 
 // One operation: its reader, and its success record.
@@ -115,11 +116,6 @@ int Number(std::string_view text, int otherwise) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  models::InitDataModel();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body = fuzz::AsText(data, size);

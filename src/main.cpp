@@ -1,6 +1,5 @@
 #include <signal.h>
 
-#include "models/models.hpp"
 #include "platform/process.hpp"
 #include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
   sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
-  models::InitDataModel();
   plugin::Init();
 
   plugin::metadata::SetVersionText("0.1.9");

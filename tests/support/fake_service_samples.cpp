@@ -196,7 +196,7 @@ class SampleState {
 
   Value NewInstance(const Value& in, const std::string& name) {
     Value i = Value::MakeObject();
-    char id[16];
+    char id[24];
     std::snprintf(id, sizeof id, "inst-%04d", ++last_id_);
     i.Set("wvmInstanceID", Value::String(id));
     i.Set("serverName", Value::String(name));

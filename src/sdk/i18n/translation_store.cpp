@@ -1,8 +1,8 @@
 #include "sdk/i18n/translation_store.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
-#include <set>
 
 #include "base/strings.hpp"
 #include "base/template.hpp"
@@ -11,28 +11,31 @@
 namespace sdk::i18n {
 namespace {
 
-// Languages of the common locale data that have plural rules.
-const std::set<std::string_view>& PluralLanguages() {
-  static const std::set<std::string_view> languages = {
-      "af",  "ak",  "am",  "ar",  "ars", "as",  "asa", "ast", "az",  "be",  "bem", "bez", "bg",
-      "bh",  "bm",  "bn",  "bo",  "br",  "brx", "bs",  "ca",  "ce",  "ceb", "cgg", "chr", "ckb",
-      "cs",  "cy",  "da",  "de",  "dsb", "dv",  "dz",  "ee",  "el",  "en",  "eo",  "es",  "et",
-      "eu",  "fa",  "ff",  "fi",  "fil", "fo",  "fr",  "fur", "fy",  "ga",  "gd",  "gl",  "gsw",
-      "gu",  "guw", "gv",  "ha",  "haw", "he",  "hi",  "hr",  "hsb", "hu",  "hy",  "ia",  "id",
-      "ig",  "ii",  "in",  "io",  "is",  "it",  "iu",  "iw",  "ja",  "jbo", "jgo", "ji",  "jmc",
-      "jv",  "jw",  "ka",  "kab", "kaj", "kcg", "kde", "kea", "kk",  "kkj", "kl",  "km",  "kn",
-      "ko",  "ks",  "ksb", "ksh", "ku",  "kw",  "ky",  "lag", "lb",  "lg",  "lkt", "ln",  "lo",
-      "lt",  "lv",  "mas", "mg",  "mgo", "mk",  "ml",  "mn",  "mo",  "mr",  "ms",  "mt",  "my",
-      "nah", "naq", "nb",  "nd",  "ne",  "nl",  "nn",  "nnh", "no",  "nqo", "nr",  "nso", "ny",
-      "nyn", "om",  "or",  "os",  "osa", "pa",  "pap", "pcm", "pl",  "prg", "ps",  "pt",  "rm",
-      "ro",  "rof", "ru",  "rwk", "sah", "saq", "sat", "sc",  "scn", "sd",  "sdh", "se",  "seh",
-      "ses", "sg",  "sh",  "shi", "si",  "sk",  "sl",  "sma", "smi", "smj", "smn", "sms", "sn",
-      "so",  "sq",  "sr",  "ss",  "ssy", "st",  "su",  "sv",  "sw",  "syr", "ta",  "te",  "teo",
-      "th",  "ti",  "tig", "tk",  "tl",  "tn",  "to",  "tr",  "ts",  "tzm", "ug",  "uk",  "ur",
-      "uz",  "ve",  "vi",  "vo",  "vun", "wa",  "wae", "wo",  "xh",  "xog", "yi",  "yo",  "yue",
-      "zh",  "zu",
-  };
-  return languages;
+// Languages of the common locale data that have plural rules, in byte order
+// for a binary search: a constant table, nothing to build at start-up.
+constexpr std::string_view kPluralLanguages[] = {
+    "af",  "ak",  "am",  "ar",  "ars", "as",  "asa", "ast", "az",  "be",  "bem", "bez", "bg",
+    "bh",  "bm",  "bn",  "bo",  "br",  "brx", "bs",  "ca",  "ce",  "ceb", "cgg", "chr", "ckb",
+    "cs",  "cy",  "da",  "de",  "dsb", "dv",  "dz",  "ee",  "el",  "en",  "eo",  "es",  "et",
+    "eu",  "fa",  "ff",  "fi",  "fil", "fo",  "fr",  "fur", "fy",  "ga",  "gd",  "gl",  "gsw",
+    "gu",  "guw", "gv",  "ha",  "haw", "he",  "hi",  "hr",  "hsb", "hu",  "hy",  "ia",  "id",
+    "ig",  "ii",  "in",  "io",  "is",  "it",  "iu",  "iw",  "ja",  "jbo", "jgo", "ji",  "jmc",
+    "jv",  "jw",  "ka",  "kab", "kaj", "kcg", "kde", "kea", "kk",  "kkj", "kl",  "km",  "kn",
+    "ko",  "ks",  "ksb", "ksh", "ku",  "kw",  "ky",  "lag", "lb",  "lg",  "lkt", "ln",  "lo",
+    "lt",  "lv",  "mas", "mg",  "mgo", "mk",  "ml",  "mn",  "mo",  "mr",  "ms",  "mt",  "my",
+    "nah", "naq", "nb",  "nd",  "ne",  "nl",  "nn",  "nnh", "no",  "nqo", "nr",  "nso", "ny",
+    "nyn", "om",  "or",  "os",  "osa", "pa",  "pap", "pcm", "pl",  "prg", "ps",  "pt",  "rm",
+    "ro",  "rof", "ru",  "rwk", "sah", "saq", "sat", "sc",  "scn", "sd",  "sdh", "se",  "seh",
+    "ses", "sg",  "sh",  "shi", "si",  "sk",  "sl",  "sma", "smi", "smj", "smn", "sms", "sn",
+    "so",  "sq",  "sr",  "ss",  "ssy", "st",  "su",  "sv",  "sw",  "syr", "ta",  "te",  "teo",
+    "th",  "ti",  "tig", "tk",  "tl",  "tn",  "to",  "tr",  "ts",  "tzm", "ug",  "uk",  "ur",
+    "uz",  "ve",  "vi",  "vo",  "vun", "wa",  "wae", "wo",  "xh",  "xog", "yi",  "yo",  "yue",
+    "zh",  "zu",
+};
+static_assert(std::is_sorted(std::begin(kPluralLanguages), std::end(kPluralLanguages)));
+
+bool IsPluralLanguage(std::string_view tag) {
+  return std::binary_search(std::begin(kPluralLanguages), std::end(kPluralLanguages), tag);
 }
 
 std::string NormalizeTag(std::string_view piece) {
@@ -43,9 +46,9 @@ std::string NormalizeTag(std::string_view piece) {
 
 // The piece, or the piece cut at one of its separators, names a language.
 bool KnownLanguage(const std::string& tag) {
-  if (PluralLanguages().count(tag)) return true;
+  if (IsPluralLanguage(tag)) return true;
   for (size_t cut = tag.find('-'); cut != std::string::npos; cut = tag.find('-', cut + 1)) {
-    if (PluralLanguages().count(std::string_view(tag).substr(0, cut))) return true;
+    if (IsPluralLanguage(std::string_view(tag).substr(0, cut))) return true;
   }
   return false;
 }

@@ -134,6 +134,8 @@ base::FormatArg ShowControlsIn(const base::FormatArg& value) {
 
 std::string Decolorize(std::string_view text) {
   std::string out(text);
+  // Every sequence starts with an escape; a table decolours each of its cells.
+  if (text.find('\x1b') == std::string_view::npos) return out;
   RE2::GlobalReplace(&out, ColorSequence(), "");
   return out;
 }
@@ -164,7 +166,6 @@ void Init(bool stdout_is_terminal) {
   (void)TerminalStdout();
   (void)TerminalStderr();
   TheState().stdout_is_terminal = stdout_is_terminal;
-  (void)ColorSequence();
   InitColorSupport();
 }
 
