@@ -35,12 +35,16 @@ Value Value::String(std::string s) {
   return v;
 }
 
+Value Value::MakeArray() { return MakeArray(Array()); }
+
 Value Value::MakeArray(Array items) {
   Value v;
   v.kind_ = Kind::kArray;
   v.items_ = std::move(items);
   return v;
 }
+
+Value Value::MakeObject() { return MakeObject(Object()); }
 
 Value Value::MakeObject(Object members) {
   Value v;

@@ -27,8 +27,13 @@ class Value {
   static Value Number(double d);  // shortest text that reads back to d
   static Value Integer(int64_t i);
   static Value String(std::string s);
-  static Value MakeArray(Array items = {});
-  static Value MakeObject(Object members = {});
+  // Overloads, not default arguments: clang checks a default argument "{}"
+  // of a list of Value while Value is incomplete, and from then on takes
+  // Value for a type without a default constructor.
+  static Value MakeArray();
+  static Value MakeArray(Array items);
+  static Value MakeObject();
+  static Value MakeObject(Object members);
 
   Kind kind() const { return kind_; }
   bool is_null() const { return kind_ == Kind::kNull; }

@@ -76,6 +76,29 @@ TEST(ReaderTest, FirstValueOnlyIgnoresTheRest) {
   EXPECT_FALSE(Read(R"({"a":1} {"b":2})").ok());
 }
 
+// A number at the top ends where JSON's number ends; what follows it is the
+// ignored rest, never part of the number's text.
+TEST(ReaderTest, FirstValueOnlyNumberEndsWhereJsonNumberEnds) {
+  const struct {
+    const char* text;
+    const char* number;
+  } cases[] = {
+      {"1+", "1"},
+      {"01", "0"},
+      {"-5-3", "-5"},
+      {"2e3e4", "2e3"},
+      {"1.5.2", "1.5"},
+      {"7e+2+", "7e+2"},
+      {"-0.25E-1x", "-0.25E-1"},
+  };
+  for (const auto& c : cases) {
+    auto r = Read(c.text, {.first_value_only = true});
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error.Text();
+    EXPECT_EQ(r.value.text(), c.number) << c.text;
+    EXPECT_TRUE(Read(Write(r.value).value).ok()) << c.text;
+  }
+}
+
 TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
   auto r = Read(
       "[\"a\xff\xfe"

@@ -56,7 +56,7 @@ auto ImageListing(frame::Operation<ImagesClient, ListParams, ListReply> list,
                   frame::Operation<ImagesClient, GetParams, GetReply> get) {
   using models::ImageReference;
   const HeadingTexts& h = Headings();
-  return frame::Listing{
+  return frame::ListingFor<decltype(list), decltype(&models::Images::Images), decltype(get)>{
       .progress =
           MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
       .group = &client::WexorIaas::WCloudImages,

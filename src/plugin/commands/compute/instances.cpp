@@ -76,7 +76,9 @@ base::Error Instances::List(const cli::Invocation& invocation) const {
   const HeadingTexts& h = Headings();
   return frame::RunListing(
       *this, invocation,
-      frame::Listing{
+      frame::ListingFor<decltype(&VMs::WcloudWvminstancesGetall),
+                        decltype(&models::WVMInstances::WvmInstances),
+                        decltype(&VMs::WcloudWvminstancesGet)>{
           .progress = MessageId("Listing instances under account {{.AccountName}} as user "
                                 "{{.Username}}..."),
           .group = &client::WexorIaas::WCloudwVMInstances,

@@ -67,6 +67,21 @@ struct Listing {
   std::string_view without_id = {};
 };
 
+// The Listing of the list operation type `List`, the references member
+// type `References` and the get operation type `Get`. Declarations name it,
+// as clang before 17 does not deduce the arguments of an aggregate.
+template <class List, class References, class Get>
+struct ListingTypeOf;
+template <class Group, class ListParams, class ListReply, class Container, class Reference,
+          class GetParams, class GetReply>
+struct ListingTypeOf<Operation<Group, ListParams, ListReply>,
+                     std::optional<models::RecordList<Reference>> Container::*,
+                     Operation<Group, GetParams, GetReply>> {
+  using type = Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply>;
+};
+template <class List, class References, class Get>
+using ListingFor = typename ListingTypeOf<List, References, Get>::type;
+
 // The list step of `listing` for one run of its command, `--long` and
 // `--json` read from the invocation.
 template <class Group, class ListParams, class ListReply, class Container, class Reference,

@@ -91,7 +91,8 @@ base::Error Networks::List(const cli::Invocation& invocation) const {
   const HeadingTexts& h = Headings();
   return frame::RunListing(
       *this, invocation,
-      frame::Listing{
+      frame::ListingFor<decltype(&Nets::WcloudNetworksGetall),
+                        decltype(&models::Networks::Networks), decltype(&Nets::WcloudNetworksGet)>{
           .progress = MessageId("Listing networks under account {{.AccountName}} as user "
                                 "{{.Username}}..."),
           .failure = MessageId("Failed to list networks."),

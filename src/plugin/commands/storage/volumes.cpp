@@ -47,7 +47,8 @@ template <class Params, class Reply>
 auto VolumeListing(frame::Operation<V, Params, Reply> list, Params params) {
   using models::VolumeReference;
   const HeadingTexts& h = Headings();
-  return frame::Listing{
+  return frame::ListingFor<decltype(list), decltype(&models::Volumes::Volumes),
+                           decltype(&V::WcloudCloudinstancesVolumesGet)>{
       .failure = kListFailed,
       .group = &client::WexorIaas::WCloudVolumes,
       .list = list,

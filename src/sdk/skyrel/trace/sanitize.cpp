@@ -9,10 +9,14 @@
 namespace sdk::skyrel::trace {
 namespace {
 
-// A JSON string value as JSON writes it: any character but a quotation mark
-// or a backslash, or a backslash and the character it escapes. So a value
-// may hold commas, quotation marks and braces.
-constexpr std::string_view kJsonString = R"re("(?:[^"\\]|\\(?s:.))*")re";
+// A JSON string value as JSON writes it, without its closing quotation
+// mark: any character but a quotation mark or a backslash, or a backslash and
+// the character it escapes. So a value may hold commas, quotation marks and
+// braces. The closing mark stays in the text, where it may open the next
+// member: a match that starts at a mark closing a string (`""token":"x`)
+// then cannot swallow the mark of the member after it, and a value cut off
+// by the end of the text is still hidden.
+constexpr std::string_view kJsonString = R"re("(?:[^"\\]|\\(?s:.))*)re";
 
 // A pattern, followed by kJsonString when it names a JSON member, and what
 // stands before and after the marker in its replacement.
@@ -23,17 +27,20 @@ struct Rule {
   const char* after;
 };
 
-// Applied in order, each over the whole text. The last two hide the object
-// storage keys that image import, export and capture send: the secret key,
-// and the access key that names the storage account and travels with it.
+// Applied in order, each over the whole text. The JSON members come first:
+// the header and form rules hide up to the end of a line or the next "&",
+// which may lie inside a member after them, and would leave the rest of its
+// value for no JSON rule to find. The secret, passcode and access key rules
+// hide the object storage keys that image import, export and capture send:
+// the secret key, and the access key that names the storage account and
+// travels with it.
 constexpr Rule kRules[] = {
+    {R"re((?i)"([^"]*(password|token|apikey)[^"_]*)":\s*)re", true, R"re("\1":")re", ""},
+    {R"re((?i)"([^"]*(?:secret|passcode|accesskey)[^"]*)":\s*)re", true, R"re("\1":")re", ""},
     {R"re((?m)^(Authorization|X-Auth\S*): .*)re", false, R"re(\1: )re", ""},
     {R"re((?i)(password|token|apikey|passcode)=[^&]*(&|$))re", false, R"re(\1=)re", R"re(\2)re"},
-    {R"re((?i)"([^"]*(password|token|apikey)[^"_]*)":\s*)re", true, R"re("\1":")re", R"re(")re"},
     {R"re((?i)((?:secret|passcode|accesskey)[A-Za-z0-9_.\-]*)=[^&]*(&|$))re", false, R"re(\1=)re",
      R"re(\2)re"},
-    {R"re((?i)"([^"]*(?:secret|passcode|accesskey)[^"]*)":\s*)re", true, R"re("\1":")re",
-     R"re(")re"},
 };
 
 struct CompiledRule {

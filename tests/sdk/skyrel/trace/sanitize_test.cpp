@@ -81,6 +81,22 @@ TEST(SanitizeTest, HidesWholeValuesWhateverTheyHold) {
   }
 }
 
+// A member is hidden whatever stands before it: a match that starts at a
+// quotation mark closing a string, a form rule whose value runs into the
+// member, a value that the end of the text cuts off.
+TEST(SanitizeTest, HidesAMemberWhateverStandsBeforeIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(""token":""password":"SK")",
+       R"(""token":"[PRIVATE DATA HIDDEN]"password":"[PRIVATE DATA HIDDEN]")"},
+      {R"(""token":"x, "secretKey":"SK"})",
+       R"(""token":"[PRIVATE DATA HIDDEN]"secretKey":"[PRIVATE DATA HIDDEN]"})"},
+      {R"(token="password":"a&SK")", "token=[PRIVATE DATA HIDDEN]"},
+      {R"(x=1&apikey={"secret":"a&SK"})", "x=1&apikey=[PRIVATE DATA HIDDEN]"},
+      {R"({"password":"SK)", R"({"password":"[PRIVATE DATA HIDDEN])"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
 TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {
   std::string body = "{\"items\":[";
   while (body.size() < 1024 * 1024) body += R"({"name":"image","id":"0123456789","size":1},)";
