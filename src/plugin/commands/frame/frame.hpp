@@ -160,7 +160,7 @@ struct Handler {
       if (!id) return base::Result<std::vector<Payload>>(base::Error::New(std::string(without_id)));
       auto got = fetch(*id);
       if (!got.ok()) return base::Result<std::vector<Payload>>(std::move(got.error));
-      fetched.push_back(PayloadOf(got.value));
+      fetched.push_back(got.value ? std::move(got.value->Payload) : Payload{});
     }
     return base::Result<std::vector<Payload>>(std::move(fetched));
   }
