@@ -13,8 +13,7 @@ output into a pipe that the script drains. The cases:
 
     50mb        50 MB of instance references as the service sends them
                 (addresses, health, dates, image, system type)
-    million     a million short references (identifier, name, status), about
-                63 MB
+    million     a million short references (identifier and name), 64 MB
     200mb       200 MB of the references of 50mb
 
 For each run it takes the wall time from start to end of the program, its
@@ -52,7 +51,7 @@ def full_reference(n):
 
 
 def short_reference(n):
-    return f'{{"wvmInstanceID":"inst-{n:07d}","serverName":"w-{n:07d}","status":"ACTIVE"}}'
+    return f'{{"wvmInstanceID":"inst-{n:07d}","serverName":"server-{n:07d}"}}'
 
 
 def listing(reference, size=None, count=None):
