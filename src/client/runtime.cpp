@@ -18,13 +18,22 @@ class EndOfInputError : public base::ErrorDetail {
 
 class JsonDecoder : public Consumer {
  public:
+  // `owned`, when given, is the reply's own body: it is released once read,
+  // before the records are decoded, so a large reply is not held three
+  // times over (text, tree and records) at once.
+  explicit JsonDecoder(std::string* owned = nullptr) : owned_(owned) {}
+
   base::Error Consume(std::string_view body, DecodeTarget& target) const override {
     if (base::TrimSpace(body).empty()) return EndOfInput();
     base::Result<base::json::Value> v =
         base::json::Read(body, base::json::ReadOptions{.first_value_only = true});
     if (!v.ok()) return v.error;
+    if (owned_ != nullptr && body.data() == owned_->data()) std::string().swap(*owned_);
     return target.FromJson(v.value);
   }
+
+ private:
+  std::string* owned_;
 };
 
 class TextDecoder : public Consumer {
@@ -300,6 +309,9 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
     return base::Error::New("no consumer: " + base::Quote(content_type));
   }
   if (!operation.Reader) return ReadResult();
+  if (consumer->second == JSONConsumer()) {
+    return operation.Reader->ReadResponse(reply.value, JsonDecoder(&reply.value.body));
+  }
   return operation.Reader->ReadResponse(reply.value, *consumer->second);
 }
 

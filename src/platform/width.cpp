@@ -32,6 +32,12 @@ int RuneWidth(char32_t code, bool east_asian) {
 int DisplayWidth(std::string_view text, bool east_asian) {
   int width = 0;
   for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++width;
+      ++i;
+      continue;
+    }
     const base::Rune r = base::DecodeRune(text, i);
     width += RuneWidth(r.code, east_asian);
     i += r.length;

@@ -1,5 +1,6 @@
 #include "platform/http/curl_transport.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <mutex>
@@ -75,8 +76,19 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
 }
 
+// A body is reserved whole when its length is announced, so a large one is
+// not copied as it grows; an announced length beyond this is not trusted
+// that far.
+constexpr size_t kMaxReserve = size_t{512} << 20;
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<Reply*>(user)->response.body.append(data, size * count);
+  auto* reply = static_cast<Reply*>(user);
+  std::string& body = reply->response.body;
+  if (body.empty() && reply->content_length) {
+    body.reserve(static_cast<size_t>(
+        std::min<uint64_t>(std::stoull(*reply->content_length), kMaxReserve)));
+  }
+  body.append(data, size * count);
   return size * count;
 }
 

@@ -28,12 +28,12 @@ base::Error FailGotError(const base::Error& error, UI& ui) {
   return FailWithError(text, ui);
 }
 
-base::Error WriteJSONText(const base::Result<std::string>& encoded, UI& ui) {
+base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui) {
   if (!encoded.ok()) {
     ActiveTraceLogger().Println({"Unable to unmarshal JSON response:\n", encoded.error.Text()});
     return cli::NewExitError("", 1);
   }
-  std::string text = encoded.value;
+  std::string& text = encoded.value;
   if (!text.empty() && !text.ends_with('\n')) text += '\n';
   if (base::Error e = ui.Writer().Write(text)) {
     ActiveTraceLogger().Println({"Unable to write to UI:\n", e.Text()});

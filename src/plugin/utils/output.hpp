@@ -27,7 +27,7 @@ base::Error FailGotError(const base::Error& error, UI& ui);
 // unmarshal JSON response:\n" and the error, a write failure "Unable to write
 // to UI:\n" and the error, to the trace; either returns the error that ends
 // the process with exit status 1, since the JSON never reached its reader.
-base::Error WriteJSONText(const base::Result<std::string>& encoded, UI& ui);
+base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui);
 
 // A record, a list or an open value as JSON with four blanks of indentation
 // per level and <, > and & escaped, followed by one line end; an absent

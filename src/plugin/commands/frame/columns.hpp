@@ -70,6 +70,7 @@ std::vector<std::string> ListHeadings(const std::vector<Column<T>>& columns) {
 template <class T>
 std::vector<std::string> ListCells(const std::vector<Column<T>>& columns, const T& record) {
   std::vector<std::string> cells;
+  cells.reserve(columns.size());
   for (const Column<T>& c : columns) {
     if (c.where != Where::kDetailOnly) cells.push_back(c.cell(record));
   }

@@ -41,9 +41,9 @@ base::Error Handler::FailGotUnder(std::string_view heading, const base::Error& e
 }
 
 void Handler::PrintList(std::vector<std::string> headings,
-                        const std::vector<std::vector<std::string>>& rows) const {
+                        std::vector<std::vector<std::string>> rows) const {
   std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table(std::move(headings));
-  for (const std::vector<std::string>& row : rows) table->Add(row);
+  for (std::vector<std::string>& row : rows) table->Add(std::move(row));
   table->Print();
 }
 

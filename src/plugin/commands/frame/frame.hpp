@@ -76,7 +76,7 @@ struct Handler {
 
   // A table under `headings` with one row per item, in order.
   void PrintList(std::vector<std::string> headings,
-                 const std::vector<std::vector<std::string>>& rows) const;
+                 std::vector<std::vector<std::string>> rows) const;
   // A table under two empty headings with one label and value per row.
   void PrintDetail(const std::vector<DetailRow>& rows) const;
 
@@ -85,11 +85,12 @@ struct Handler {
   template <class T>
   void PrintTable(const std::vector<Column<T>>& columns,
                   const std::vector<std::optional<T>>& records) const {
-    std::vector<std::vector<std::string>> rows;
+    static const T empty{};
+    std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table(ListHeadings(columns));
     for (const std::optional<T>& record : records) {
-      rows.push_back(ListCells(columns, record.value_or(T{})));
+      table->Add(ListCells(columns, record ? *record : empty));
     }
-    PrintList(ListHeadings(columns), rows);
+    table->Print();
   }
   // The detail view of `record` under `columns`.
   template <class T>
@@ -159,7 +160,7 @@ struct Handler {
       if (!id) return base::Result<std::vector<Payload>>(base::Error::New(std::string(without_id)));
       auto got = fetch(*id);
       if (!got.ok()) return base::Result<std::vector<Payload>>(std::move(got.error));
-      fetched.push_back(PayloadOf(got.value));
+      fetched.push_back(got.value ? std::move(got.value->Payload) : Payload{});
     }
     return base::Result<std::vector<Payload>>(std::move(fetched));
   }

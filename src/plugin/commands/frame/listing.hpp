@@ -98,17 +98,23 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
   handler.ProgressUnlessJSON(invocation, listing.progress, listing.progress_values);
   const auto listed = handler.Call(group, listing.list, listing.list_params);
   if (!listed.ok()) return fail(listed.error);
-  const models::RecordList<Reference> references =
-      (PayloadOf(listed.value).value_or(Container{}).*listing.references)
-          .value_or(models::RecordList<Reference>{});
+  // The listed references stay where the reply holds them: a listing may be
+  // large.
+  static const models::RecordList<Reference> none;
+  const models::RecordList<Reference>* references = &none;
+  if (listed.value && listed.value->Payload) {
+    const auto& held = (*listed.value->Payload).*listing.references;
+    if (held) references = &*held;
+  }
   if (!invocation.Bool("long")) {
     if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value);
-    handler.PrintTable(listing.short_columns, references);
+    handler.PrintTable(listing.short_columns, *references);
     return {};
   }
 
   std::vector<std::optional<std::string>> ids;
-  for (const std::optional<Reference>& entry : references) {
+  ids.reserve(references->size());
+  for (const std::optional<Reference>& entry : *references) {
     ids.push_back(entry ? (*entry).*listing.id : std::nullopt);
   }
   const auto fetch = [&](const std::string& id) {

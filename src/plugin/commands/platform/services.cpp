@@ -35,7 +35,7 @@ base::Error Services::List(const cli::Invocation& invocation) const {
   for (const utils::ResourceInstance& instance : listed.value) {
     rows.push_back({instance.CRN.String(), instance.Name});
   }
-  PrintList({Headings().ID, Headings().Name}, rows);
+  PrintList({Headings().ID, Headings().Name}, std::move(rows));
   return {};
 }
 

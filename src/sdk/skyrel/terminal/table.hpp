@@ -32,14 +32,23 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  void RaiseWidths(const std::vector<std::string>& cells, bool east_asian);
-  void PrintLine(const std::vector<std::string>& cells, bool heading, bool east_asian);
+  // A cell of one printed line, with its width measured once.
+  struct Cell {
+    std::string text;
+    int width = 0;
+  };
+  using Line = std::vector<Cell>;
+
+  Cell Measured(std::string text) const;
+  void RaiseWidths(const Line& cells);
+  void AppendLine(std::string& out, const Line& cells, bool heading) const;
 
   platform::OutputStream& writer_;
-  std::vector<std::string> headers_;
+  const bool east_asian_;
+  Line headers_;
   bool header_printed_ = false;
   std::vector<int> max_sizes_;
-  std::vector<std::vector<std::string>> rows_;
+  std::vector<Line> lines_;
 };
 
 std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers);

@@ -165,6 +165,27 @@ TEST_F(TableTest, ShortLongAndEmptyRows) {
             "1      2   3   extra   cells   \n");
 }
 
+// Far more lines than one write takes, over two prints: every line arrives
+// once and in order.
+TEST_F(TableTest, AListingOfManyRowsIsWrittenWholeAndInOrder) {
+  // Identifiers of seven characters come before the first print, so the
+  // first column is seven wide throughout.
+  const auto line = [](const std::string& first, const std::string& second) {
+    return first + std::string(7 - first.size(), ' ') + "   " + second + "   \n";
+  };
+  std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+  std::string want = line("ID", "Name");
+  for (int i = 0; i < 20000; ++i) {
+    const std::string id = "i-" + std::to_string(i % 10000 + 1000);
+    const bool two_lines = i % 7 == 0;
+    t->Add({id, two_lines ? "two\nlines" : "n"});
+    want += two_lines ? line(id, "two") + line("", "lines") : line(id, "n");
+    if (i == 9999) t->Print();
+  }
+  t->Print();
+  EXPECT_EQ(out.text(), want);
+}
+
 TEST_F(TableTest, ATwoColumnObjectTable) {
   std::unique_ptr<Table> t = NewTable(out, {"", ""});
   t->Add({"ID", "7"});
