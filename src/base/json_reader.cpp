@@ -1,8 +1,11 @@
 #include "base/json_reader.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -11,36 +14,17 @@ namespace base::json {
 namespace {
 
 constexpr size_t kMaxDepth = 10000;
+// Objects up to this size find a repeated key by a scan; larger ones keep an
+// index of their keys.
+constexpr size_t kScanLimit = 16;
 
-// The texts of the number tokens of `text`, in order. nlohmann hands
-// integers over as values only, and the k-th number event of a successful
-// parse is the k-th number token outside strings.
-std::vector<std::string> NumberTokens(const std::string& text) {
-  std::vector<std::string> numbers;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
-      size_t j = i;
-      while (j < text.size() &&
-             (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '-' ||
-              text[j] == '+' || text[j] == '.' || text[j] == 'e' || text[j] == 'E')) {
-        ++j;
-      }
-      numbers.push_back(text.substr(i, j - i));
-      i = j - 1;
-    }
-  }
-  return numbers;
-}
+// A text in which bytes that are not UTF-8 and surrogate escapes without
+// their partner were replaced by U+FFFD, and where each replaced byte stood.
+struct Mended {
+  std::string text;
+  // The offset in `text` of each replacement of a byte, with that byte.
+  std::vector<std::pair<size_t, unsigned char>> bytes;
+};
 
 int HexValue(std::string_view hex) {
   int v = 0;
@@ -59,53 +43,87 @@ int HexValue(std::string_view hex) {
   return v;
 }
 
-// The \uXXXX value at `at` (the backslash), or -1.
-int EscapeAt(const std::string& text, size_t at) {
+// The value of the \uXXXX escape at `at` (the backslash), or -1.
+int EscapeAt(std::string_view text, size_t at) {
   if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-  return HexValue(std::string_view(text).substr(at + 2, 4));
+  return HexValue(text.substr(at + 2, 4));
 }
 
-// A surrogate escape without its partner is valid JSON text that nlohmann
-// refuses; it reads as U+FFFD, like a byte that is not UTF-8. The escape
-// keeps its length, so error positions stay right.
-void MendLoneSurrogates(std::string& text) {
+// Nothing when the text needs no mending. A surrogate escape keeps its
+// length, so only replaced bytes move what follows them.
+std::optional<Mended> Mend(std::string_view text) {
+  Mended out;
+  out.text.reserve(text.size() + 16);
+  bool changed = false;
   bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!in_string) {
-      in_string = text[i] == '"';
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const Rune r = DecodeRune(text, i);
+      if (r.valid) {
+        out.text.append(text.substr(i, r.length));
+      } else {
+        out.bytes.emplace_back(out.text.size(), c);
+        AppendUtf8(out.text, 0xFFFD);
+        changed = true;
+      }
+      i += r.length;
       continue;
     }
-    if (text[i] == '"') {
-      in_string = false;
+    if (c == '"') {
+      in_string = !in_string;
+    } else if (c == '\\' && in_string) {
+      const int unit = EscapeAt(text, i);
+      const int next = EscapeAt(text, i + 6);
+      if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+        out.text.append(text.substr(i, 12));  // a pair
+        i += 12;
+      } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        out.text += "\\ufffd";
+        changed = true;
+        i += 6;
+      } else {
+        // The escaped character goes with the backslash, a quotation mark
+        // too; a byte that is not ASCII is looked at on its own.
+        out.text += '\\';
+        ++i;
+        if (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) out.text += text[i++];
+      }
       continue;
     }
-    if (text[i] != '\\') continue;
-    const int unit = EscapeAt(text, i);
-    if (unit < 0xD800 || unit > 0xDFFF) {
-      ++i;  // the escaped character
-      continue;
-    }
-    const int next = EscapeAt(text, i + 6);
-    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-      i += 11;  // a pair
-      continue;
-    }
-    text.replace(i + 2, 4, "fffd");
-    i += 5;
+    out.text += static_cast<char>(c);
+    ++i;
   }
+  if (!changed) return std::nullopt;
+  return out;
 }
 
-// Builds a Value tree from nlohmann's SAX events, keeping number texts and
+// Builds a Value tree from the library's events, keeping number texts and
 // member order.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit Builder(std::vector<std::string> numbers) : numbers_(std::move(numbers)) {}
+  // `mended` tells the bytes that `text` stands in for, when it was mended.
+  Builder(std::string_view text, const Mended* mended) : text_(text), mended_(mended) {}
 
   bool null() override { return Put(Value::Null()); }
   bool boolean(bool b) override { return Put(Value::Bool(b)); }
-  bool number_integer(number_integer_t) override { return PutNumber(); }
-  bool number_unsigned(number_unsigned_t) override { return PutNumber(); }
-  bool number_float(number_float_t, const string_t&) override { return PutNumber(); }
+  // Integers come as values only. The text of an integer token is the
+  // decimal form of its value (an integer beyond 64 bits comes as a float,
+  // with its text), save "-0": the one zero that comes as a signed integer.
+  bool number_integer(number_integer_t i) override {
+    return Put(Value::NumberText(i == 0 ? "-0" : std::to_string(i)));
+  }
+  bool number_unsigned(number_unsigned_t u) override {
+    return Put(Value::NumberText(std::to_string(u)));
+  }
+  bool number_float(number_float_t, const string_t& token) override {
+    std::string text = token;
+    // The library spells the decimal point as the C locale of the moment.
+    for (char& c : text) {
+      if ((c < '0' || c > '9') && c != 'e' && c != 'E' && c != '+' && c != '-') c = '.';
+    }
+    return Put(Value::NumberText(std::move(text)));
+  }
   bool string(string_t& s) override { return Put(Value::String(std::move(s))); }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return Push(Value::MakeObject()); }
@@ -125,7 +143,6 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return false;
   }
 
-  void set_text(const std::string* text) { text_ = text; }
   const std::string& failure() const { return failure_; }
   Value Take() { return std::move(root_); }
 
@@ -133,16 +150,37 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   struct Frame {
     Value value;
     std::string key;
-    // Where each key of an object stands, so a repeated key is found without
-    // a scan of all members.
+    // Where each key of a large object stands.
     std::unordered_map<std::string, size_t> places;
+
+    // The place of `k` among the members, or the number of members.
+    size_t PlaceOf(const std::string& k) {
+      const Value::Object& members = value.members();
+      if (members.size() <= kScanLimit) {
+        for (size_t i = 0; i < members.size(); ++i) {
+          if (members[i].first == k) return i;
+        }
+        return members.size();
+      }
+      if (places.empty()) {
+        for (size_t i = 0; i < members.size(); ++i) places.emplace(members[i].first, i);
+      }
+      const auto it = places.find(k);
+      return it == places.end() ? members.size() : it->second;
+    }
   };
 
   std::string Describe(size_t position, const std::string& token) const {
-    // nlohmann counts the position one past the offending byte.
+    // The library counts the position one past the offending byte.
     const size_t at = position > 0 ? position - 1 : 0;
-    if (token == "<end of input>" || at >= text_->size()) return "unexpected end of JSON input";
-    const auto c = static_cast<unsigned char>((*text_)[at]);
+    if (token == "<end of input>" || at >= text_.size()) return "unexpected end of JSON input";
+    auto c = static_cast<unsigned char>(text_[at]);
+    if (mended_ != nullptr) {
+      // A replacement outside a string stands for the byte it replaced.
+      const auto& bytes = mended_->bytes;
+      const auto it = std::lower_bound(bytes.begin(), bytes.end(), std::make_pair(at, uint8_t{0}));
+      if (it != bytes.end() && it->first == at) c = it->second;
+    }
     if (c >= 0x20 && c < 0x7F && c != '\'') {
       return std::string("invalid character '") + static_cast<char>(c) + "' in JSON text";
     }
@@ -150,10 +188,6 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return std::string("invalid character '\\x") + kHex[c >> 4] + kHex[c & 0xF] + "' in JSON text";
   }
 
-  bool PutNumber() {
-    if (next_number_ >= numbers_.size()) return false;
-    return Put(Value::NumberText(std::move(numbers_[next_number_++])));
-  }
   bool Push(Value v) {
     if (stack_.size() >= kMaxDepth) {
       failure_ = "exceeded max depth";
@@ -168,18 +202,19 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       return true;
     }
     Frame& top = stack_.back();
-    if (top.value.is_object()) {
-      Value::Object& members = top.value.members();
-      auto [at, added] = top.places.try_emplace(top.key, members.size());
-      if (added) {
-        members.emplace_back(std::move(top.key), std::move(v));
-      } else {
-        members[at->second].second = std::move(v);
-      }
-      top.key.clear();
-    } else {
+    if (!top.value.is_object()) {
       top.value.items().push_back(std::move(v));
+      return true;
     }
+    Value::Object& members = top.value.members();
+    const size_t at = top.PlaceOf(top.key);
+    if (at < members.size()) {
+      members[at].second = std::move(v);
+    } else {
+      if (!top.places.empty()) top.places.emplace(top.key, at);
+      members.emplace_back(std::move(top.key), std::move(v));
+    }
+    top.key.clear();
     return true;
   }
   bool Pop() {
@@ -188,28 +223,35 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return Put(std::move(v));
   }
 
-  std::vector<std::string> numbers_;
-  size_t next_number_ = 0;
-  const std::string* text_ = nullptr;
+  std::string_view text_;
+  const Mended* mended_;
   std::vector<Frame> stack_;
   Value root_;
   std::string failure_;
 };
 
-}  // namespace
-
-Result<Value> Read(std::string_view text, ReadOptions options) {
-  std::string valid = ToValidUtf8(text);
-  MendLoneSurrogates(valid);
-  Builder builder(NumberTokens(valid));
-  builder.set_text(&valid);
-  const bool ok = nlohmann::json::sax_parse(valid, &builder, nlohmann::json::input_format_t::json,
+Result<Value> Parse(std::string_view text, ReadOptions options, const Mended* mended) {
+  Builder builder(text, mended);
+  const bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,
                                             /*strict=*/!options.first_value_only);
   if (!ok) {
     return Error::New(builder.failure().empty() ? "unexpected end of JSON input"
                                                 : builder.failure());
   }
   return builder.Take();
+}
+
+}  // namespace
+
+Result<Value> Read(std::string_view text, ReadOptions options) {
+  // The library checks the UTF-8 of every string and every surrogate escape
+  // as it reads, so a text that it takes needs no mending. Only a text that
+  // it refuses is looked at again, and read once more if mending changes it.
+  Result<Value> read = Parse(text, options, nullptr);
+  if (read.ok()) return read;
+  const std::optional<Mended> mended = Mend(text);
+  if (!mended) return read;
+  return Parse(mended->text, options, &*mended);
 }
 
 }  // namespace base::json

@@ -13,7 +13,8 @@ struct ReadOptions {
   bool first_value_only = false;
 };
 
-// Parses JSON text. Bytes that are not valid UTF-8 are read as U+FFFD.
+// Parses JSON text. Bytes that are not valid UTF-8, and surrogate escapes
+// without their partner, are read as U+FFFD.
 // Errors: "unexpected end of JSON input", "invalid character 'x' ...".
 Result<Value> Read(std::string_view text, ReadOptions options = {});
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/strings.hpp"
 
@@ -61,52 +62,91 @@ std::string FormatNumber(double d) {
   return out;
 }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighs = 0x8080808080808080;
+
+// Whether a byte of `w` is zero; it never misses one.
+constexpr uint64_t HasZeroByte(uint64_t w) { return (w - kOnes) & ~w & kHighs; }
+
+// Whether a byte of `w` needs more than a copy into a JSON string: one that
+// is not ASCII, a control character, a quotation mark or a backslash, and
+// with `html` "<", ">" and "&". It may say so of a word that has none.
+bool NeedsEscaping(uint64_t w, bool html) {
+  uint64_t care = (w | ((w - kOnes * 0x20) & ~w)) & kHighs;
+  care |= HasZeroByte(w ^ (kOnes * '"')) | HasZeroByte(w ^ (kOnes * '\\'));
+  if (html) {
+    care |= HasZeroByte(w ^ (kOnes * '<')) | HasZeroByte(w ^ (kOnes * '>')) |
+            HasZeroByte(w ^ (kOnes * '&'));
+  }
+  return care != 0;
+}
+
+bool IsPlain(unsigned char c, bool html) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' &&
+         !(html && (c == '<' || c == '>' || c == '&'));
+}
+
+}  // namespace
+
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  // Runs of bytes that need no escape are copied whole, found a word at a
+  // time.
+  size_t run = 0;
   for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (c < 0x20 || (escape_html && (c == '<' || c == '>' || c == '&'))) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-          } else {
-            out += static_cast<char>(c);
-          }
+    if (i + sizeof(uint64_t) <= s.size()) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, sizeof w);
+      if (!NeedsEscaping(w, escape_html)) {
+        i += sizeof w;
+        continue;
       }
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (IsPlain(c, escape_html)) {
       ++i;
       continue;
     }
-    Rune r = DecodeRune(s, i);
-    if (!r.valid) {
-      out += "\\ufffd";
-    } else if (r.code == 0x2028) {
-      out += "\\u2028";
-    } else if (r.code == 0x2029) {
-      out += "\\u2029";
-    } else {
-      out.append(s.substr(i, r.length));
+    if (c >= 0x80) {
+      const Rune r = DecodeRune(s, i);
+      if (r.valid && r.code != 0x2028 && r.code != 0x2029) {
+        i += r.length;
+        continue;
+      }
+      out.append(s.substr(run, i - run));
+      out += !r.valid ? "\\ufffd" : r.code == 0x2028 ? "\\u2028" : "\\u2029";
+      i += r.length;
+      run = i;
+      continue;
     }
-    i += r.length;
+    out.append(s.substr(run, i - run));
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    run = ++i;
   }
+  out.append(s.substr(run));
   out += '"';
 }
 

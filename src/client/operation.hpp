@@ -15,9 +15,9 @@
 
 #include "client/runtime.hpp"
 #include "models/error.hpp"
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 #include "models/record.hpp"
-#include "models/validation.hpp"
+#include "models/record.hpp"
 
 namespace client {
 

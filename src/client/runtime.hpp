@@ -21,8 +21,11 @@
 #include "platform/http/message.hpp"
 #include "platform/http/round_trip.hpp"
 
-namespace models {
+namespace base::record {
 class FormatRegistry;
+}
+namespace models {
+using base::record::FormatRegistry;
 }
 
 namespace client {

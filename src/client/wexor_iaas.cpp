@@ -1,6 +1,6 @@
 #include "client/wexor_iaas.hpp"
 
-#include "models/validation.hpp"
+#include "models/record.hpp"
 
 namespace client {
 

@@ -1,6 +1,6 @@
 #include "models/hardware_platform.hpp"
 
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 
 namespace models {
 

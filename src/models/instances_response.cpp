@@ -1,11 +1,10 @@
 #include "models/instances_response.hpp"
 
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 
-namespace models {
-
-base::Error Codec<sdk::skyrel::crn::CRN>::Read(const base::json::Value& v,
-                                               sdk::skyrel::crn::CRN& out, ReadContext& c) {
+base::Error base::record::Codec<sdk::skyrel::crn::CRN>::Read(const base::json::Value& v,
+                                                             sdk::skyrel::crn::CRN& out,
+                                                             ReadContext& c) {
   if (!v.is_string() && !v.is_null()) return c.Mismatch(v, TypeName());
   // Null reads as the empty text; a text that does not parse gives the empty
   // CRN and the failure.
@@ -14,6 +13,8 @@ base::Error Codec<sdk::skyrel::crn::CRN>::Read(const base::json::Value& v,
   out = std::move(parsed.value);
   return parsed.error;
 }
+
+namespace models {
 
 const Descriptor& Describe(const Instance*) {
   using R = Instance;

@@ -3,17 +3,17 @@
 #include "models/record.hpp"
 #include "sdk/skyrel/crn/crn.hpp"
 
-namespace models {
-
 // A CRN is written and read as its text (the empty CRN as nine colons, which
 // do not read back); a text that does not parse makes the reading fail.
 template <>
-struct Codec<sdk::skyrel::crn::CRN> {
+struct base::record::Codec<sdk::skyrel::crn::CRN> {
   static std::string TypeName() { return "crn.CRN"; }
   static void Write(base::json::Writer& w, const sdk::skyrel::crn::CRN& v) { w.String(v.String()); }
   static base::Error Read(const base::json::Value& v, sdk::skyrel::crn::CRN& out, ReadContext& c);
   static bool IsEmpty(const sdk::skyrel::crn::CRN& v) { return v == sdk::skyrel::crn::CRN{}; }
 };
+
+namespace models {
 
 // One resource instance of the platform's resource-controller listing, in
 // the platform's own member names.

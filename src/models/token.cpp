@@ -1,6 +1,6 @@
 #include "models/token.hpp"
 
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 
 namespace models {
 

@@ -1,6 +1,6 @@
 #include "models/w_vm_instance_create.hpp"
 
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 
 namespace models {
 

@@ -86,6 +86,71 @@ TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
             "b");
 }
 
+// Each byte that is not part of valid UTF-8 reads as U+FFFD inside a string,
+// keys included; outside a string it is the character that stops the read.
+TEST(ReaderTest, Utf8BoundariesInsideAndOutsideStrings) {
+  const std::string r = "\xef\xbf\xbd";
+  struct Case {
+    std::string json;
+    std::string want;  // the string read, or the failure
+  };
+  const Case cases[] = {
+      {"[\"a\xc3\"]", "a" + r},           // a two-byte sequence cut short
+      {"[\"\xe2\x82\"]", r + r},          // a three-byte one
+      {"[\"\xf0\x9f\x98\"]", r + r + r},  // a four-byte one
+      {"[\"\xc0\xaf\"]", r + r},          // overlong forms
+      {"[\"\xe0\x80\xaf\"]", r + r + r},
+      {"[\"\xed\xa0\x80\"]", r + r + r},               // a surrogate encoded as UTF-8
+      {"[\"\xf4\x8f\xbf\xbf\"]", "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the largest
+      {"[\"\xf4\x90\x80\x80\"]", r + r + r + r},       // beyond it
+      {"[\"\xf5\xff\x80\"]", r + r + r},
+      {"[\"\\\"\xff\\ud800\\\\\"]", "\"" + r + r + "\\"},
+      {"[\"\xc3\xa9\"]", "\xc3\xa9"},
+      {"[\"a\xc3", "unexpected end of JSON input"},  // cut short at the end of the input
+      {"[\"a\xe2\x82", "unexpected end of JSON input"},
+      {"[1,\xff]", "invalid character '\\xff' in JSON text"},
+      {"[\"\xff\",\xc3]", "invalid character '\\xc3' in JSON text"},
+      {"[\"\xff\" }", "invalid character '}' in JSON text"},
+  };
+  for (const Case& c : cases) {
+    auto read = Read(c.json);
+    const std::string got = read.ok() ? read.value.items()[0].text() : read.error.Text();
+    EXPECT_EQ(got, c.want) << c.json;
+  }
+  auto key = Read("{\"k\xff\":1}");
+  ASSERT_TRUE(key.ok());
+  EXPECT_EQ(key.value.members()[0].first, "k" + r);
+}
+
+TEST(ReaderTest, EveryNumberKeepsItsText) {
+  for (const char* number : {"0", "-0", "-0.0", "7", "-7", "1E+2", "1.5e-7", "-9223372036854775808",
+                             "-9223372036854775809", "18446744073709551615", "18446744073709551616",
+                             "123456789012345678901234567890"}) {
+    auto r = Read(std::string("[") + number + "]");
+    ASSERT_TRUE(r.ok()) << number;
+    EXPECT_EQ(r.value.items()[0].text(), number);
+  }
+}
+
+// Small objects find a repeated key by a scan, larger ones by an index built
+// on the way: the member that repeats an earlier one keeps the earlier place
+// on either side of that change.
+TEST(ReaderTest, RepeatedKeysAroundTheSizeWhereObjectsIndexTheirKeys) {
+  for (int size = 14; size <= 19; ++size) {
+    for (int repeated : {0, size - 1}) {
+      std::string text = "{";
+      for (int i = 0; i < size; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+      text += "\"k" + std::to_string(repeated) + "\":\"again\",\"last\":true}";
+      auto r = Read(text);
+      ASSERT_TRUE(r.ok()) << text;
+      ASSERT_EQ(r.value.members().size(), static_cast<size_t>(size) + 1) << text;
+      EXPECT_EQ(r.value.members()[repeated].second.text(), "again") << text;
+      EXPECT_EQ(r.value.members().back().first, "last") << text;
+    }
+  }
+}
+
 TEST(ReaderTest, SurrogateEscapesWithoutTheirPartnerReadAsReplacement) {
   const std::string replacement = "\xef\xbf\xbd";
   struct Case {

@@ -102,6 +102,42 @@ TEST(WriterTest, StringEscapes) {
   }
 }
 
+// Plain bytes are skipped a word at a time: a byte that needs escaping is
+// found at every place within and across words, among plain neighbours at
+// the edges of the classes that need it.
+TEST(WriterTest, EscapesFoundAtEveryOffset) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\"", R"(\")"},
+      {"\\", R"(\\)"},
+      {"\n", R"(\n)"},
+      {std::string(1, '\0'), R"(\u0000)"},
+      {"\x1f", R"(\u001f)"},
+      {"<", R"(\u003c)"},
+      {">", R"(\u003e)"},
+      {"&", R"(\u0026)"},
+      {"\xff", R"(\ufffd)"},
+      {"\x80", R"(\ufffd)"},
+      {"\xe4\xb8", R"(\ufffd\ufffd)"},
+      {"\xe2\x80\xa8", R"(\u2028)"},
+      {"\xc3\xa9", "\xc3\xa9"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+  };
+  const std::string plain = " !#%'=?[]~\x7f";
+  for (const auto& [special, escaped] : specials) {
+    for (size_t at = 0; at <= 17; ++at) {
+      std::string before, after;
+      for (size_t i = 0; i < at; ++i) before += plain[i % plain.size()];
+      for (size_t i = at; i < 17; ++i) after += plain[i % plain.size()];
+      std::string out;
+      AppendQuoted(out, before + special + after, true);
+      EXPECT_EQ(out, "\"" + before + escaped + after + "\"") << at << ": " << escaped;
+    }
+  }
+  std::string out;
+  AppendQuoted(out, "0123456789<abcdef>&", false);
+  EXPECT_EQ(out, R"("0123456789<abcdef>&")");
+}
+
 Value Sample() {
   return Value::MakeObject({
       {"b", Value::MakeArray({Value::Integer(1), Value::String("x")})},

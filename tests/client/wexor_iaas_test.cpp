@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "models/validation.hpp"
+#include "models/record.hpp"
 #include "support/fake_round_trip.hpp"
 
 namespace client {

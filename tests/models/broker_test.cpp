@@ -5,14 +5,14 @@
 #include "models/service_binding.hpp"
 #include "models/service_instance.hpp"
 #include "models/service_instance_provision.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
 
 Service ValidService() {
   Service s;

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/format.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
 
 TEST(ErrorRecordTest, ReadWrittenAndRendered) {
   Error e = Read<Error>(R"({"code":409,"description":"d","error":"e","message":"m","x":1})");

@@ -4,15 +4,15 @@
 
 #include "models/snapshot.hpp"
 #include "models/task.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 constexpr const char* kEvent = R"({"eventID":"e1","action":"create","level":"info",
   "message":"created","resource":"pvm-instance","time":"2019-05-01T12:00:00.000000Z",

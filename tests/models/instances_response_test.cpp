@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 constexpr const char* kCrn = "crn:v1:bluemix:public:wexor-iaas:us-south:a/acc123:inst-1::";
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "models/hardware_platform.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 constexpr const char* kSite = R"({"region":"us-south","hosts":[
   {"hostname":"host-a","ipAddress":"10.0.0.1",

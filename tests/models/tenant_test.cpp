@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 TEST(SSHKeyTest, BodyAndChecks) {
   SSHKey k;

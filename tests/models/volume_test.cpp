@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "models/storage_type.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
 
 TEST(CreateDataVolumeTest, BodyAsVolumeCreateSendsIt) {
   CreateDataVolume v;

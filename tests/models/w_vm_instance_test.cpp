@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "models/w_vm_instance_create.hpp"
-#include "record_testing.hpp"
+#include "support/records.hpp"
 
 namespace models {
 namespace {
 
-using testing::Check;
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using testing_support::Check;
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 // The body that instance creation sends with only its argument and the
 // flags for image, memory, networks, processors and processor type.

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "base/json_value.hpp"
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 #include "models/instances_response.hpp"
 #include "platform/environment.hpp"
 #include "plugin/utils/service.hpp"

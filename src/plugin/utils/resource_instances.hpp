@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "models/descriptor.hpp"
+#include "models/record.hpp"
 #include "plugin/api/api.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/crn/crn.hpp"

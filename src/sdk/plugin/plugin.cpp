@@ -1,6 +1,7 @@
 #include "sdk/plugin/plugin.hpp"
 
-#include "base/json_writer.hpp"
+#include "base/record/fields.hpp"
+#include "base/record/record.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -11,76 +12,82 @@ std::vector<std::string> NameThen(const std::string& name, const Names& others) 
   return out;
 }
 
-// Writes an optional list: null when absent, else an array of its items.
-template <class T, class WriteItem>
-void WriteList(base::json::Writer& w, std::string_view key,
-               const std::optional<std::vector<T>>& list, WriteItem write_item) {
-  w.Key(key);
-  if (!list) {
-    w.Null();
-    return;
-  }
-  w.BeginArray();
-  for (const T& item : *list) write_item(w, item);
-  w.EndArray();
-}
-
-void WriteString(base::json::Writer& w, const std::string& s) { w.String(s); }
-
-void WriteText(base::json::Writer& w, std::string_view key, const std::string& value) {
-  w.Key(key);
-  w.String(value);
-}
-
-void WriteBool(base::json::Writer& w, std::string_view key, bool value) {
-  w.Key(key);
-  w.Bool(value);
-}
-
-void WriteVersion(base::json::Writer& w, std::string_view key, const VersionType& v) {
-  w.Key(key);
-  w.BeginObject();
-  w.Key("Major");
-  w.Int(v.Major);
-  w.Key("Minor");
-  w.Int(v.Minor);
-  w.Key("Build");
-  w.Int(v.Build);
-  w.EndObject();
-}
-
-void WriteFlag(base::json::Writer& w, const Flag& f) {
-  w.BeginObject();
-  WriteText(w, "Name", f.Name);
-  WriteText(w, "Description", f.Description);
-  WriteBool(w, "HasValue", f.HasValue);
-  WriteBool(w, "Hidden", f.Hidden);
-  w.EndObject();
-}
-
-void WriteNamespace(base::json::Writer& w, const Namespace& n) {
-  w.BeginObject();
-  WriteText(w, "ParentName", n.ParentName);
-  WriteText(w, "Name", n.Name);
-  WriteList(w, "Aliases", n.Aliases, WriteString);
-  WriteText(w, "Description", n.Description);
-  w.EndObject();
-}
-
-void WriteCommand(base::json::Writer& w, const Command& c) {
-  w.BeginObject();
-  WriteText(w, "Namespace", c.Namespace);
-  WriteText(w, "Name", c.Name);
-  WriteText(w, "Alias", c.Alias);
-  WriteList(w, "Aliases", c.Aliases, WriteString);
-  WriteText(w, "Description", c.Description);
-  WriteText(w, "Usage", c.Usage);
-  WriteList(w, "Flags", c.Flags, WriteFlag);
-  WriteBool(w, "Hidden", c.Hidden);
-  w.EndObject();
-}
-
 }  // namespace
+
+using base::record::Always;
+using base::record::Descriptor;
+
+const Descriptor& Describe(const VersionType*) {
+  using R = VersionType;
+  static const Descriptor d{
+      "VersionType",
+      {Always<&R::Major>("Major"), Always<&R::Minor>("Minor"), Always<&R::Build>("Build")},
+  };
+  return d;
+}
+
+const Descriptor& Describe(const Flag*) {
+  using R = Flag;
+  static const Descriptor d{
+      "Flag",
+      {
+          Always<&R::Name>("Name"),
+          Always<&R::Description>("Description"),
+          Always<&R::HasValue>("HasValue"),
+          Always<&R::Hidden>("Hidden"),
+      },
+  };
+  return d;
+}
+
+const Descriptor& Describe(const Command*) {
+  using R = Command;
+  static const Descriptor d{
+      "Command",
+      {
+          Always<&R::Namespace>("Namespace"),
+          Always<&R::Name>("Name"),
+          Always<&R::Alias>("Alias"),
+          Always<&R::Aliases>("Aliases"),
+          Always<&R::Description>("Description"),
+          Always<&R::Usage>("Usage"),
+          Always<&R::Flags>("Flags"),
+          Always<&R::Hidden>("Hidden"),
+      },
+  };
+  return d;
+}
+
+const Descriptor& Describe(const Namespace*) {
+  using R = Namespace;
+  static const Descriptor d{
+      "Namespace",
+      {
+          Always<&R::ParentName>("ParentName"),
+          Always<&R::Name>("Name"),
+          Always<&R::Aliases>("Aliases"),
+          Always<&R::Description>("Description"),
+      },
+  };
+  return d;
+}
+
+const Descriptor& Describe(const PluginMetadata*) {
+  using R = PluginMetadata;
+  static const Descriptor d{
+      "PluginMetadata",
+      {
+          Always<&R::Name>("Name"),
+          Always<&R::Aliases>("Aliases"),
+          Always<&R::Version>("Version"),
+          Always<&R::MinCliVersion>("MinCliVersion"),
+          Always<&R::Namespaces>("Namespaces"),
+          Always<&R::Commands>("Commands"),
+          Always<&R::SDKVersion>("SDKVersion"),
+      },
+  };
+  return d;
+}
 
 std::string VersionType::String() const {
   return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build);
@@ -96,17 +103,7 @@ std::vector<std::string> Namespace::NameAndAliases() const { return NameThen(Nam
 std::vector<std::string> PluginMetadata::NameAndAliases() const { return NameThen(Name, Aliases); }
 
 base::Result<std::string> MarshalMetadata(const PluginMetadata& m) {
-  base::json::Writer w(base::json::WriteOptions{.escape_html = true, .indent = 0});
-  w.BeginObject();
-  WriteText(w, "Name", m.Name);
-  WriteList(w, "Aliases", m.Aliases, WriteString);
-  WriteVersion(w, "Version", m.Version);
-  WriteVersion(w, "MinCliVersion", m.MinCliVersion);
-  WriteList(w, "Namespaces", m.Namespaces, WriteNamespace);
-  WriteList(w, "Commands", m.Commands, WriteCommand);
-  WriteVersion(w, "SDKVersion", m.SDKVersion);
-  w.EndObject();
-  return w.Finish();
+  return base::record::ToJson(m);
 }
 
 }  // namespace sdk::plugin

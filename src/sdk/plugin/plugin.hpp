@@ -8,6 +8,10 @@
 #include "base/error.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 
+namespace base::record {
+class Descriptor;
+}
+
 namespace sdk::plugin {
 
 // A version as the host compares it: "Major.Minor.Build", always three
@@ -20,6 +24,7 @@ struct VersionType {
   std::string String() const;
   bool operator==(const VersionType&) const = default;
 };
+const base::record::Descriptor& Describe(const VersionType*);
 
 // List fields are optional: an absent list is sent as null, a present empty
 // one as [].
@@ -31,6 +36,7 @@ struct Flag {
   bool HasValue = false;  // the option takes a value
   bool Hidden = false;
 };
+const base::record::Descriptor& Describe(const Flag*);
 
 struct Command {
   std::string Namespace{};
@@ -46,6 +52,7 @@ struct Command {
   // (if any).
   std::vector<std::string> NameAndAliases() const;
 };
+const base::record::Descriptor& Describe(const Command*);
 
 struct Namespace {
   std::string ParentName{};  // empty for a top-level namespace
@@ -55,6 +62,7 @@ struct Namespace {
 
   std::vector<std::string> NameAndAliases() const;
 };
+const base::record::Descriptor& Describe(const Namespace*);
 
 // How a plugin describes itself to the host.
 struct PluginMetadata {
@@ -68,6 +76,7 @@ struct PluginMetadata {
 
   std::vector<std::string> NameAndAliases() const;
 };
+const base::record::Descriptor& Describe(const PluginMetadata*);
 
 // The metadata as the host reads it: compact JSON, members in field order,
 // "<", ">" and "&" escaped, no line end.

@@ -11,7 +11,7 @@
 #include "base/strings.hpp"
 #include "platform/process.hpp"
 #include "sdk/i18n/translate.hpp"
-#include "sdk/skyrel/models/json_record.hpp"
+#include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -198,7 +198,8 @@ base::Error pluginConfig::Document::Unmarshal(std::string_view bytes) {
   if (!document.ok()) return document.error;
   if (document.value.is_null()) return {};
   if (!document.value.is_object()) {
-    return skyrel::models::TypeMismatch(document.value, "map[string]interface {}", {});
+    return base::record::Mismatch(document.value, "map[string]interface {}",
+                                  skyrel::models::kFrameworkWording);
   }
   if (base::Error e = HoldNumbersAsFloats(document.value)) return e;
   for (auto& [key, value] : document.value.members()) members[key] = std::move(value);

@@ -1,6 +1,7 @@
 #include "sdk/skyrel/authentication/iam_auth_repository.hpp"
 
 #include "base/base64.hpp"
+#include "base/record/fields.hpp"
 
 namespace sdk::skyrel::authentication {
 namespace {
@@ -12,22 +13,62 @@ constexpr std::string_view kClientSecret = WEXOR_IAM_CLIENT_SECRET;
 // The identity service's code for a token or credentials it rejects.
 constexpr std::string_view kInvalidTokenCode = "KXNIM0407E";
 
+using base::record::Descriptor;
+using base::record::Plain;
+
+// The identity service's error body.
+struct IAMError {
+  std::string ErrorCode;
+  std::string ErrorMessage;
+  std::string ErrorDetails;
+};
+const Descriptor& Describe(const IAMError*) {
+  using R = IAMError;
+  static const Descriptor d{
+      "IAMError",
+      {
+          Plain<&R::ErrorCode>("errorCode"),
+          Plain<&R::ErrorMessage>("errorMessage"),
+          Plain<&R::ErrorDetails>("errorDetails"),
+      },
+  };
+  return d;
+}
+
+// The identity service's token reply.
+struct tokenResponse {
+  std::string AccessToken;
+  std::string RefreshToken;
+  std::string UAAToken;
+  std::string UAARefreshToken;
+  std::string TokenType;
+};
+const Descriptor& Describe(const tokenResponse*) {
+  using R = tokenResponse;
+  static const Descriptor d{
+      "tokenResponse",
+      {
+          Plain<&R::AccessToken>("access_token"),
+          Plain<&R::RefreshToken>("refresh_token"),
+          Plain<&R::UAAToken>("uaa_token"),
+          Plain<&R::UAARefreshToken>("uaa_refresh_token"),
+          Plain<&R::TokenType>("token_type"),
+      },
+  };
+  return d;
+}
+
 // Maps an error reply that carries the identity service's error body.
 base::Error MapIAMError(base::Error e) {
   const std::optional<ErrorReply> reply = ReadErrorReply(e);
   if (!reply) return e;
-  std::string code, message, details;
-  if (ReadTextMembers(
-          reply->body, "IAMError",
-          {{"errorCode", &code}, {"errorMessage", &message}, {"errorDetails", &details}}) ||
-      code.empty()) {
-    return e;
-  }
-  std::string description = details.empty() ? message : details;
-  if (code == kInvalidTokenCode) {
+  IAMError body;
+  if (ReadReply(reply->body, body) || body.ErrorCode.empty()) return e;
+  std::string description = body.ErrorDetails.empty() ? body.ErrorMessage : body.ErrorDetails;
+  if (body.ErrorCode == kInvalidTokenCode) {
     return base::Error::Make<InvalidTokenError>(std::move(description));
   }
-  return base::Error::Make<ServerError>(reply->status_code, std::move(code),
+  return base::Error::Make<ServerError>(reply->status_code, std::move(body.ErrorCode),
                                         std::move(description));
 }
 
@@ -46,18 +87,11 @@ base::Result<IAMAndUAATokens> IAMAuthRepository::GetToken(const TokenRequest& re
   r.Field("response_type", response_type).Field("grant_type", request.grant_type);
   for (const auto& [name, value] : request.data) r.Field(name, value);
 
-  IAMAndUAATokens tokens;
-  auto decode = [&](const base::json::Value& v) {
-    return ReadTextMembers(v, "tokenResponse",
-                           {{"access_token", &tokens.IAM.AccessToken},
-                            {"refresh_token", &tokens.IAM.RefreshToken},
-                            {"uaa_token", &tokens.UAA.AccessToken},
-                            {"uaa_refresh_token", &tokens.UAA.RefreshToken},
-                            {"token_type", &tokens.IAM.TokenType}});
-  };
+  tokenResponse reply;
+  auto decode = [&reply](const base::json::Value& v) { return ReadReply(v, reply); };
   if (base::Error e = MapIAMError(client_.Do(r, common::rest::Into::Json(decode)).error)) return e;
-  tokens.UAA.TokenType = tokens.IAM.TokenType;
-  return tokens;
+  return IAMAndUAATokens{{reply.AccessToken, reply.RefreshToken, reply.TokenType},
+                         {reply.UAAToken, reply.UAARefreshToken, reply.TokenType}};
 }
 
 base::Result<Token> IAMAuthRepository::GetIAMToken(

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include "base/error.hpp"
 #include "base/json_value.hpp"
+#include "base/record/record.hpp"
 
 namespace sdk::skyrel::authentication {
 
@@ -51,12 +51,15 @@ class ServerError : public base::ErrorDetail {
   std::string Description;
 };
 
-// Reads the text members of a JSON object into `fields`, keys matched as
-// given or else without regard to letter case; other members are ignored,
-// null leaves a field alone. `record` names the record in errors.
-base::Error ReadTextMembers(
-    const base::json::Value& value, std::string_view record,
-    std::initializer_list<std::pair<std::string_view, std::string*>> fields);
+// Reads a reply body into one of the records of the token services' replies:
+// a member that does not fit leaves its field ("json: cannot unmarshal
+// number into tokenResponse.access_token of type string"), the others are
+// still read, and the first failure is returned.
+inline constexpr base::record::Wording kReplyWording{" into a ", " into ", false, true};
+template <base::record::Record R>
+base::Error ReadReply(const base::json::Value& body, R& reply) {
+  return base::record::FromJson(body, reply, {.wording = &kReplyWording});
+}
 
 // The status and the JSON body of an error reply of the REST client; none
 // for other errors and for bodies that are not JSON.

@@ -1,27 +1,62 @@
 #include "sdk/skyrel/authentication/uaa_repository.hpp"
 
 #include "base/base64.hpp"
+#include "base/record/fields.hpp"
 
 namespace sdk::skyrel::authentication {
 namespace {
 
 using Data = std::vector<std::pair<std::string, std::string>>;
+using base::record::Descriptor;
+using base::record::Plain;
+
+// The user-account service's error body.
+struct UAAError {
+  std::string Error;
+  std::string ErrorDescription;
+};
+const Descriptor& Describe(const UAAError*) {
+  using R = UAAError;
+  static const Descriptor d{
+      "UAAError",
+      {Plain<&R::Error>("error"), Plain<&R::ErrorDescription>("error_description")},
+  };
+  return d;
+}
+
+// The user-account service's token reply.
+struct uaaTokenResponse {
+  std::string AccessToken;
+  std::string TokenType;
+  std::string RefreshToken;
+};
+const Descriptor& Describe(const uaaTokenResponse*) {
+  using R = uaaTokenResponse;
+  static const Descriptor d{
+      "uaaTokenResponse",
+      {
+          Plain<&R::AccessToken>("access_token"),
+          Plain<&R::TokenType>("token_type"),
+          Plain<&R::RefreshToken>("refresh_token"),
+      },
+  };
+  return d;
+}
 
 // Maps an error reply that carries the user-account service's error body.
 base::Error MapUAAError(base::Error e) {
   const std::optional<ErrorReply> reply = ReadErrorReply(e);
   if (!reply) return e;
-  std::string code, description;
-  if (ReadTextMembers(reply->body, "UAAError",
-                      {{"error", &code}, {"error_description", &description}}) ||
-      code.empty()) {
-    return e;
+  UAAError body;
+  if (ReadReply(reply->body, body) || body.Error.empty()) return e;
+  std::string& description = body.ErrorDescription;
+  if (body.Error == "invalid-token") {
+    return base::Error::Make<InvalidTokenError>(std::move(description));
   }
-  if (code == "invalid-token") return base::Error::Make<InvalidTokenError>(std::move(description));
-  if (code == "invalid_grant") {
+  if (body.Error == "invalid_grant") {
     return base::Error::Make<InvalidGrantTypeError>(std::move(description));
   }
-  return base::Error::Make<ServerError>(reply->status_code, std::move(code),
+  return base::Error::Make<ServerError>(reply->status_code, std::move(body.Error),
                                         std::move(description));
 }
 
@@ -33,15 +68,10 @@ base::Result<Token> UAARepository::GetToken(Data data) const {
   r.Set("Authorization", "Basic " + base::Base64Encode("cf:"));
   r.Field("scope", "");
   for (auto& [name, value] : data) r.Field(std::move(name), std::move(value));
-  Token token;
-  auto decode = [&token](const base::json::Value& v) {
-    return ReadTextMembers(v, "uaaTokenResponse",
-                           {{"access_token", &token.AccessToken},
-                            {"token_type", &token.TokenType},
-                            {"refresh_token", &token.RefreshToken}});
-  };
+  uaaTokenResponse reply;
+  auto decode = [&reply](const base::json::Value& v) { return ReadReply(v, reply); };
   if (base::Error e = MapUAAError(client_.Do(r, common::rest::Into::Json(decode)).error)) return e;
-  return token;
+  return Token{reply.AccessToken, reply.RefreshToken, reply.TokenType};
 }
 
 base::Result<Token> UAARepository::RefreshToken(std::string_view refresh_token) const {

@@ -2,6 +2,7 @@
 
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
+#include "base/record/descriptor.hpp"
 #include "base/strings.hpp"
 
 namespace sdk::skyrel::crn {
@@ -11,20 +12,8 @@ constexpr std::string_view kScheme = "crn";
 constexpr std::string_view kGlobalScope = "global";
 constexpr size_t kSegments = 10;
 
-std::string KindWord(base::json::Value::Kind kind) {
-  switch (kind) {
-    case base::json::Value::Kind::kBool:
-      return "bool";
-    case base::json::Value::Kind::kNumber:
-      return "number";
-    case base::json::Value::Kind::kArray:
-      return "array";
-    case base::json::Value::Kind::kObject:
-      return "object";
-    default:
-      return "string";
-  }
-}
+// "json: cannot unmarshal number into value of type string".
+constexpr base::record::Wording kTextWording{" into value of type ", "", false, false};
 
 }  // namespace
 
@@ -104,8 +93,7 @@ base::Error CRN::UnmarshalJSON(std::string_view bytes) {
 
 base::Error CRN::FromJSON(const base::json::Value& value) {
   if (!value.is_string() && !value.is_null()) {
-    return base::Error::New("json: cannot unmarshal " + KindWord(value.kind()) +
-                            " into value of type string");
+    return base::record::Mismatch(value, "string", kTextWording);
   }
   base::Result<CRN> parsed = Parse(value.is_null() ? std::string_view() : value.text());
   *this = std::move(parsed.value);

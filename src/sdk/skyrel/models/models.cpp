@@ -1,83 +1,87 @@
 #include "sdk/skyrel/models/models.hpp"
 
+#include "base/record/fields.hpp"
+
 namespace sdk::skyrel::models {
 
-const Schema<Account>& Account::JSONSchema() {
-  static const Schema<Account> schema{"Account",
-                                      {
-                                          Member("GUID", &Account::GUID),
-                                          Member("Name", &Account::Name),
-                                          Member("Owner", &Account::Owner),
-                                      }};
-  return schema;
+using base::record::Always;
+using base::record::Descriptor;
+using base::record::Plain;
+
+const Descriptor& Describe(const Account*) {
+  using R = Account;
+  static const Descriptor d{
+      "Account",
+      {Always<&R::GUID>("GUID"), Always<&R::Name>("Name"), Always<&R::Owner>("Owner")},
+  };
+  return d;
 }
 
-const Schema<ResourceGroup>& ResourceGroup::JSONSchema() {
-  static const Schema<ResourceGroup> schema{"ResourceGroup",
-                                            {
-                                                Member("GUID", &ResourceGroup::GUID),
-                                                Member("Name", &ResourceGroup::Name),
-                                                Member("State", &ResourceGroup::State),
-                                                Member("Default", &ResourceGroup::Default),
-                                                Member("QuotaID", &ResourceGroup::QuotaID),
-                                            }};
-  return schema;
+const Descriptor& Describe(const ResourceGroup*) {
+  using R = ResourceGroup;
+  static const Descriptor d{
+      "ResourceGroup",
+      {
+          Always<&R::GUID>("GUID"),
+          Always<&R::Name>("Name"),
+          Always<&R::State>("State"),
+          Always<&R::Default>("Default"),
+          Always<&R::QuotaID>("QuotaID"),
+      },
+  };
+  return d;
 }
 
-const Schema<Region>& Region::JSONSchema() {
-  static const Schema<Region> schema{"Region",
-                                     {
-                                         Member("TOLKID", &Region::TOLKID),
-                                         Member("Name", &Region::Name),
-                                     }};
-  return schema;
+const Descriptor& Describe(const Region*) {
+  using R = Region;
+  static const Descriptor d{"Region", {Always<&R::TOLKID>("TOLKID"), Always<&R::Name>("Name")}};
+  return d;
 }
 
-const Schema<PluginRepo>& PluginRepo::JSONSchema() {
-  static const Schema<PluginRepo> schema{"PluginRepo",
-                                         {
-                                             Member("Name", &PluginRepo::Name),
-                                             Member("URL", &PluginRepo::URL),
-                                         }};
-  return schema;
+const Descriptor& Describe(const PluginRepo*) {
+  using R = PluginRepo;
+  static const Descriptor d{"PluginRepo", {Always<&R::Name>("Name"), Always<&R::URL>("URL")}};
+  return d;
 }
 
-const Schema<QuotaFields>& QuotaFields::JSONSchema() {
-  using Q = QuotaFields;
-  static const Schema<Q> schema{
+const Descriptor& Describe(const QuotaFields*) {
+  using R = QuotaFields;
+  static const Descriptor d{
       "QuotaFields",
       {
-          MemberOmitEmpty("guid", &Q::GUID),
-          Member("name", &Q::Name),
-          Member("memory_limit", &Q::MemoryLimitInMB),
-          Member("instance_memory_limit", &Q::InstanceMemoryLimitInMB),
-          Member("total_routes", &Q::RoutesLimit),
-          Member("total_services", &Q::ServicesLimit),
-          Member("non_basic_services_allowed", &Q::NonBasicServicesAllowed),
-          Member("app_instance_limit", &Q::AppInstanceLimit),
-      }};
-  return schema;
+          Plain<&R::GUID>("guid"),
+          Always<&R::Name>("name"),
+          Always<&R::MemoryLimitInMB>("memory_limit"),
+          Always<&R::InstanceMemoryLimitInMB>("instance_memory_limit"),
+          Always<&R::RoutesLimit>("total_routes"),
+          Always<&R::ServicesLimit>("total_services"),
+          Always<&R::NonBasicServicesAllowed>("non_basic_services_allowed"),
+          Always<&R::AppInstanceLimit>("app_instance_limit"),
+      },
+  };
+  return d;
 }
 
-const Schema<OrganizationFields>& OrganizationFields::JSONSchema() {
-  using O = OrganizationFields;
-  static const Schema<O> schema{"OrganizationFields",
-                                {
-                                    Member("GUID", &O::GUID),
-                                    Member("Name", &O::Name),
-                                    Member("QuotaDefinition", &O::QuotaDefinition),
-                                }};
-  return schema;
+const Descriptor& Describe(const OrganizationFields*) {
+  using R = OrganizationFields;
+  static const Descriptor d{
+      "OrganizationFields",
+      {
+          Always<&R::GUID>("GUID"),
+          Always<&R::Name>("Name"),
+          Always<&R::QuotaDefinition>("QuotaDefinition"),
+      },
+  };
+  return d;
 }
 
-const Schema<SpaceFields>& SpaceFields::JSONSchema() {
-  static const Schema<SpaceFields> schema{"SpaceFields",
-                                          {
-                                              Member("GUID", &SpaceFields::GUID),
-                                              Member("Name", &SpaceFields::Name),
-                                              Member("AllowSSH", &SpaceFields::AllowSSH),
-                                          }};
-  return schema;
+const Descriptor& Describe(const SpaceFields*) {
+  using R = SpaceFields;
+  static const Descriptor d{
+      "SpaceFields",
+      {Always<&R::GUID>("GUID"), Always<&R::Name>("Name"), Always<&R::AllowSSH>("AllowSSH")},
+  };
+  return d;
 }
 
 }  // namespace sdk::skyrel::models

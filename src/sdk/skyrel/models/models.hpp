@@ -5,21 +5,40 @@
 // organisation, quota and space. Plain values; their JSON keys are their
 // field names, except the quota's.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "sdk/skyrel/models/json_record.hpp"
+#include "base/error.hpp"
+#include "base/json_value.hpp"
+#include "base/record/record.hpp"
 
 namespace sdk::skyrel::models {
+
+using Duration = std::chrono::nanoseconds;
+
+// How the framework's files name a member that does not fit:
+// "json: cannot unmarshal string into field KXConfigData.HTTPTimeout of type
+// int64", and "... into a value of type KXConfigData" for the document.
+inline constexpr base::record::Wording kFrameworkWording{" into a value of type ", " into field ",
+                                                         true, true};
+
+// Reads a whole document into `record`, over the values it holds: a member
+// that does not fit leaves its field, the others are still read, and the
+// first failure is returned.
+template <base::record::Record R>
+base::Error ReadRecord(const base::json::Value& document, R& record) {
+  return base::record::FromJson(document, record, {.wording = &kFrameworkWording});
+}
 
 struct Account {
   std::string GUID;
   std::string Name;
   std::string Owner;
 
-  static const Schema<Account>& JSONSchema();
   bool operator==(const Account&) const = default;
 };
+const base::record::Descriptor& Describe(const Account*);
 
 struct ResourceGroup {
   std::string GUID;
@@ -28,9 +47,9 @@ struct ResourceGroup {
   bool Default = false;
   std::string QuotaID;
 
-  static const Schema<ResourceGroup>& JSONSchema();
   bool operator==(const ResourceGroup&) const = default;
 };
+const base::record::Descriptor& Describe(const ResourceGroup*);
 
 // Never stored as such: the host file keeps `TOLKID` as "RegionID" and `Name`
 // as "Region".
@@ -38,17 +57,17 @@ struct Region {
   std::string TOLKID;
   std::string Name;
 
-  static const Schema<Region>& JSONSchema();
   bool operator==(const Region&) const = default;
 };
+const base::record::Descriptor& Describe(const Region*);
 
 struct PluginRepo {
   std::string Name;
   std::string URL;
 
-  static const Schema<PluginRepo>& JSONSchema();
   bool operator==(const PluginRepo&) const = default;
 };
+const base::record::Descriptor& Describe(const PluginRepo*);
 
 // Keys "guid" (left out while empty), "name", "memory_limit",
 // "instance_memory_limit", "total_routes", "total_services",
@@ -63,26 +82,26 @@ struct QuotaFields {
   bool NonBasicServicesAllowed = false;
   int64_t AppInstanceLimit = 0;
 
-  static const Schema<QuotaFields>& JSONSchema();
   bool operator==(const QuotaFields&) const = default;
 };
+const base::record::Descriptor& Describe(const QuotaFields*);
 
 struct OrganizationFields {
   std::string GUID;
   std::string Name;
   QuotaFields QuotaDefinition;
 
-  static const Schema<OrganizationFields>& JSONSchema();
   bool operator==(const OrganizationFields&) const = default;
 };
+const base::record::Descriptor& Describe(const OrganizationFields*);
 
 struct SpaceFields {
   std::string GUID;
   std::string Name;
   bool AllowSSH = false;
 
-  static const Schema<SpaceFields>& JSONSchema();
   bool operator==(const SpaceFields&) const = default;
 };
+const base::record::Descriptor& Describe(const SpaceFields*);
 
 }  // namespace sdk::skyrel::models

@@ -133,6 +133,20 @@ TEST_F(IAMAuthRepositoryTest, UAATokensComeFromTheirOwnMembers) {
   EXPECT_EQ(repo_.RefreshToken("R").value.TokenText(), "A");
 }
 
+// Reply members are matched as the service's records are: by key, else
+// without regard to case, the later of two winning; null leaves a member
+// empty and unknown members are ignored.
+TEST_F(IAMAuthRepositoryTest, ReplyMembersMatchWithoutCaseAndNullLeavesThemEmpty) {
+  service_.Answer(200, R"({"ACCESS_TOKEN":"A","Token_Type":"bearer","refresh_token":null,)"
+                       R"("access_token":"B","expires_in":3600})");
+  auto token = repo_.RefreshToken("R");
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(token.value.TokenText(), "bearer B");
+  EXPECT_EQ(token.value.RefreshToken, "");
+  service_.Answer(400, R"({"ErrorCode":"KXNIM0407E","ERRORMESSAGE":"M","errorDetails":null})");
+  EXPECT_EQ(repo_.RefreshToken("R").error.Text(), "Invalid token: M");
+}
+
 TEST_F(IAMAuthRepositoryTest, ServiceErrorsMapToFrameworkErrors) {
   struct Row {
     int status;

@@ -1,52 +1,60 @@
 #include "sdk/skyrel/configuration/core_config/cf_config.hpp"
 
 #include "base/json_reader.hpp"
+#include "base/record/fields.hpp"
 #include "sdk/skyrel/configuration/core_config/token_claims.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
 
 using base::json::Value;
-using models::Member;
+using base::record::Always;
 
-const models::Schema<CFConfigData>& CFConfigData::JSONSchema() {
-  using C = CFConfigData;
-  static const models::Schema<C> schema{
+const base::record::Descriptor& Describe(const CFConfigData*) {
+  using R = CFConfigData;
+  static const base::record::Descriptor d{
       "CFConfigData",
       {
-          Member("ConfigVersion", &C::ConfigVersion),
-          Member("Target", &C::Target),
-          Member("APIVersion", &C::APIVersion),
-          Member("AuthorizationEndpoint", &C::AuthorizationEndpoint),
-          Member("LoggregatorEndpoint", &C::LoggregatorEndpoint),
-          Member("DopplerEndpoint", &C::DopplerEndpoint),
-          Member("UaaEndpoint", &C::UaaEndpoint),
-          Member("RoutingAPIEndpoint", &C::RoutingAPIEndpoint),
-          Member("AccessToken", &C::AccessToken),
-          Member("RefreshToken", &C::RefreshToken),
-          Member("UAAOAuthClient", &C::UAAOAuthClient),
-          Member("UAAOAuthClientSecret", &C::UAAOAuthClientSecret),
-          Member("SSHOAuthClient", &C::SSHOAuthClient),
-          Member("OrganizationFields", &C::OrganizationFields),
-          Member("SpaceFields", &C::SpaceFields),
-          Member("SSLDisabled", &C::SSLDisabled),
-          Member("AsyncTimeout", &C::AsyncTimeout),
-          Member("Trace", &C::Trace),
-          Member("ColorEnabled", &C::ColorEnabled),
-          Member("Locale", &C::Locale),
-          Member("PluginRepos", &C::PluginRepos),
-          Member("MinCLIVersion", &C::MinCLIVersion),
-          Member("MinRecommendedCLIVersion", &C::MinRecommendedCLIVersion),
-      }};
-  return schema;
+          Always<&R::ConfigVersion>("ConfigVersion"),
+          Always<&R::Target>("Target"),
+          Always<&R::APIVersion>("APIVersion"),
+          Always<&R::AuthorizationEndpoint>("AuthorizationEndpoint"),
+          Always<&R::LoggregatorEndpoint>("LoggregatorEndpoint"),
+          Always<&R::DopplerEndpoint>("DopplerEndpoint"),
+          Always<&R::UaaEndpoint>("UaaEndpoint"),
+          Always<&R::RoutingAPIEndpoint>("RoutingAPIEndpoint"),
+          Always<&R::AccessToken>("AccessToken"),
+          Always<&R::RefreshToken>("RefreshToken"),
+          Always<&R::UAAOAuthClient>("UAAOAuthClient"),
+          Always<&R::UAAOAuthClientSecret>("UAAOAuthClientSecret"),
+          Always<&R::SSHOAuthClient>("SSHOAuthClient"),
+          Always<&R::OrganizationFields>("OrganizationFields"),
+          Always<&R::SpaceFields>("SpaceFields"),
+          Always<&R::SSLDisabled>("SSLDisabled"),
+          Always<&R::AsyncTimeout>("AsyncTimeout"),
+          Always<&R::Trace>("Trace"),
+          Always<&R::ColorEnabled>("ColorEnabled"),
+          Always<&R::Locale>("Locale"),
+          Always<&R::PluginRepos>("PluginRepos"),
+          Always<&R::MinCLIVersion>("MinCLIVersion"),
+          Always<&R::MinRecommendedCLIVersion>("MinRecommendedCLIVersion"),
+      },
+  };
+  return d;
 }
 
-Value CFConfigData::FileForm() const {
-  CFConfigData stamped = *this;
+namespace {
+
+CFConfigData Stamped(const CFConfigData& data) {
+  CFConfigData stamped = data;
   stamped.ConfigVersion = kCFConfigVersion;
-  return models::ToJSON(stamped);
+  return stamped;
 }
 
-base::Result<std::string> CFConfigData::Marshal() const { return WriteIndented(FileForm(), false); }
+}  // namespace
+
+Value CFConfigData::FileForm() const { return DocumentOf(Stamped(*this)); }
+
+base::Result<std::string> CFConfigData::Marshal() const { return WriteIndented(Stamped(*this)); }
 
 base::Error CFConfigData::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);

@@ -14,7 +14,6 @@
 #include "sdk/skyrel/configuration/core_config/kx_config.hpp"
 #include "sdk/skyrel/configuration/core_config/raw_document.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
-#include "sdk/skyrel/models/json_record.hpp"
 #include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -50,8 +49,6 @@ struct CFConfigData : DataInterface {
   // The file's whole object when it was a version-3 file, else empty.
   RawDocument raw;
 
-  static const models::Schema<CFConfigData>& JSONSchema();
-
   base::Result<std::string> Marshal() const override;
   // A file of another layout version reads as an empty record.
   base::Error Unmarshal(std::string_view bytes) override;
@@ -59,6 +56,7 @@ struct CFConfigData : DataInterface {
   base::json::Value FileForm() const;
   void PrepareFullWrite();
 };
+const base::record::Descriptor& Describe(const CFConfigData*);
 
 // The view of the Cloud Foundry configuration that the repository hands out.
 class CFConfig {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/json_reader.hpp"
+#include "base/record/fields.hpp"
 #include "base/strings.hpp"
 #include "sdk/skyrel/configuration/core_config/token_claims.hpp"
 #include "sdk/skyrel/env.hpp"
@@ -12,46 +13,47 @@
 namespace sdk::skyrel::configuration::core_config {
 
 using base::json::Value;
-using models::Member;
+using base::record::Always;
 
-const models::Schema<KXConfigData>& KXConfigData::JSONSchema() {
-  using K = KXConfigData;
-  static const models::Schema<K> schema{
+const base::record::Descriptor& Describe(const KXConfigData*) {
+  using R = KXConfigData;
+  static const base::record::Descriptor d{
       "KXConfigData",
       {
-          Member("APIEndpoint", &K::APIEndpoint),
-          Member("ConsoleEndpoint", &K::ConsoleEndpoint),
-          Member("CloudType", &K::CloudType),
-          Member("CloudName", &K::CloudName),
-          Member("Region", &K::Region),
-          Member("RegionID", &K::RegionID),
-          Member("IAMEndpoint", &K::IAMEndpoint),
-          Member("IAMToken", &K::IAMToken),
-          Member("IAMRefreshToken", &K::IAMRefreshToken),
-          Member("Account", &K::Account),
-          Member("ResourceGroup", &K::ResourceGroup),
-          Member("KOVATargeted", &K::KOVATargeted),
-          Member("KOVAEnvID", &K::KOVAEnvID),
-          Member("PluginRepos", &K::PluginRepos),
-          Member("SSLDisabled", &K::SSLDisabled),
-          Member("Locale", &K::Locale),
-          Member("Trace", &K::Trace),
-          Member("ColorEnabled", &K::ColorEnabled),
-          Member("HTTPTimeout", &K::HTTPTimeout),
-          Member("CLIInfoEndpoint", &K::CLIInfoEndpoint),
-          Member("CheckCLIVersionDisabled", &K::CheckCLIVersionDisabled),
-          Member("UsageStatsDisabled", &K::UsageStatsDisabled),
-          Member("SDKVersion", &K::SDKVersion),
-          Member("UpdateCheckInterval", &K::UpdateCheckInterval),
-          Member("UpdateRetryCheckInterval", &K::UpdateRetryCheckInterval),
-          Member("UpdateNotificationInterval", &K::UpdateNotificationInterval),
-      }};
-  return schema;
+          Always<&R::APIEndpoint>("APIEndpoint"),
+          Always<&R::ConsoleEndpoint>("ConsoleEndpoint"),
+          Always<&R::CloudType>("CloudType"),
+          Always<&R::CloudName>("CloudName"),
+          Always<&R::Region>("Region"),
+          Always<&R::RegionID>("RegionID"),
+          Always<&R::IAMEndpoint>("IAMEndpoint"),
+          Always<&R::IAMToken>("IAMToken"),
+          Always<&R::IAMRefreshToken>("IAMRefreshToken"),
+          Always<&R::Account>("Account"),
+          Always<&R::ResourceGroup>("ResourceGroup"),
+          Always<&R::KOVATargeted>("KOVATargeted"),
+          Always<&R::KOVAEnvID>("KOVAEnvID"),
+          Always<&R::PluginRepos>("PluginRepos"),
+          Always<&R::SSLDisabled>("SSLDisabled"),
+          Always<&R::Locale>("Locale"),
+          Always<&R::Trace>("Trace"),
+          Always<&R::ColorEnabled>("ColorEnabled"),
+          Always<&R::HTTPTimeout>("HTTPTimeout"),
+          Always<&R::CLIInfoEndpoint>("CLIInfoEndpoint"),
+          Always<&R::CheckCLIVersionDisabled>("CheckCLIVersionDisabled"),
+          Always<&R::UsageStatsDisabled>("UsageStatsDisabled"),
+          Always<&R::SDKVersion>("SDKVersion"),
+          Always<&R::UpdateCheckInterval>("UpdateCheckInterval"),
+          Always<&R::UpdateRetryCheckInterval>("UpdateRetryCheckInterval"),
+          Always<&R::UpdateNotificationInterval>("UpdateNotificationInterval"),
+      },
+  };
+  return d;
 }
 
-Value KXConfigData::FileForm() const { return models::ToJSON(*this); }
+Value KXConfigData::FileForm() const { return DocumentOf(*this); }
 
-base::Result<std::string> KXConfigData::Marshal() const { return WriteIndented(FileForm(), false); }
+base::Result<std::string> KXConfigData::Marshal() const { return WriteIndented(*this); }
 
 base::Error KXConfigData::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);

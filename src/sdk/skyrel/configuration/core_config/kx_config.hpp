@@ -13,7 +13,6 @@
 #include "sdk/skyrel/configuration/core_config/config_store.hpp"
 #include "sdk/skyrel/configuration/core_config/raw_document.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
-#include "sdk/skyrel/models/json_record.hpp"
 #include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -52,8 +51,6 @@ struct KXConfigData : DataInterface {
   // The file's whole object as last loaded or fully written; not a member.
   RawDocument raw;
 
-  static const models::Schema<KXConfigData>& JSONSchema();
-
   base::Result<std::string> Marshal() const override;
   // Fills the record over its values and, on success, takes the whole
   // object as the raw document.
@@ -63,6 +60,7 @@ struct KXConfigData : DataInterface {
   // Every full write records the framework version that wrote it.
   void PrepareFullWrite();
 };
+const base::record::Descriptor& Describe(const KXConfigData*);
 
 // The host configuration store. Copies share one store: the file is loaded
 // once, on the first operation of any kind, and every setter saves it before

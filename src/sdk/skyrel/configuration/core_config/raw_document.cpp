@@ -2,7 +2,7 @@
 
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
-#include "sdk/skyrel/models/json_record.hpp"
+#include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
 
@@ -49,7 +49,7 @@ base::Error RawDocument::Assign(const Value& document) {
     return {};
   }
   if (!document.is_object()) {
-    return models::TypeMismatch(document, "map[string]interface {}", models::Where{});
+    return base::record::Mismatch(document, "map[string]interface {}", models::kFrameworkWording);
   }
   object_ = document;
   NormalizeNumbers(object_);

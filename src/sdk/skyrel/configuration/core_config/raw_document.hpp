@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/json_reader.hpp"
 #include "base/json_value.hpp"
+#include "base/record/record.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -36,5 +38,16 @@ class RawDocument : public DataInterface {
 // The form every configuration file is written in: two blanks per level, no
 // line end after the closing brace.
 base::Result<std::string> WriteIndented(const base::json::Value& v, bool sort_keys);
+template <base::record::Record R>
+base::Result<std::string> WriteIndented(const R& record) {
+  return base::record::ToJson(record, {.indent = 2});
+}
+
+// A record as a document. The framework's records hold no floating-point
+// numbers, so they are always written, and read back.
+template <base::record::Record R>
+base::json::Value DocumentOf(const R& record) {
+  return base::json::Read(base::record::ToJson(record).value).value;
+}
 
 }  // namespace sdk::skyrel::configuration::core_config

@@ -2,66 +2,62 @@
 
 #include "base/base64.hpp"
 #include "base/json_reader.hpp"
+#include "base/record/fields.hpp"
 #include "base/strings.hpp"
+#include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
 
 using base::json::Value;
-using models::Member;
 
-base::Error ReadJSON(const Value& v, jsonTime& out, const models::Where& where) {
-  if (v.is_null()) {
-    out.unix_seconds = 0;
-    return {};
-  }
-  std::optional<int64_t> seconds = v.AsInt64();
-  if (!seconds) return models::TypeMismatch(v, jsonTime::kJSONTypeName, where);
-  out.unix_seconds = *seconds;
-  return {};
+using base::record::Always;
+using base::record::Descriptor;
+
+const Descriptor& Describe(const AccountsInfo*) {
+  using R = AccountsInfo;
+  static const Descriptor d{
+      "AccountsInfo",
+      {Always<&R::AccountID>("bss"), Always<&R::ZUNAccountID>("zun")},
+  };
+  return d;
 }
 
-Value ToJSON(jsonTime t) { return Value::Integer(t.unix_seconds); }
-
-const models::Schema<AccountsInfo>& AccountsInfo::JSONSchema() {
-  static const models::Schema<AccountsInfo> schema{"AccountsInfo",
-                                                   {
-                                                       Member("bss", &AccountsInfo::AccountID),
-                                                       Member("zun", &AccountsInfo::ZUNAccountID),
-                                                   }};
-  return schema;
+const Descriptor& Describe(const IAMTokenInfo*) {
+  using R = IAMTokenInfo;
+  static const Descriptor d{
+      "IAMTokenInfo",
+      {
+          Always<&R::IAMID>("iam_id"),
+          Always<&R::ID>("id"),
+          Always<&R::RealmID>("realmid"),
+          Always<&R::Identifier>("identifier"),
+          Always<&R::Firstname>("given_name"),
+          Always<&R::Lastname>("family_name"),
+          Always<&R::Fullname>("name"),
+          Always<&R::UserEmail>("email"),
+          Always<&R::Accounts>("account"),
+          Always<&R::Subject>("sub"),
+          Always<&R::SubjectType>("sub_type"),
+          Always<&R::Expiray>("exp"),
+          Always<&R::Issuer>("iss"),
+          Always<&R::GrantType>("grant_type"),
+          Always<&R::Scope>("scope"),
+      },
+  };
+  return d;
 }
 
-const models::Schema<IAMTokenInfo>& IAMTokenInfo::JSONSchema() {
-  using I = IAMTokenInfo;
-  static const models::Schema<I> schema{"IAMTokenInfo",
-                                        {
-                                            Member("iam_id", &I::IAMID),
-                                            Member("id", &I::ID),
-                                            Member("realmid", &I::RealmID),
-                                            Member("identifier", &I::Identifier),
-                                            Member("given_name", &I::Firstname),
-                                            Member("family_name", &I::Lastname),
-                                            Member("name", &I::Fullname),
-                                            Member("email", &I::UserEmail),
-                                            Member("account", &I::Accounts),
-                                            Member("sub", &I::Subject),
-                                            Member("sub_type", &I::SubjectType),
-                                            Member("exp", &I::Expiray),
-                                            Member("iss", &I::Issuer),
-                                            Member("grant_type", &I::GrantType),
-                                            Member("scope", &I::Scope),
-                                        }};
-  return schema;
-}
-
-const models::Schema<UAATokenInfo>& UAATokenInfo::JSONSchema() {
-  static const models::Schema<UAATokenInfo> schema{"UAATokenInfo",
-                                                   {
-                                                       Member("user_name", &UAATokenInfo::Username),
-                                                       Member("email", &UAATokenInfo::Email),
-                                                       Member("user_id", &UAATokenInfo::UserGUID),
-                                                   }};
-  return schema;
+const Descriptor& Describe(const UAATokenInfo*) {
+  using R = UAATokenInfo;
+  static const Descriptor d{
+      "UAATokenInfo",
+      {
+          Always<&R::Username>("user_name"),
+          Always<&R::Email>("email"),
+          Always<&R::UserGUID>("user_id"),
+      },
+  };
+  return d;
 }
 
 base::Result<std::string> base64Decode(std::string_view segment) {
@@ -107,3 +103,19 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token) { return DecodeClaims<IAMTo
 UAATokenInfo NewUAATokenInfo(std::string_view token) { return DecodeClaims<UAATokenInfo>(token); }
 
 }  // namespace sdk::skyrel::configuration::core_config
+
+namespace base::record {
+
+base::Error Codec<sdk::skyrel::configuration::core_config::jsonTime>::Read(
+    const base::json::Value& v, jsonTime& out, ReadContext& c) {
+  if (v.is_null()) {
+    out.unix_seconds = 0;
+    return {};
+  }
+  const std::optional<int64_t> seconds = v.AsInt64();
+  if (!seconds) return c.Mismatch(v, TypeName());
+  out.unix_seconds = *seconds;
+  return {};
+}
+
+}  // namespace base::record

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "sdk/skyrel/models/json_record.hpp"
+#include "base/record/record.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
 
@@ -17,7 +17,6 @@ namespace sdk::skyrel::configuration::core_config {
 // 1970-01-01T00:00:00Z. It starts at the zero date-time,
 // 0001-01-01T00:00:00Z.
 struct jsonTime {
-  static constexpr std::string_view kJSONTypeName = "jsonTime";
   static constexpr int64_t kZeroUnix = -62135596800;
 
   int64_t unix_seconds = kZeroUnix;
@@ -27,18 +26,13 @@ struct jsonTime {
   bool operator==(const jsonTime&) const = default;
 };
 
-// An integer n is the instant n seconds after the epoch, null the epoch
-// itself; any other value is an error and leaves the value as it was.
-base::Error ReadJSON(const base::json::Value& v, jsonTime& out, const models::Where& where);
-base::json::Value ToJSON(jsonTime t);
-
 struct AccountsInfo {
   std::string AccountID;     // "bss"
   std::string ZUNAccountID;  // "zun"
 
-  static const models::Schema<AccountsInfo>& JSONSchema();
   bool operator==(const AccountsInfo&) const = default;
 };
+const base::record::Descriptor& Describe(const AccountsInfo*);
 
 struct IAMTokenInfo {
   std::string IAMID;
@@ -57,18 +51,18 @@ struct IAMTokenInfo {
   std::string GrantType;
   std::string Scope;
 
-  static const models::Schema<IAMTokenInfo>& JSONSchema();
   bool operator==(const IAMTokenInfo&) const = default;
 };
+const base::record::Descriptor& Describe(const IAMTokenInfo*);
 
 struct UAATokenInfo {
   std::string Username;
   std::string Email;
   std::string UserGUID;
 
-  static const models::Schema<UAATokenInfo>& JSONSchema();
   bool operator==(const UAATokenInfo&) const = default;
 };
+const base::record::Descriptor& Describe(const UAATokenInfo*);
 
 // The claims of a stored token; the empty record when it does not decode.
 IAMTokenInfo NewIAMTokenInfo(std::string_view token);
@@ -81,3 +75,18 @@ base::Result<std::string> decodeAccessToken(std::string_view token);
 base::Result<std::string> base64Decode(std::string_view segment);
 
 }  // namespace sdk::skyrel::configuration::core_config
+
+namespace base::record {
+
+// An integer n is the instant n seconds after the epoch, null the epoch
+// itself; any other value is an error and leaves the value as it was.
+template <>
+struct Codec<sdk::skyrel::configuration::core_config::jsonTime> {
+  using jsonTime = sdk::skyrel::configuration::core_config::jsonTime;
+  static std::string TypeName() { return "jsonTime"; }
+  static void Write(base::json::Writer& w, jsonTime t) { w.Int(t.unix_seconds); }
+  static base::Error Read(const base::json::Value& v, jsonTime& out, ReadContext& c);
+  static bool IsEmpty(jsonTime t) { return t.IsZero(); }
+};
+
+}  // namespace base::record

@@ -89,7 +89,7 @@ TEST(TokenClaimsTest, ExpiryClaim) {
   IAMTokenInfo without = NewIAMTokenInfo(MakeToken(R"({"email":"a@b"})"));
   EXPECT_TRUE(without.Expiray.IsZero());
   EXPECT_EQ(without.Expiray.Unix(), -62135596800);
-  EXPECT_EQ(ToJSON(without.Expiray).text(), "-62135596800");
+  EXPECT_EQ(base::record::ToJson(without.Expiray).value, "-62135596800");
 }
 
 TEST(TokenClaimsTest, AWrongTypedClaimEmptiesTheWholeRecord) {

@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace models {
+namespace base::record {
 
 // Named text formats that validation checks texts against.
 class FormatRegistry {
@@ -94,4 +94,4 @@ base::Error MakeFailureList(std::vector<base::Error> failures);
 base::Error CheckFormat(const FormatRegistry& formats, std::string_view name,
                         std::string_view format, std::string_view text);
 
-}  // namespace models
+}  // namespace base::record

@@ -17,17 +17,10 @@
 #include "base/error.hpp"
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
-#include "models/validation.hpp"
+#include "base/record/validation.hpp"
 
-namespace models {
+namespace base::record {
 
-// An open JSON value, held as read; numbers keep their text.
-using Object = base::json::Value;
-// Open values of the broker records: a platform context, the metadata of a
-// service or plan, a JSON schema of parameters.
-using Context = Object;
-using Metadata = Object;
-using JSONSchemaObject = Object;
 using TextList = std::vector<std::string>;
 using TextMap = std::map<std::string, std::string>;
 // A list of records in which an element may be absent (JSON null).
@@ -43,13 +36,35 @@ enum class Presence {
   kFilled,    // left out when unset or empty; read keeps an empty list apart from none
 };
 
+// How a failed read names the value that does not fit: each family of
+// records keeps the words that its readers have always shown.
+struct Wording {
+  // Before the type, for the document itself.
+  std::string_view into_value;
+  // Before "Record.member.path", for a member.
+  std::string_view into_field;
+  // "number 1.5" rather than "number".
+  bool number_text;
+  // A member's path follows the document's record rather than the record
+  // that holds the member.
+  bool names_document_record;
+};
+
+// "json: cannot unmarshal string into Go struct field X.a.b of type float64".
+inline constexpr Wording kGoWording{" into Go value of type ", " into Go struct field ", true,
+                                    false};
+
+// "json: cannot unmarshal <what v is><into_value><type>", for the document
+// itself.
+base::Error Mismatch(const base::json::Value& v, std::string_view type, const Wording& wording);
+
 // What a read has reached, for the texts of its failures.
 struct ReadContext {
   bool open_numbers_as_float = false;
+  const Wording* wording = &kGoWording;
   std::string_view record;
   std::vector<std::string_view> path;
 
-  // "json: cannot unmarshal string into Go struct field X.a.b of type float64".
   base::Error Mismatch(const base::json::Value& v, std::string_view type) const;
 };
 
@@ -94,6 +109,9 @@ class Descriptor {
 };
 
 void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w);
+// Member by member: one that matches no field is ignored; one that does not
+// fit its field leaves the field and the reading goes on. The first failure
+// is returned.
 base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
                        ReadContext& c);
 base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats);
@@ -133,4 +151,4 @@ inline constexpr bool kIsOptional = false;
 template <class T>
 inline constexpr bool kIsOptional<std::optional<T>> = true;
 
-}  // namespace models
+}  // namespace base::record

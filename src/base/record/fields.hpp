@@ -11,9 +11,9 @@
 //   ....OneOf(R"(["dedicated","shared"])")      enumeration, in list order
 //   ....ReportedAs("ipAddressMetrics.used")     the name in failures
 
-#include "models/record.hpp"
+#include "base/record/codec.hpp"
 
-namespace models {
+namespace base::record {
 
 template <class P>
 struct MemberTraits;
@@ -141,4 +141,4 @@ FieldSpec Always(std::string_view key) {
   return FieldOps<M>::Make(key, Presence::kAlways);
 }
 
-}  // namespace models
+}  // namespace base::record

@@ -1,10 +1,10 @@
-#include "models/validation.hpp"
+#include "base/record/validation.hpp"
 
 #include "base/date_time.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
 
-namespace models {
+namespace base::record {
 namespace {
 
 constexpr std::string_view kBody = "body";
@@ -117,4 +117,4 @@ base::Error CheckFormat(const FormatRegistry& formats, std::string_view name,
   return {};
 }
 
-}  // namespace models
+}  // namespace base::record

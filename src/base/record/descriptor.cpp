@@ -1,13 +1,55 @@
-#include "models/descriptor.hpp"
+#include "base/record/descriptor.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/json_reader.hpp"
+#include "base/record/fields.hpp"
 #include "base/strings.hpp"
-#include "models/fields.hpp"
 
-namespace models {
+namespace base::record {
+namespace {
+
+std::string KindWord(const base::json::Value& v, const Wording& wording) {
+  switch (v.kind()) {
+    case base::json::Value::Kind::kNull:
+      return "null";
+    case base::json::Value::Kind::kBool:
+      return "bool";
+    case base::json::Value::Kind::kNumber:
+      return wording.number_text ? "number " + v.text() : "number";
+    case base::json::Value::Kind::kString:
+      return "string";
+    case base::json::Value::Kind::kArray:
+      return "array";
+    case base::json::Value::Kind::kObject:
+      return "object";
+  }
+  return "value";
+}
+
+}  // namespace
+
+base::Error Mismatch(const base::json::Value& v, std::string_view type, const Wording& wording) {
+  std::string text = "json: cannot unmarshal " + KindWord(v, wording);
+  text += wording.into_value;
+  text += type;
+  return base::Error::New(std::move(text));
+}
+
+base::Error ReadContext::Mismatch(const base::json::Value& v, std::string_view type) const {
+  if (path.empty()) return base::record::Mismatch(v, type, *wording);
+  std::string text = "json: cannot unmarshal " + KindWord(v, *wording);
+  text += wording->into_field;
+  text += record;
+  for (std::string_view key : path) {
+    text += '.';
+    text += key;
+  }
+  text += " of type ";
+  text += type;
+  return base::Error::New(std::move(text));
+}
 
 FieldSpec FieldSpec::OneOf(std::string_view json_array) && {
   enumerated = true;
@@ -80,17 +122,18 @@ base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Valu
   if (v.is_null()) return {};
   if (!v.is_object()) return c.Mismatch(v, d.name());
   const std::string_view outer = c.record;
+  if (!c.wording->names_document_record || outer.empty()) c.record = d.name();
+  base::Error first;
   for (const auto& [member, value] : v.members()) {
     const FieldSpec* f = d.Match(member);
     if (f == nullptr) continue;
-    c.record = d.name();
     c.path.push_back(f->key);
     base::Error e = f->read(record, value, c);
     c.path.pop_back();
-    if (e) return e;
+    if (e && !first) first = std::move(e);
   }
   c.record = outer;
-  return {};
+  return first;
 }
 
 base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats) {
@@ -109,4 +152,4 @@ bool IsZeroRecord(const Descriptor& d, const void* record) {
   return true;
 }
 
-}  // namespace models
+}  // namespace base::record

@@ -2,9 +2,11 @@
 
 // The JSON form and the checks of each kind of value a record holds.
 
-#include "models/descriptor.hpp"
+#include <chrono>
 
-namespace models {
+#include "base/record/descriptor.hpp"
+
+namespace base::record {
 
 template <class T>
 struct Codec;
@@ -39,6 +41,24 @@ struct Codec<int64_t> {
 };
 
 template <>
+struct Codec<uint64_t> {
+  static std::string TypeName() { return "uint64"; }
+  static void Write(base::json::Writer& w, uint64_t v) { w.Uint(v); }
+  static base::Error Read(const base::json::Value& v, uint64_t& out, ReadContext& c);
+  static bool IsEmpty(uint64_t v) { return v == 0; }
+};
+
+// A duration, as its count of nanoseconds.
+template <>
+struct Codec<std::chrono::nanoseconds> {
+  static std::string TypeName() { return "duration"; }
+  static void Write(base::json::Writer& w, std::chrono::nanoseconds v) { w.Int(v.count()); }
+  static base::Error Read(const base::json::Value& v, std::chrono::nanoseconds& out,
+                          ReadContext& c);
+  static bool IsEmpty(std::chrono::nanoseconds v) { return v.count() == 0; }
+};
+
+template <>
 struct Codec<bool> {
   static std::string TypeName() { return "bool"; }
   static void Write(base::json::Writer& w, bool v) { w.Bool(v); }
@@ -59,12 +79,13 @@ struct Codec<base::DateTime> {
   static bool IsEmpty(const base::DateTime& v) { return v.IsZero(); }
 };
 
+// An open value, held as read; numbers keep their text.
 template <>
-struct Codec<Object> {
+struct Codec<base::json::Value> {
   static std::string TypeName() { return "interface {}"; }
-  static void Write(base::json::Writer& w, const Object& v) { w.WriteSorted(v); }
-  static base::Error Read(const base::json::Value& v, Object& out, ReadContext& c);
-  static bool IsEmpty(const Object& v) { return v.is_null(); }
+  static void Write(base::json::Writer& w, const base::json::Value& v) { w.WriteSorted(v); }
+  static base::Error Read(const base::json::Value& v, base::json::Value& out, ReadContext& c);
+  static bool IsEmpty(const base::json::Value& v) { return v.is_null(); }
 };
 
 template <class Values>
@@ -113,11 +134,13 @@ struct Codec<std::vector<T>> {
     }
     if (!v.is_array()) return c.Mismatch(v, TypeName());
     std::vector<T> items(v.items().size());
+    base::Error first;
     for (size_t i = 0; i < items.size(); ++i) {
-      if (base::Error e = Codec<T>::Read(v.items()[i], items[i], c)) return e;
+      base::Error e = Codec<T>::Read(v.items()[i], items[i], c);
+      if (e && !first) first = std::move(e);
     }
     out = std::move(items);
-    return {};
+    return first;
   }
   static bool IsEmpty(const std::vector<T>& v) { return v.empty(); }
 };
@@ -140,12 +163,14 @@ struct Codec<std::map<std::string, T>> {
       return {};
     }
     if (!v.is_object()) return c.Mismatch(v, TypeName());
+    base::Error first;
     for (const auto& [key, member] : v.members()) {
       T item{};
-      if (base::Error e = Codec<T>::Read(member, item, c)) return e;
+      base::Error e = Codec<T>::Read(member, item, c);
+      if (e && !first) first = std::move(e);
       out.insert_or_assign(key, std::move(item));
     }
-    return {};
+    return first;
   }
   static bool IsEmpty(const std::map<std::string, T>& v) { return v.empty(); }
 };
@@ -214,4 +239,4 @@ base::Error ValidateValue(const std::map<std::string, T>& v, const FormatRegistr
   return {};
 }
 
-}  // namespace models
+}  // namespace base::record

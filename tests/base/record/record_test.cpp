@@ -1,19 +1,21 @@
-#include "models/record.hpp"
+#include "base/record/record.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "models/fields.hpp"
-#include "record_testing.hpp"
+#include "base/record/fields.hpp"
+#include "support/records.hpp"
 
-namespace models {
+namespace base::record {
 namespace {
 
-using testing::Json;
-using testing::Read;
-using testing::ReadFailure;
+using Object = base::json::Value;
+
+using testing_support::Json;
+using testing_support::Read;
+using testing_support::ReadFailure;
 
 // Test-only records with one field per kind and presence rule.
 struct Inner {
@@ -298,6 +300,34 @@ TEST(RecordReadTest, TypesAreStrict) {
   }
 }
 
+// A member that does not fit leaves its field, and reading goes on: the
+// members after it, in the same record, in nested records and in lists, are
+// still read, and the first failure in the document is the one given.
+TEST(RecordReadTest, AFailureLeavesItsFieldAndTheRestIsRead) {
+  Scalars s;
+  s.PlainNum = 7;
+  EXPECT_EQ(FromJsonText(R"({"plainNum":"x","plainText":"b","plainInt":1.5,"plainBool":true})", s)
+                .Text(),
+            "json: cannot unmarshal string into Go struct field Scalars.plainNum of type float64");
+  Scalars want;
+  want.PlainNum = 7;
+  want.PlainText = "b";
+  want.PlainBool = true;
+  EXPECT_EQ(s, want);
+
+  Composites c;
+  EXPECT_EQ(
+      FromJsonText(R"({"records":[{"note":1,"name":"a"},{"name":"b"}],"nested":{"note":[]},)"
+                   R"("map":{"k":2,"l":"v"},"plainList":["x"]})",
+                   c)
+          .Text(),
+      "json: cannot unmarshal number 1 into Go struct field Inner.records.note of type string");
+  EXPECT_EQ(c.Records, (RecordList<Inner>{Inner{"a", ""}, Inner{"b", ""}}));
+  EXPECT_EQ(c.Nested, Inner{});
+  EXPECT_EQ(c.Map, (TextMap{{"k", ""}, {"l", "v"}}));
+  EXPECT_EQ(c.PlainList, TextList{"x"});
+}
+
 TEST(RecordReadTest, IntegersBeyondFloatPrecisionSurvive) {
   const char* json = R"({"reqText":null,"reqNum":null,"reqInt":9007199254740993,"reqBool":null})";
   Scalars s = Read<Scalars>(json);
@@ -375,4 +405,4 @@ TEST(DescriptorTest, RowsKeepTableOrderAndOptions) {
 }
 
 }  // namespace
-}  // namespace models
+}  // namespace base::record

@@ -1,8 +1,8 @@
-#include "models/validation.hpp"
+#include "base/record/validation.hpp"
 
 #include <gtest/gtest.h>
 
-namespace models {
+namespace base::record {
 namespace {
 
 TEST(DateTimeFormatTest, AcceptsRealDatesInEitherCase) {
@@ -85,4 +85,4 @@ TEST(FailureTextTest, ListsNestLineByLine) {
 }
 
 }  // namespace
-}  // namespace models
+}  // namespace base::record

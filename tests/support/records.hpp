@@ -5,9 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "models/record.hpp"
+#include "base/record/record.hpp"
 
-namespace models::testing {
+namespace testing_support {
+
+using base::record::FormatRegistry;
+using base::record::FromJsonText;
+using base::record::ToJson;
+using base::record::Validate;
 
 // The compact JSON of `v`; a failure to write fails the test.
 template <class T>
@@ -40,4 +45,4 @@ std::string Check(const T& v, const FormatRegistry* formats = nullptr) {
   return e ? e.Text() : "valid";
 }
 
-}  // namespace models::testing
+}  // namespace testing_support
