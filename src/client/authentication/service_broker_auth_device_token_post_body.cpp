@@ -1,6 +1,6 @@
 #include "client/authentication/service_broker_auth_device_token_post_body.hpp"
 
-#include "models/fields.hpp"
+#include "base/record/fields.hpp"
 
 namespace client::authentication {
 

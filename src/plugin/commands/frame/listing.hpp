@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/template.hpp"
-#include "models/descriptor.hpp"
+#include "models/record.hpp"
 #include "plugin/commands/frame/columns.hpp"
 #include "plugin/commands/frame/frame.hpp"
 
