@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "client/groups.hpp"
 #include "models/record.hpp"
 #include "support/fake_round_trip.hpp"
 
