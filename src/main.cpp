@@ -1,6 +1,6 @@
 #include <signal.h>
 
-#include "models/models.hpp"
+#include "platform/process.hpp"
 #include "plugin/metadata/metadata.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -29,12 +29,11 @@ int main(int argc, char** argv) {
   sdk::i18n::Init();
   sdk::skyrel::terminal::Init();
   sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
-  models::InitDataModel();
   plugin::Init();
 
   plugin::metadata::SetVersionText("0.1.9");
   plugin::metadata::SetProgramName(argc > 0 ? argv[0] : "");
   plugin::WexorIaasCliPlugin wexor_iaas;
   sdk::plugin::Start(wexor_iaas, argc, argv);
-  return 0;
+  platform::Exit(0);
 }

@@ -315,8 +315,12 @@ std::string FormatFloatShortestG(double d) { return FormatG(d, -1, false); }
 std::string PlainText(const FormatArg& a) { return PlainValue(a, false); }
 
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args) {
+  return Format(format, std::span<const FormatArg>(args.begin(), args.size()));
+}
+
+std::string Format(std::string_view format, std::span<const FormatArg> args) {
   std::string out;
-  const FormatArg* next = args.begin();
+  auto next = args.begin();
   for (size_t i = 0; i < format.size();) {
     const char c = format[i];
     if (c != '%') {

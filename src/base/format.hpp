@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -71,6 +72,7 @@ class FormatArg {
 // "%!d(string=x)", missing values as "%!d(MISSING)", extra ones as
 // "%!(EXTRA string=x)".
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
+std::string Format(std::string_view format, std::span<const FormatArg> args);
 
 // The plain text of a value, as %v shows it.
 std::string PlainText(const FormatArg& a);

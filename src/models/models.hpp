@@ -1,6 +1,7 @@
 #pragma once
 
-// Every record of the service data model.
+// Every record of the service data model. Each descriptor and enumeration
+// list is built on the first use of its record, once, from any thread.
 
 #include "models/async_operation.hpp"
 #include "models/catalog.hpp"
@@ -25,11 +26,3 @@
 #include "models/volume.hpp"
 #include "models/w_vm_instance.hpp"
 #include "models/w_vm_instance_create.hpp"
-
-namespace models {
-
-// Builds every descriptor and enumeration list once, before any command runs;
-// afterwards they are only read, from any thread.
-void InitDataModel();
-
-}  // namespace models

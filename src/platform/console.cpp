@@ -4,9 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
+
+#include "platform/signals.hpp"
 
 namespace platform {
 namespace {
@@ -20,20 +20,18 @@ InputStream* installed_in = nullptr;
 
 base::Error ReadFailure(int fd, int error_number) {
   const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
-  std::string cause = std::strerror(error_number);
-  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(cause[0]));
-  return base::Error::New(std::string("read ") + name + ": " + cause);
+  return base::Error::New(std::string("read ") + name + ": " + ErrnoText(error_number));
 }
 
-// What the interrupt handler restores. Only one hidden read runs at a time.
-int hidden_fd = -1;
-struct termios hidden_saved_mode;
+// The terminal and the mode that an interrupt during a hidden read restores.
+struct TerminalMode {
+  int fd;
+  struct termios mode;
+};
 
-constexpr int kInterrupts[] = {SIGINT, SIGQUIT};
-
-extern "C" void RestoreAndExit(int) {
-  tcsetattr(hidden_fd, TCSANOW, &hidden_saved_mode);
-  _exit(2);
+void RestoreMode(const void* data) {
+  const auto* saved = static_cast<const TerminalMode*>(data);
+  tcsetattr(saved->fd, TCSANOW, &saved->mode);
 }
 
 }  // namespace
@@ -70,15 +68,8 @@ base::Result<std::string> ReadHiddenLine(int fd) {
   struct termios saved;
   if (tcgetattr(fd, &saved) != 0) return ReadFailure(fd, errno);
 
-  hidden_fd = fd;
-  hidden_saved_mode = saved;
-  struct sigaction watcher {};
-  watcher.sa_handler = RestoreAndExit;
-  sigemptyset(&watcher.sa_mask);
-  struct sigaction previous[std::size(kInterrupts)];
-  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-    sigaction(kInterrupts[i], &watcher, &previous[i]);
-  }
+  const TerminalMode restore{fd, saved};
+  const SignalGuard interrupts({SIGINT, SIGQUIT}, &RestoreMode, &restore, /*exit_status=*/2);
 
   struct termios hidden = saved;
   hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -108,10 +99,6 @@ base::Result<std::string> ReadHiddenLine(int fd) {
     tcsetattr(fd, TCSANOW, &saved);
   }
 
-  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
-    sigaction(kInterrupts[i], &previous[i], nullptr);
-  }
-  hidden_fd = -1;
   return line;
 }
 

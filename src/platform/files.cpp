@@ -1,24 +1,27 @@
 #include "platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstring>
+#include <ctime>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/paths.hpp"
+#include "platform/process.hpp"
+#include "platform/signals.hpp"
 
 namespace platform {
 namespace {
 
-std::string Cause(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  return s;
-}
+// As many links as the system follows before it reports a loop.
+constexpr int kMaxLinkHops = 40;
 
 FileErrorKind KindOfErrno(int err) {
   if (err == ENOENT) return FileErrorKind::kNotFound;
@@ -27,18 +30,55 @@ FileErrorKind KindOfErrno(int err) {
 }
 
 // Follows symbolic links to the file they name, so a save replaces that file
-// and leaves the link in place.
-std::string ResolveLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
+// and leaves the link in place. Links that never reach a file are an error,
+// as the system counts them: replacing the last one would lose the link.
+base::Result<std::string> ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
-    if (n < 0) return path;
+    const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return current;
     std::string target(buf.data(), static_cast<size_t>(n));
-    path = target.starts_with('/') ? target : JoinPath({DirName(path), target});
+    current = target.starts_with('/') ? target : JoinPath({DirName(current), target});
   }
-  return path;
+  return ErrnoError("open", path, ELOOP);
+}
+
+// The signals that end a save before its rename, as a user or the system
+// ends a program (an interrupt, a termination, a hang-up).
+constexpr std::initializer_list<int> kSaveSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// A save's temporary file is "." and the file's name, this marker and six
+// letters of mkstemp.
+constexpr char kTempMarker[] = ".tmp-";
+constexpr size_t kTempLetters = 6;
+
+// Older than this, a temporary file cannot belong to a save still under way.
+constexpr std::chrono::minutes kStaleTempAge{10};
+
+void RemoveTemp(const void* name) { ::unlink(static_cast<const char*>(name)); }
+
+// What saves of the same file left when the process was killed outright
+// (SIGKILL, a power cut): their temporary files, each a copy with the tokens.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const auto age = std::chrono::duration_cast<std::chrono::seconds>(kStaleTempAge).count();
+  const time_t limit = ::time(nullptr) - static_cast<time_t>(age);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    if (!entry_name.starts_with(prefix) || entry_name.size() != prefix.size() + kTempLetters) {
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_mtime < limit) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
@@ -64,7 +104,7 @@ FileErrorKind KindOf(const base::Error& e) {
 
 base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
   return base::Error::Make<FileError>(
-      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + Cause(err));
+      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
@@ -89,16 +129,34 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
-  const std::string target = ResolveLinks(path);
+  base::Result<std::string> resolved = ResolveLinks(path);
+  if (!resolved.ok()) return resolved.error;
+  const std::string& target = resolved.value;
   mode_t mode = new_file_mode;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) mode = st.st_mode & 07777;
 
-  std::string temp = JoinPath({DirName(target), "." + BaseName(target) + ".tmp-XXXXXX"});
+  const std::string folder = DirName(target);
+  const std::string prefix = "." + BaseName(target) + kTempMarker;
+  RemoveStaleTemps(folder, prefix);
+  std::string temp = JoinPath({folder, prefix + "XXXXXX"});
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return ErrnoError("open", path, errno);
+  // The temporary file is a whole copy of the file, tokens and all: a signal
+  // that ends the save removes it. Signals wait while it is made, so that the
+  // name the guard removes is this save's own.
+  SignalGuard guard(kSaveSignals, &RemoveTemp, name.data());
+  int fd;
+  {
+    HeldSignals held(kSaveSignals);
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+      const int err = errno;
+      name[0] = '\0';
+      return ErrnoError("open", path, err);
+    }
+  }
   temp.assign(name.data());
 
   auto fail = [&](base::Error e) {
@@ -106,6 +164,16 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
     ::unlink(temp.c_str());
     return e;
   };
+  // The file keeps its owner, so that a run as root for the user (sudo with
+  // the user's home) does not lock the user out. A save that may not give it
+  // back fails. The owner comes first: handing a file over clears its
+  // set-id bits, which the mode then restores.
+  struct stat temp_st {};
+  if (exists && ::fstat(fd, &temp_st) == 0 &&
+      (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    return fail(ErrnoError("chown", path, errno));
+  }
   if (::fchmod(fd, mode) != 0) return fail(ErrnoError("chmod", path, errno));
   if (base::Error e = WriteAll(fd, data, path)) return fail(e);
   if (::fsync(fd) != 0) return fail(ErrnoError("sync", path, errno));

@@ -38,7 +38,8 @@ class FileSystem {
   // Replaces the file's content without a moment in which it is truncated:
   // a temporary file in the same folder is written, flushed and renamed over
   // the target. A new file gets `new_file_mode`; an existing one keeps its
-  // mode. A symbolic link is followed, so the file it names is replaced.
+  // mode, owner and group, and the save fails when the owner cannot be kept.
+  // A symbolic link is followed, so the file it names is replaced.
   virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                           mode_t new_file_mode) = 0;
   // Creates the folder and every missing folder above it, one component at a

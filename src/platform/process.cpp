@@ -15,7 +15,51 @@ OutputStream* installed_out = nullptr;
 OutputStream* installed_err = nullptr;
 ExitHandler exit_handler = nullptr;
 
+// Standard output as every writer reaches it, the real stream or a test's,
+// with the first write that failed.
+class StandardOutput : public OutputStream {
+ public:
+  base::Error Write(std::string_view bytes) override {
+    static FdOutputStream real(STDOUT_FILENO);
+    base::Error e = (installed_out ? *installed_out : real).Write(bytes);
+    if (e && !failure) failure = e;
+    return e;
+  }
+
+  base::Error failure;
+};
+
+StandardOutput& TheStdout() {
+  static StandardOutput out;
+  return out;
+}
+
+// A run whose output did not all arrive has failed. A reader that has gone
+// needs no telling; any other cause is said once.
+int SettledStatus(int status) {
+  base::Error failure = std::move(TheStdout().failure);
+  TheStdout().failure = {};
+  if (!failure) return status;
+  const WriteError* write = failure.As<WriteError>();
+  if (!write || write->error_number() != EPIPE) {
+    const std::string cause = write ? ErrnoText(write->error_number()) : failure.Text();
+    (void)Stderr().Write("write error: " + cause + "\n");
+  }
+  return status == 0 ? 1 : status;
+}
+
 }  // namespace
+
+std::string ErrnoText(int error_number) {
+  std::string text = std::strerror(error_number);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+base::Error WriteFailure(std::string_view name, int error_number) {
+  return base::Error::Make<WriteError>(
+      error_number, "write " + std::string(name) + ": " + ErrnoText(error_number));
+}
 
 base::Error FdOutputStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -25,19 +69,14 @@ base::Error FdOutputStream::Write(std::string_view bytes) {
       const char* name = fd_ == STDOUT_FILENO   ? "/dev/stdout"
                          : fd_ == STDERR_FILENO ? "/dev/stderr"
                                                 : "output";
-      std::string cause = std::strerror(errno);
-      if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(cause[0]));
-      return base::Error::New(std::string("write ") + name + ": " + cause);
+      return WriteFailure(name, errno);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return {};
 }
 
-OutputStream& Stdout() {
-  static FdOutputStream out(STDOUT_FILENO);
-  return installed_out ? *installed_out : out;
-}
+OutputStream& Stdout() { return TheStdout(); }
 
 OutputStream& Stderr() {
   static FdOutputStream err(STDERR_FILENO);
@@ -47,11 +86,13 @@ OutputStream& Stderr() {
 void SetStandardStreams(OutputStream* out, OutputStream* err) {
   installed_out = out;
   installed_err = err;
+  TheStdout().failure = {};
 }
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 void Exit(int status) {
+  status = SettledStatus(status);
   if (exit_handler) exit_handler(status);
   std::exit(status);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/error.hpp"
@@ -14,6 +15,26 @@ class OutputStream {
   virtual base::Error Write(std::string_view bytes) = 0;
 };
 
+// The operating system's words for an error number as error texts write
+// them, first letter in lower case: "no space left on device".
+std::string ErrnoText(int error_number);
+
+// A write that failed: "write <stream>: <cause>", and the error number.
+class WriteError : public base::ErrorDetail {
+ public:
+  WriteError(int error_number, std::string text)
+      : error_number_(error_number), text_(std::move(text)) {}
+  std::string Text() const override { return text_; }
+  int error_number() const { return error_number_; }
+
+ private:
+  int error_number_;
+  std::string text_;
+};
+
+// The error of a failed write to the stream named `name` ("/dev/stdout").
+base::Error WriteFailure(std::string_view name, int error_number);
+
 // A stream over a file descriptor.
 class FdOutputStream : public OutputStream {
  public:
@@ -26,7 +47,8 @@ class FdOutputStream : public OutputStream {
 };
 
 // The process's standard output and standard error, unless a test installed
-// others.
+// others. Standard output remembers its first failed write, which ends the
+// run as failed (Exit). Installing streams forgets it.
 OutputStream& Stdout();
 OutputStream& Stderr();
 void SetStandardStreams(OutputStream* out, OutputStream* err);  // not owned; nullptr restores
@@ -34,8 +56,11 @@ void SetStandardStreams(OutputStream* out, OutputStream* err);  // not owned; nu
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd);
 
-// Ends the process with `status`. A test may install a handler in its place,
-// which must not return (it throws).
+// Ends the process with `status`. When a write to standard output failed,
+// whatever wrote it, the run has failed: status 0 becomes 1, and unless the
+// reader has gone (a closed pipe) one line "write error: <cause>" goes to
+// standard error. A test may install a handler in place of the exit, which
+// must not return (it throws).
 [[noreturn]] void Exit(int status);
 using ExitHandler = void (*)(int status);
 void SetExitHandler(ExitHandler handler);  // nullptr restores the real exit

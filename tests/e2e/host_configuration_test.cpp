@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "support/host_files.hpp"
 #include "support/program.hpp"
@@ -32,6 +35,32 @@ TEST(HostConfigurationTest, AnUnreadableHostFileStopsTheRunAndIsLeftAsItWas) {
     EXPECT_EQ(run.err.rfind("configuration error: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.back(), '\n');
     EXPECT_EQ(ReadTextFile(file), content);
+  }
+}
+
+// A file that cannot be read for any reason but its absence is a load
+// failure: the run stops and the file, here a link that names itself, stays.
+TEST(HostConfigurationTest, AConfigurationFileThatIsALinkLoopStopsTheRunAndStays) {
+  struct Case {
+    const char* file;  // below the configuration folder
+    const char* stop;  // what the message starts with
+  };
+  const Case cases[] = {
+      {"config.json", "configuration error: "},
+      {"plugins/wexor-iaas/config.json", ""},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgramHome home;
+    ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
+    const std::string file = home.config_dir() + "/" + c.file;
+    std::filesystem::remove(file);
+    ASSERT_EQ(::symlink("config.json", file.c_str()), 0);
+    const testing_support::ProgramResult run = home.Run({"instances"});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err,
+              std::string(c.stop) + "open " + file + ": too many levels of symbolic links\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.file;
   }
 }
 

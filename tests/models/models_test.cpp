@@ -43,9 +43,7 @@ using AllRecords =
             ServiceInstance, ServiceInstanceRequest, AccessToken, DeviceCode, Token, TokenExtra,
             TokenRequest, UserInfo, Health, Version, InstancesResponse>;
 
-TEST(DataModelTest, InitBuildsEveryDescriptor) {
-  InitDataModel();
-  InitDataModel();  // a second call changes nothing
+TEST(DataModelTest, TheSystemTypeListKeepsTheOrderOfItsText) {
   EXPECT_EQ(WVMInstanceSysTypeValues::Get(), (std::vector<std::string>{"m514", "m716", "unknown"}));
 }
 

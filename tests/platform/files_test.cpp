@@ -1,12 +1,18 @@
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "support/child.hpp"
 #include "support/real_files.hpp"
 
 namespace platform {
@@ -14,6 +20,15 @@ namespace {
 
 using testing_support::FileMode;
 using testing_support::ReadTextFile;
+
+// The user and group "nobody": someone other than the root user the tests run as.
+constexpr unsigned kOtherUser = 65534;
+
+int EntriesIn(const std::string& dir) {
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  return entries;
+}
 
 class RealFilesTest : public ::testing::Test {
  protected:
@@ -58,6 +73,56 @@ TEST_F(RealFilesTest, NewFileIsOwnerOnlyAndExistingKeepsItsMode) {
   EXPECT_EQ(entries, 1);
 }
 
+// Run as root for the user (sudo with the user's home), a save must not
+// leave a root-owned file that locks the user out.
+TEST_F(RealFilesTest, ExistingFileKeepsItsOwnerAndGroup) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+  if (::chown(path.c_str(), kOtherUser, kOtherUser) != 0) {
+    GTEST_SKIP() << "no second user to hand the file to (a user namespace that maps root "
+                    "alone?): "
+                 << std::strerror(errno);
+  }
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "new", 0600));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadTextFile(path), "new");
+}
+
+// A user who may replace the file (a folder open to all) but may not give a
+// file away: the save fails rather than change the owner.
+TEST_F(RealFilesTest, SaveThatCannotKeepTheOwnerFailsAndLeavesTheOldFile) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "root's"));
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir_.c_str(), 0777);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int status = testing_support::RunInChild([&] {
+    ::close(pipe_fds[0]);
+    if (!testing_support::BecomeUser(kOtherUser)) return 77;
+    const std::string text = RealFileSystem().WriteFileAtomically(path, "other's", 0600).Text();
+    (void)!::write(pipe_fds[1], text.data(), text.size());
+    return 0;
+  });
+  ::close(pipe_fds[1]);
+  std::string error;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) error.append(buf, n);
+  ::close(pipe_fds[0]);
+  if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(error, "chown " + path + ": operation not permitted");
+  EXPECT_EQ(ReadTextFile(path), "root's");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(EntriesIn(dir_), 1);
+}
+
 TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "old content", 0600));
@@ -71,6 +136,62 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   EXPECT_EQ(ReadTextFile(seen_temp), "new content");
 }
 
+// The temporary file is a whole copy of the configuration, tokens and all:
+// a save ended by a signal removes it; a signal the process ignores stays
+// ignored.
+TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
+  static int signal_number;
+  struct Case {
+    int signal;
+    bool ignored;
+  };
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "/config.json";
+    ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+    signal_number = c.signal;
+    const int status = testing_support::RunInChild([&] {
+      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      RealFileSystem fs;
+      fs.before_rename = [](const std::string&) { ::raise(signal_number); };
+      return fs.WriteFileAtomically(path, "new", 0600) ? 1 : 0;
+    });
+    EXPECT_EQ(status, c.ignored ? 0 : 128 + c.signal) << c.signal;
+    EXPECT_EQ(ReadTextFile(path), c.ignored ? "new" : "old") << c.signal;
+    EXPECT_EQ(EntriesIn(dir_), 1) << c.signal;
+  }
+}
+
+// What a SIGKILL or a power cut leaves: a later save of the same file
+// removes it once it is old enough not to belong to a save in progress.
+TEST_F(RealFilesTest, SaveRemovesItsOwnStaleTemporaryFiles) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+  struct Leftover {
+    const char* name;
+    int minutes_old;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {".config.json.tmp-a1B2c3", 60, true},
+      {".config.json.tmp-d4E5f6", 0, false},    // a save in progress elsewhere
+      {".other.json.tmp-g7H8i9", 60, false},    // another file's
+      {".config.json.tmp-j0K1l2x", 60, false},  // not a name a save makes
+  };
+  for (const Leftover& l : leftovers) {
+    const std::string file = dir_ + "/" + l.name;
+    ASSERT_TRUE(testing_support::WriteTextFile(file, "tokens"));
+    const struct timespec times[2] = {{::time(nullptr) - l.minutes_old * 60, 0},
+                                      {::time(nullptr) - l.minutes_old * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "new", 0600));
+  for (const Leftover& l : leftovers) {
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/" + l.name), !l.removed) << l.name;
+  }
+  EXPECT_EQ(ReadTextFile(path), "new");
+}
+
 TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
   const std::string real = dir_ + "/real.json";
   const std::string link = dir_ + "/link.json";
@@ -79,6 +200,22 @@ TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
   ASSERT_FALSE(fs_.WriteFileAtomically(link, "new", 0600));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadTextFile(real), "new");
+}
+
+// A loop has no file to replace: the save fails and the links stay.
+TEST_F(RealFilesTest, SymbolicLinkLoopIsAnErrorAndStays) {
+  const std::string a = dir_ + "/config.json";
+  const std::string b = dir_ + "/other.json";
+  ASSERT_EQ(::symlink("other.json", a.c_str()), 0);
+  ASSERT_EQ(::symlink("config.json", b.c_str()), 0);
+  auto read = fs_.ReadFile(a);
+  EXPECT_EQ(read.error.Text(), "open " + a + ": too many levels of symbolic links");
+  EXPECT_EQ(KindOf(read.error), FileErrorKind::kOther);
+  base::Error e = fs_.WriteFileAtomically(a, "{}", 0600);
+  EXPECT_EQ(e.Text(), "open " + a + ": too many levels of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_symlink(a));
+  EXPECT_TRUE(std::filesystem::is_symlink(b));
+  EXPECT_EQ(EntriesIn(dir_), 2);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

@@ -18,4 +18,21 @@ class ScopedColors {
   bool saved_;
 };
 
+// Makes standard output count as a terminal, or not, for the life of the
+// object, with colours on or off.
+class ScopedTerminal {
+ public:
+  ScopedTerminal(bool is_terminal, bool colours)
+      : saved_(sdk::skyrel::terminal::StdoutIsTerminal()), colours_(colours) {
+    sdk::skyrel::terminal::SetStdoutIsTerminal(is_terminal);
+  }
+  ~ScopedTerminal() { sdk::skyrel::terminal::SetStdoutIsTerminal(saved_); }
+  ScopedTerminal(const ScopedTerminal&) = delete;
+  ScopedTerminal& operator=(const ScopedTerminal&) = delete;
+
+ private:
+  bool saved_;
+  ScopedColors colours_;
+};
+
 }  // namespace testing_support

@@ -112,7 +112,7 @@ void FakeFiles::FailWrites(const std::string& path, platform::FileErrorKind kind
 }
 
 base::Error CapturedStream::Write(std::string_view bytes) {
-  if (fail_) return base::Error::New("write /dev/stdout: bad file descriptor");
+  if (fail_) return platform::WriteFailure("/dev/stdout", fail_);
   text_.append(bytes);
   return {};
 }

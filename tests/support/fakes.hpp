@@ -3,6 +3,7 @@
 // In-memory stand-ins for the seams of the program: environment, files,
 // standard streams and the process exit.
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -69,12 +70,12 @@ class CapturedStream : public platform::OutputStream {
   base::Error Write(std::string_view bytes) override;
   const std::string& text() const { return text_; }
   void Clear() { text_.clear(); }
-  // Makes every later write fail.
-  void FailWrites() { fail_ = true; }
+  // Makes every later write fail with the error number `error_number`.
+  void FailWrites(int error_number = EBADF) { fail_ = error_number; }
 
  private:
   std::string text_;
-  bool fail_ = false;
+  int fail_ = 0;
 };
 
 // Captures standard output and standard error for the life of the object.

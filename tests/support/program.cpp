@@ -40,16 +40,66 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return out;
 }
 
+// The program's command line and environment, made before a fork so that
+// the child only has to start it.
+class Launch {
+ public:
+  Launch(const std::string& home, const std::vector<std::string>& args,
+         const std::map<std::string, std::string>& env)
+      : home_(home), env_texts_(Environment(home, env)) {
+    argv_texts_.push_back(WEXOR_PROGRAM);
+    argv_texts_.insert(argv_texts_.end(), args.begin(), args.end());
+    argv_ = Pointers(argv_texts_);
+    envp_ = Pointers(env_texts_);
+  }
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+
+  [[noreturn]] void Exec() {
+    ::chdir(home_.c_str());
+    ::execve(argv_[0], argv_.data(), envp_.data());
+    ::_exit(127);
+  }
+
+ private:
+  std::string home_;
+  std::vector<std::string> argv_texts_;
+  std::vector<std::string> env_texts_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+// The descriptor the program's standard output is made of, instead of the
+// test's pipe; -1 for the pipe.
+int OutputDescriptor(ProgramHome::Output output) {
+  switch (output) {
+    case ProgramHome::Output::kPipe:
+      return -1;
+    case ProgramHome::Output::kFullDevice:
+      return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    case ProgramHome::Output::kClosedPipe: {
+      int ends[2];
+      Check(::pipe2(ends, O_CLOEXEC) == 0, "pipe2");
+      ::close(ends[0]);
+      return ends[1];
+    }
+  }
+  return -1;
+}
+
 }  // namespace
+
+void ProgramHome::Exec(const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env) const {
+  Launch(home(), args, env).Exec();
+}
 
 ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
-                               std::string_view input) const {
-  std::vector<std::string> argv_texts{WEXOR_PROGRAM};
-  argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-  std::vector<std::string> env_texts = Environment(home(), env);
-  std::vector<char*> argv = Pointers(argv_texts);
-  std::vector<char*> envp = Pointers(env_texts);
+                               std::string_view input, Output output) const {
+  Launch launch(home(), args, env);
+  const int output_fd = OutputDescriptor(output);
+  Check(output == Output::kPipe || output_fd >= 0, "open");
 
   // A program that exits without reading its input must not kill the test.
   struct sigaction ignore {};
@@ -63,15 +113,14 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
   Check(pid >= 0, "fork");
   if (pid == 0) {
     ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(output_fd >= 0 ? output_fd : out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    ::chdir(home().c_str());
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    launch.Exec();
   }
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (output_fd >= 0) ::close(output_fd);
 
   // Feeding the input and draining both outputs together keeps a full pipe
   // from blocking either side.

@@ -28,12 +28,21 @@ class ProgramHome {
   // The host's configuration folder as the program finds it in this home.
   std::string config_dir() const { return home() + "/.skyrel"; }
 
+  // Where the program's standard output goes: a pipe the test reads, the
+  // device that is always full, or a pipe whose reader has gone.
+  enum class Output { kPipe, kFullDevice, kClosedPipe };
+
   // Runs the program with `args` after its name, `env` added to (or
   // replacing) its environment and `input` on its standard input. A run
   // that takes longer than a minute is killed.
   ProgramResult Run(const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env = {},
-                    std::string_view input = {}) const;
+                    const std::map<std::string, std::string>& env = {}, std::string_view input = {},
+                    Output output = Output::kPipe) const;
+
+  // Replaces the calling process by the program, as Run starts it, with the
+  // caller's standard streams (a pseudo-terminal's child).
+  [[noreturn]] void Exec(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env = {}) const;
 
   // Every file and folder below the home, as paths relative to it, sorted.
   std::vector<std::string> Entries() const;

@@ -89,20 +89,15 @@ base::Error NameTextFailure(base::Error e, std::string_view key) {
 }
 
 Descriptor::Descriptor(std::string_view name, std::vector<FieldSpec> fields)
-    : name_(name), fields_(std::move(fields)) {
-  by_key_.reserve(fields_.size());
-  by_folded_key_.reserve(fields_.size());
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    // The first of two keys equal without regard to case takes the folded match.
-    by_key_.emplace(fields_[i].key, i);
-    by_folded_key_.emplace(base::ToLowerAscii(fields_[i].key), i);
-  }
-}
+    : name_(name), fields_(std::move(fields)) {}
 
 const FieldSpec* Descriptor::Match(std::string_view member) const {
-  if (auto it = by_key_.find(member); it != by_key_.end()) return &fields_[it->second];
-  if (auto it = by_folded_key_.find(base::ToLowerAscii(member)); it != by_folded_key_.end()) {
-    return &fields_[it->second];
+  for (const FieldSpec& f : fields_) {
+    if (f.key == member) return &f;
+  }
+  // The first of two keys equal without regard to case takes the folded match.
+  for (const FieldSpec& f : fields_) {
+    if (base::EqualFoldAscii(f.key, member)) return &f;
   }
   return nullptr;
 }

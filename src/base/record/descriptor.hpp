@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "base/date_time.hpp"
@@ -91,7 +90,9 @@ struct FieldSpec {
   FieldSpec ReportedAs(std::string_view name) &&;
 };
 
-// The fields of one record, in table order.
+// The fields of one record, in table order. Built on first use of its
+// record; a record has a few dozen fields at the most, so a member is
+// matched by a scan.
 class Descriptor {
  public:
   Descriptor(std::string_view name, std::vector<FieldSpec> fields);
@@ -104,8 +105,6 @@ class Descriptor {
  private:
   std::string_view name_;
   std::vector<FieldSpec> fields_;
-  std::unordered_map<std::string_view, size_t> by_key_;
-  std::unordered_map<std::string, size_t> by_folded_key_;
 };
 
 void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w);

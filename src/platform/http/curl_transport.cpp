@@ -1,6 +1,9 @@
 #include "platform/http/curl_transport.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "base/strings.hpp"
 #include "platform/http/curl_library.hpp"
@@ -13,7 +16,7 @@ using Kind = TransportError::Kind;
 
 // Causes in fixed words. libcurl's own error buffer is not used: it names
 // ports and elapsed milliseconds.
-std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
+std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, bool sent) {
   struct Row {
     CURLcode code;
     Kind kind;
@@ -32,13 +35,20 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
       {CURLE_GOT_NOTHING, Kind::kProtocol, "server closed the connection without a reply"},
       {CURLE_PARTIAL_FILE, Kind::kProtocol, "reply ended early"},
       {CURLE_WEIRD_SERVER_REPLY, Kind::kProtocol, "malformed reply"},
+      // CheckRequest lets only http and https through, so libcurl gives this
+      // for a reply that is not HTTP at all (it takes it for HTTP/0.9).
+      {CURLE_UNSUPPORTED_PROTOCOL, Kind::kProtocol, "malformed reply"},
       {CURLE_URL_MALFORMAT, Kind::kInvalidRequest, "malformed URL"},
-      {CURLE_UNSUPPORTED_PROTOCOL, Kind::kInvalidRequest, "unsupported protocol scheme"},
-      {CURLE_OUT_OF_MEMORY, Kind::kOther, "out of memory"},
       {CURLE_ABORTED_BY_CALLBACK, Kind::kCanceled, "request canceled"},
   };
   for (const Row& row : kCauses) {
     if (row.code == code) return {row.kind, row.cause};
+  }
+  // libcurl reports a reply's header line longer than it takes (100 KB) as
+  // out of memory: one that comes once the request has gone out.
+  if (code == CURLE_OUT_OF_MEMORY) {
+    return sent ? std::pair{Kind::kProtocol, std::string("malformed reply")}
+                : std::pair{Kind::kOther, std::string("out of memory")};
   }
   return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
@@ -47,7 +57,19 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code) {
 struct Reply {
   Response response;
   bool saw_status = false;
+  // A Content-Length that does not give one length: a failed reply, never a
+  // shorter body.
+  bool malformed = false;
+  std::optional<std::string> content_length;  // of the reply since its status line
 };
+
+// A length is decimal digits and nothing else, and fits the 64-bit sizes
+// libcurl counts in.
+bool IsLength(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  int64_t value = 0;
+  return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
+}
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
@@ -76,9 +98,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (sp2 != std::string_view::npos) fresh.reason = std::string(rest.substr(sp2 + 1));
     reply->response = std::move(fresh);
     reply->saw_status = true;
+    reply->content_length.reset();
   } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
-    reply->response.header.Add(base::TrimSpace(line.substr(0, colon)),
-                               std::string(base::TrimSpace(line.substr(colon + 1))));
+    const std::string_view name = base::TrimSpace(line.substr(0, colon));
+    const std::string value(base::TrimSpace(line.substr(colon + 1)));
+    if (base::EqualFoldAscii(name, "Content-Length")) {
+      if (!IsLength(value) || (reply->content_length && *reply->content_length != value)) {
+        reply->malformed = true;
+        return 0;  // ends the exchange
+      }
+      reply->content_length = value;
+    }
+    reply->response.header.Add(name, value);
   }
   return size * count;
 }
@@ -164,8 +195,11 @@ class CurlTransport : public RoundTripper {
     const CURLcode code = curl.easy_perform(h);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.slist_free_all(lines);
+    if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
     if (code != CURLE_OK) {
-      auto [kind, cause] = CauseOf(curl, code);
+      long sent = 0;
+      curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
+      auto [kind, cause] = CauseOf(curl, code, sent > 0);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {

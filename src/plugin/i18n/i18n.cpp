@@ -7,6 +7,7 @@
 #include "plugin/resources/resources.hpp"
 #include "sdk/i18n/translation_store.hpp"
 #include "sdk/skyrel/configuration/core_config/repository.hpp"
+#include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::i18n {
 namespace {
@@ -38,7 +39,13 @@ std::string EnglishCatalogue(std::string_view id, const base::TemplateValues& va
 }  // namespace
 
 std::string T(std::string_view id, const base::TemplateValues& values) {
-  return Translation()(id, values);
+  // Values name what the service and the user sent: a terminal shows their
+  // control characters.
+  base::TemplateValues shown;
+  for (const auto& [key, value] : values) {
+    shown.emplace(key, sdk::skyrel::terminal::ShowControlsIn(value));
+  }
+  return Translation()(id, shown);
 }
 
 void SetT(sdk::i18n::TranslateFunc f) { Translation() = f ? std::move(f) : English; }

@@ -13,7 +13,8 @@ using sdk::skyrel::trace::ActiveTraceLogger;
 base::Error FailWithError(std::string_view message, UI& ui) {
   ActiveTraceLogger().Println({T("Failing with error: "), message});
   ui.Say(sdk::skyrel::terminal::FailureColor(T("FAILED")));
-  ui.Say(std::string(message) + "\n");
+  // Given as a value: the message may hold what the service sent.
+  ui.Say("%s\n", {message});
   return cli::NewExitError("", 1);
 }
 

@@ -12,7 +12,7 @@ void SendMetadata(PluginMetadata metadata) {
   metadata.SDKVersion = VersionType{framework.Major, framework.Minor, framework.Build};
   base::Result<std::string> json = MarshalMetadata(metadata);
   if (!json.ok()) platform::Stop(json.error.Text());
-  // The host reads what arrives; a failed write has no one to tell.
+  // A failed write ends the run as failed on the way out (platform::Exit).
   (void)platform::Stdout().Write(json.value);
 }
 

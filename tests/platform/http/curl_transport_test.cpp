@@ -87,6 +87,37 @@ TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// A reply that does not give one length for its body, or is not HTTP at
+// all, is a failed exchange in fixed words, never a shorter body or a
+// misleading cause. The time limit only keeps a reply that is waited for
+// in vain from holding up the suite.
+TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
+  const auto with_length = [](std::string_view length) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) + "\r\n\r\n{\"items\":[1]}";
+  };
+  const std::string replies[] = {
+      with_length("0x10"),
+      with_length("+5"),
+      with_length("1 2"),
+      with_length("5, 5"),
+      with_length(""),
+      with_length("99999999999999999999999"),
+      "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nContent-Length: 5\r\n\r\n{\"items\":[1]}",
+      // Not HTTP at all, and a header line of 10 MB.
+      "SSH-2.0-OpenSSH_9.2\r\n",
+      "HTTP/1.1 200 OK\r\nX-Long: " + std::string(10 * 1024 * 1024, 'a') +
+          "\r\nContent-Length: 2\r\n\r\n{}",
+  };
+  Client limited{NewCurlTransport({}), 10s};
+  for (const std::string& raw : replies) {
+    RawHttpServer server([&](const std::string&) { return raw; });
+    auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
+    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: malformed reply")
+        << raw.substr(0, 80);
+    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol));
+  }
+}
+
 TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
   LoopbackServer server(
       [](httplib::Server& s) {

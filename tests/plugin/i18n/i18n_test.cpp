@@ -5,6 +5,7 @@
 #include "plugin/resources/resources.hpp"
 #include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/translation_store.hpp"
+#include "support/colors.hpp"
 #include "support/fakes.hpp"
 #include "support/translation.hpp"
 
@@ -58,6 +59,16 @@ TEST(LocaleHelpers, NormaliseOnlyTheFirstHyphen) {
 TEST(T, FillsTheEnglishIdUntilACatalogueIsSet) {
   EXPECT_EQ(T("Instance {{.InstanceID}} started.", {{"InstanceID", "i1"}}), "Instance i1 started.");
   EXPECT_EQ(T("FAILED"), "FAILED");
+}
+
+// Values name what the service and the user sent: on a terminal their
+// control characters are shown, also inside a value's own colour.
+TEST(T, OnATerminalValuesShowTheirControlCharacters) {
+  testing_support::ScopedTerminal terminal(true, true);
+  EXPECT_EQ(T("Instance {{.InstanceName}} created on {{.CreationDate}}.",
+              {{"InstanceName", sdk::skyrel::terminal::EntityNameColor("db\x1b]0;t\x07")},
+               {"CreationDate", "\r2026"}}),
+            "Instance \x1b[36;1mdb\\u001b]0;t\\u0007\x1b[0m created on \\u000d2026.");
 }
 
 TEST(InitWithLocale, EveryCatalogueLoads) {

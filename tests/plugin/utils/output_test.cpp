@@ -45,6 +45,15 @@ TEST_F(OutputTest, FailWithErrorPrintsOnStandardOutputAndTraces) {
   EXPECT_EQ(trace_.text(), "Failing with error:  Something 100% wrong\n");
 }
 
+// The failure's text may hold what the service sent: a terminal shows its
+// control characters.
+TEST_F(OutputTest, OnATerminalTheFailureShowsItsControlCharacters) {
+  testing_support::ScopedTerminal terminal(true, true);
+  ExpectExitStatusOne(FailWithError("[GET /x][500]  &{Message:bad\x1b[2J\r}", *ui_));
+  EXPECT_EQ(out_.text(),
+            "\x1b[31;1mFAILED\x1b[0m\n[GET /x][500]  &{Message:bad\\u001b[2J\\u000d}\n\n");
+}
+
 TEST_F(OutputTest, FailGotErrorTurnsAny401IntoTheReloginMessage) {
   struct Case {
     const char* error;

@@ -10,18 +10,21 @@ bool DiskPersistor::Exists() const { return common::file_helpers::FileExists(fil
 
 base::Error DiskPersistor::Load(DataInterface& data) const {
   platform::FileSystem& fs = platform::Files();
-  base::Error failure = fs.MakeDirectories(platform::DirName(filePath), 0700);
-  if (!failure) {
-    base::Result<std::string> content = fs.ReadFile(filePath);
-    failure = content.error;
-    if (!failure) {
-      failure = data.Unmarshal(content.value);
-      if (!failure) return {};
-      if (!content.value.empty()) return failure;  // unparsable: reported, left alone
+  if (base::Error e = fs.MakeDirectories(platform::DirName(filePath), 0700)) return e;
+  base::Result<std::string> content = fs.ReadFile(filePath);
+  if (!content.ok()) {
+    // Only a file that is not there is created. Any other failure (no
+    // permission, a symbolic link loop, an input/output error) leaves the
+    // file, and the login in it, as it is.
+    if (platform::KindOf(content.error) != platform::FileErrorKind::kNotFound) {
+      return content.error;
     }
+  } else if (base::Error e = data.Unmarshal(content.value)) {
+    if (!content.value.empty()) return e;  // unparsable: reported, left alone
+  } else {
+    return {};
   }
-  if (platform::KindOf(failure) == platform::FileErrorKind::kPermission) return failure;
-  // Missing, empty or otherwise unusable: written from the owner's defaults.
+  // Missing or empty: written from the owner's defaults.
   return Save(data);
 }
 

@@ -2,6 +2,10 @@
 
 #include <re2/re2.h>
 #include <unistd.h>
+#include <utf8proc.h>
+
+#include <cstdint>
+#include <initializer_list>
 
 #include "platform/console.hpp"
 #include "platform/process.hpp"
@@ -25,10 +29,16 @@ const RE2& ColorSequence() {
   return pattern;
 }
 
-}  // namespace
+// The colours of the roles, as attribute codes.
+constexpr std::initializer_list<int> kBold = {1};
+constexpr std::initializer_list<int> kYellowBold = {33, 1};
+constexpr std::initializer_list<int> kRedBold = {31, 1};
+constexpr std::initializer_list<int> kGreenBold = {32, 1};
+constexpr std::initializer_list<int> kCyanBold = {36, 1};
+constexpr std::initializer_list<int> kMagentaBold = {35, 1};
+constexpr std::string_view kReset = "\x1b[0m";
 
-std::string Colorize(std::string_view text, const Color& color) {
-  if (ColorsDisabled()) return std::string(text);
+std::string Sequence(const Color& color) {
   std::string out = "\x1b[";
   bool first = true;
   for (int code : color.attributes()) {
@@ -37,9 +47,89 @@ std::string Colorize(std::string_view text, const Color& color) {
     first = false;
   }
   out += 'm';
-  out += text;
-  out += "\x1b[0m";
   return out;
+}
+
+// Every sequence that Colorize writes for a role.
+const std::vector<std::string>& OwnSequences() {
+  static const std::vector<std::string> sequences = {
+      std::string(kReset),  Sequence(kBold),     Sequence(kYellowBold),  Sequence(kRedBold),
+      Sequence(kGreenBold), Sequence(kCyanBold), Sequence(kMagentaBold),
+  };
+  return sequences;
+}
+
+size_t OwnSequenceLength(std::string_view text) {
+  for (const std::string& own : OwnSequences()) {
+    if (text.starts_with(own)) return own.size();
+  }
+  return 0;
+}
+
+// C0 and C1 control characters and DEL; the line feed is a line break.
+bool IsControl(int32_t c) { return (c < 0x20 && c != '\n') || (c >= 0x7f && c <= 0x9f); }
+
+void AppendEscape(std::string& out, int32_t c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u00";
+  out += kHex[(c >> 4) & 0xf];
+  out += kHex[c & 0xf];
+}
+
+}  // namespace
+
+std::string Colorize(std::string_view text, const Color& color) {
+  if (ColorsDisabled()) return std::string(text);
+  std::string out = Sequence(color);
+  out += text;
+  out += kReset;
+  return out;
+}
+
+std::string ShowControls(std::string_view text) {
+  if (!StdoutIsTerminal()) return std::string(text);
+  const bool colours = !ColorsDisabled();
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (colours && text[i] == '\x1b') {
+      if (const size_t own = OwnSequenceLength(text.substr(i))) {
+        out.append(text.substr(i, own));
+        i += own;
+        continue;
+      }
+    }
+    utf8proc_int32_t c = 0;
+    utf8proc_ssize_t n =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                         static_cast<utf8proc_ssize_t>(text.size() - i), &c);
+    // A byte that is not UTF-8 counts by its value: 0x80 to 0x9f are C1
+    // controls to a terminal that reads bytes.
+    if (n < 1) {
+      c = static_cast<unsigned char>(text[i]);
+      n = 1;
+    }
+    if (IsControl(c)) {
+      AppendEscape(out, c);
+    } else {
+      out.append(text.substr(i, static_cast<size_t>(n)));
+    }
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+base::FormatArg ShowControlsIn(const base::FormatArg& value) {
+  switch (value.kind()) {
+    case base::FormatArg::Kind::kString:
+      return base::FormatArg::Typed(ShowControls(value.text()), value.type_name());
+    case base::FormatArg::Kind::kCustom:
+      return base::FormatArg::Custom(ShowControls(value.text()), ShowControls(value.plus_text()),
+                                     value.type_name());
+    default:
+      return value;
+  }
 }
 
 std::string Decolorize(std::string_view text) {
@@ -48,16 +138,16 @@ std::string Decolorize(std::string_view text) {
   return out;
 }
 
-std::string HeaderColor(std::string_view text) { return Colorize(text, {1}); }
-std::string CommandColor(std::string_view text) { return Colorize(text, {33, 1}); }
-std::string AdvisoryColor(std::string_view text) { return Colorize(text, {33, 1}); }
-std::string CrashedColor(std::string_view text) { return Colorize(text, {31, 1}); }
-std::string FailureColor(std::string_view text) { return Colorize(text, {31, 1}); }
-std::string SuccessColor(std::string_view text) { return Colorize(text, {32, 1}); }
-std::string EntityNameColor(std::string_view text) { return Colorize(text, {36, 1}); }
-std::string PromptColor(std::string_view text) { return Colorize(text, {36, 1}); }
-std::string TableContentHeaderColor(std::string_view text) { return Colorize(text, {36, 1}); }
-std::string WarningColor(std::string_view text) { return Colorize(text, {35, 1}); }
+std::string HeaderColor(std::string_view text) { return Colorize(text, kBold); }
+std::string CommandColor(std::string_view text) { return Colorize(text, kYellowBold); }
+std::string AdvisoryColor(std::string_view text) { return Colorize(text, kYellowBold); }
+std::string CrashedColor(std::string_view text) { return Colorize(text, kRedBold); }
+std::string FailureColor(std::string_view text) { return Colorize(text, kRedBold); }
+std::string SuccessColor(std::string_view text) { return Colorize(text, kGreenBold); }
+std::string EntityNameColor(std::string_view text) { return Colorize(text, kCyanBold); }
+std::string PromptColor(std::string_view text) { return Colorize(text, kCyanBold); }
+std::string TableContentHeaderColor(std::string_view text) { return Colorize(text, kCyanBold); }
+std::string WarningColor(std::string_view text) { return Colorize(text, kMagentaBold); }
 
 bool ColorsEnabled() {
   const std::string setting = ColorEnv().Get();
@@ -74,7 +164,6 @@ void Init(bool stdout_is_terminal) {
   (void)TerminalStdout();
   (void)TerminalStderr();
   TheState().stdout_is_terminal = stdout_is_terminal;
-  (void)ColorSequence();
   InitColorSupport();
 }
 
@@ -90,6 +179,7 @@ platform::OutputStream& TerminalStderr() {
 
 bool StdoutIsTerminal() { return TheState().stdout_is_terminal; }
 bool ColorsDisabled() { return TheState().colors_disabled; }
+void SetStdoutIsTerminal(bool is_terminal) { TheState().stdout_is_terminal = is_terminal; }
 void SetColorsDisabled(bool disabled) { TheState().colors_disabled = disabled; }
 
 }  // namespace sdk::skyrel::terminal

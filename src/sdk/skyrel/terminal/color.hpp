@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "platform/process.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -25,6 +26,16 @@ std::string Colorize(std::string_view text, const Color& color);
 // The text without the colour sequences that Colorize writes (ESC "[" with up
 // to two numbers of one or two digits, then "m", "|" or "K").
 std::string Decolorize(std::string_view text);
+
+// The text as a terminal may show it. Where standard output is a terminal,
+// each C0 or C1 control character and DEL (the line feed excepted) is
+// written as \u and four hexadecimal digits ("\u001b"), so that a text from
+// the service cannot move the cursor, clear the screen or set the title;
+// the sequences that Colorize writes stay while colours are on. Elsewhere
+// the text is unchanged. Showing a shown text again changes nothing.
+std::string ShowControls(std::string_view text);
+// The same for a format value's text.
+base::FormatArg ShowControlsIn(const base::FormatArg& value);
 
 // The colour roles. Each looks at the colour switch when called.
 std::string HeaderColor(std::string_view text);              // bold
@@ -58,7 +69,9 @@ platform::OutputStream& TerminalStderr();
 
 bool StdoutIsTerminal();
 bool ColorsDisabled();
-// Sets the colour switch directly (start-up and tests).
+// Set the console test's answer and the colour switch directly (start-up
+// and tests).
+void SetStdoutIsTerminal(bool is_terminal);
 void SetColorsDisabled(bool disabled);
 
 }  // namespace sdk::skyrel::terminal

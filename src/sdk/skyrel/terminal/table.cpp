@@ -22,7 +22,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
   std::vector<std::vector<std::string>> lines;
   size_t height = 0;
   for (const std::string& cell : cells) {
-    lines.push_back(base::Split(cell, "\n"));
+    // Cells hold what the service sent: a terminal shows its controls.
+    lines.push_back(base::Split(ShowControls(cell), "\n"));
     height = std::max(height, lines.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

@@ -1,17 +1,27 @@
 #include "sdk/skyrel/terminal/ui.hpp"
 
+#include <vector>
+
 #include "sdk/i18n/translate.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace sdk::skyrel::terminal {
 namespace {
 
+std::vector<base::FormatArg> Shown(Values values) {
+  std::vector<base::FormatArg> shown;
+  shown.reserve(values.size());
+  for (const base::FormatArg& value : values) shown.push_back(ShowControlsIn(value));
+  return shown;
+}
+
 // Fills the format only when values are given; the line end is part of the
-// format then, as it is of the text written.
+// format then, as it is of the text written. The values may come from the
+// service: a terminal shows their control characters.
 std::string Line(std::string_view format, Values values) {
   std::string line(format);
   line += '\n';
-  return values.size() == 0 ? line : base::Format(line, values);
+  return values.size() == 0 ? line : base::Format(line, Shown(values));
 }
 
 class terminalUI : public UI {
@@ -29,7 +39,7 @@ class terminalUI : public UI {
   }
 
   void Warn(std::string_view format, Values values) override {
-    Say(WarningColor(base::Format(format, values)), {});
+    Say(WarningColor(base::Format(format, Shown(values))), {});
   }
 
   void Ok() override { Say(SuccessColor(sdk::i18n::SDKTranslate("OK")), {}); }

@@ -3,26 +3,37 @@
 #include <re2/re2.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace sdk::skyrel::trace {
 namespace {
 
-// A pattern and what stands before and after the marker in its replacement.
+// A JSON string value as JSON writes it: any character but a quotation mark
+// or a backslash, or a backslash and the character it escapes. So a value
+// may hold commas, quotation marks and braces.
+constexpr std::string_view kJsonString = R"re("(?:[^"\\]|\\(?s:.))*")re";
+
+// A pattern, followed by kJsonString when it names a JSON member, and what
+// stands before and after the marker in its replacement.
 struct Rule {
   const char* pattern;
+  bool json_value;
   const char* before;
   const char* after;
 };
 
 // Applied in order, each over the whole text. The last two hide the object
-// storage secret keys that image import, export and capture send.
+// storage keys that image import, export and capture send: the secret key,
+// and the access key that names the storage account and travels with it.
 constexpr Rule kRules[] = {
-    {R"re((?m)^(Authorization|X-Auth\S*): .*)re", R"re(\1: )re", ""},
-    {R"re((?i)(password|token|apikey|passcode)=[^&]*(&|$))re", R"re(\1=)re", R"re(\2)re"},
-    {R"re((?i)"([^"]*(password|token|apikey)[^"_]*)":\s*"[^,]*")re", R"re("\1":")re", R"re(")re"},
-    {R"re((?i)((?:secret|passcode)[A-Za-z0-9_.\-]*)=[^&]*(&|$))re", R"re(\1=)re", R"re(\2)re"},
-    {R"re((?i)"([^"]*(?:secret|passcode)[^"]*)":\s*"[^,]*")re", R"re("\1":")re", R"re(")re"},
+    {R"re((?m)^(Authorization|X-Auth\S*): .*)re", false, R"re(\1: )re", ""},
+    {R"re((?i)(password|token|apikey|passcode)=[^&]*(&|$))re", false, R"re(\1=)re", R"re(\2)re"},
+    {R"re((?i)"([^"]*(password|token|apikey)[^"_]*)":\s*)re", true, R"re("\1":")re", R"re(")re"},
+    {R"re((?i)((?:secret|passcode|accesskey)[A-Za-z0-9_.\-]*)=[^&]*(&|$))re", false, R"re(\1=)re",
+     R"re(\2)re"},
+    {R"re((?i)"([^"]*(?:secret|passcode|accesskey)[^"]*)":\s*)re", true, R"re("\1":")re",
+     R"re(")re"},
 };
 
 struct CompiledRule {
@@ -38,7 +49,9 @@ const std::vector<CompiledRule>& Compiled() {
     options.set_encoding(RE2::Options::EncodingLatin1);
     std::vector<CompiledRule> list;
     for (const Rule& rule : kRules) {
-      list.push_back({std::make_unique<RE2>(rule.pattern, options),
+      const std::string pattern =
+          std::string(rule.pattern) + std::string(rule.json_value ? kJsonString : "");
+      list.push_back({std::make_unique<RE2>(pattern, options),
                       std::string(rule.before) + std::string(HiddenDataMarker) + rule.after});
     }
     return list;

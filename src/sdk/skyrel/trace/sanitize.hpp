@@ -10,10 +10,11 @@ inline constexpr std::string_view HiddenDataMarker = "[PRIVATE DATA HIDDEN]";
 
 // The text with credentials replaced by HiddenDataMarker: the values of
 // Authorization and X-Auth... header lines; of query and form fields whose
-// names end in password, token, apikey or passcode, or contain secret or
-// passcode; and the string values of JSON members whose names contain
-// password, token or apikey (with no underscore after the word, so
-// "token_type" shows), or secret or passcode.
+// names end in password, token, apikey or passcode, or contain secret,
+// passcode or accesskey (up to the next "&"); and the whole string values of
+// JSON members whose names contain password, token or apikey (with no
+// underscore after the word, so "token_type" shows), or secret, passcode or
+// accesskey. Names match in any case.
 std::string Sanitize(std::string_view text);
 
 }  // namespace sdk::skyrel::trace

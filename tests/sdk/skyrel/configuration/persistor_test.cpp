@@ -67,6 +67,20 @@ TEST_F(PersistorTest, UnreadableFileIsReportedAndLeftAlone) {
   EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"secret\"}");
 }
 
+// Only a missing file is created: any other failure to read (a symbolic
+// link loop, an input/output error) would otherwise replace the file, and the
+// login in it, with defaults.
+TEST_F(PersistorTest, AnyOtherReadFailureIsReportedAndNothingWritten) {
+  files_.PutFile(persistor_.path(), "{\"Name\":\"kept\"}");
+  files_.FailReads(persistor_.path(), platform::FileErrorKind::kOther);
+  const int before = files_.writes();
+  base::Error e = persistor_.Load(data_);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "open " + persistor_.path() + ": input/output error");
+  EXPECT_EQ(files_.writes(), before);
+  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"kept\"}");
+}
+
 TEST_F(PersistorTest, FolderBlockedByAPlainFileFailsTheCreatingSave) {
   files_.PutFile("/home/u/.skyrel/plugins", "not a folder");
   EXPECT_TRUE(persistor_.Load(data_));

@@ -136,5 +136,39 @@ TEST(ColorTest, StartUpOnATerminalTurnsColoursOn) {
   EXPECT_EQ(child.Wait(), 11);
 }
 
+// A reply can hold a title change, a carriage return, an eight-bit CSI: on a
+// terminal they are shown, not obeyed.
+TEST(ShowControlsTest, ATerminalShowsControlCharacters) {
+  struct Case {
+    const char* name;
+    bool colours;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"title change", true, "a\x1b]0;pwned\x07!", R"(a\u001b]0;pwned\u0007!)"},
+      {"carriage return and tab", false, "ok\rFAILED\t!", R"(ok\u000dFAILED\u0009!)"},
+      {"DEL and NUL", false, std::string("x\x7fy\0z", 5), R"(x\u007fy\u0000z)"},
+      {"C1 in UTF-8", false, "\xc2\x9bH", R"(\u009bH)"},
+      {"a C1 byte that is not UTF-8", false, "\x9bH\xff", "\\u009bH\xff"},
+      {"line feeds stay line breaks", false, "one\ntwo", "one\ntwo"},
+      {"letters of other scripts stay", false, "\u79d8 Gr\u00fc\u00dfe", "\u79d8 Gr\u00fc\u00dfe"},
+      {"own colours stay while on", true, "\x1b[36;1mdb\r\x1b[0m", "\x1b[36;1mdb\\u000d\x1b[0m"},
+      {"other sequences are shown", true, "\x1b[8mhidden\x1b[2J", R"(\u001b[8mhidden\u001b[2J)"},
+      {"no colour is own while off", false, "\x1b[36;1mx\x1b[0m", R"(\u001b[36;1mx\u001b[0m)"},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedTerminal terminal(true, c.colours);
+    const std::string shown = ShowControls(c.text);
+    EXPECT_EQ(shown, c.want) << c.name;
+    EXPECT_EQ(ShowControls(shown), shown) << c.name;  // shown once is shown for good
+  }
+}
+
+TEST(ShowControlsTest, OtherOutputGetsTheBytesAsTheyCame) {
+  testing_support::ScopedTerminal pipe(false, true);
+  EXPECT_EQ(ShowControls("a\x1b]0;t\x07\r\xc2\x9b"), "a\x1b]0;t\x07\r\xc2\x9b");
+}
+
 }  // namespace
 }  // namespace sdk::skyrel::terminal

@@ -48,6 +48,31 @@ TEST_F(TableTest, ACellWithLineEndsSpansSeveralLines) {
             "longer   v       %d   \n");
 }
 
+// On a terminal a cell shows the control characters the service sent, and
+// its width is that of what is shown; the table's own colours stay. Other
+// output gets the bytes as they came.
+TEST_F(TableTest, OnATerminalCellsShowTheirControlCharacters) {
+  struct Case {
+    bool terminal;
+    std::string want;
+  };
+  const Case cases[] = {
+      {true, H("ID") + "         " + H("Name") + "   \n" +                      //
+                 C(R"(i\u000d1)") + "   " + R"(a\u001b]0;t\u0007)" + "   \n" +  //
+                 C("2") + "          b   \n"},
+      {false, "ID   Name   \ni\r1   a\x1b]0;t\x07   \n2    b   \n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedTerminal terminal(c.terminal, c.terminal);
+    out.Clear();
+    std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+    t->Add({"i\r1", "a\x1b]0;t\x07"});
+    t->Add({"2", "b"});
+    t->Print();
+    EXPECT_EQ(out.text(), c.want) << c.terminal;
+  }
+}
+
 TEST_F(TableTest, ColoursOnColourHeadingsAndFirstCells) {
   ScopedColors on(true);
   std::unique_ptr<Table> t = NewTable(out, {"ID", "Name", ""});

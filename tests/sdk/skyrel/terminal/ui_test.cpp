@@ -47,6 +47,17 @@ TEST_F(UITest, WarnAlwaysFillsTheFormat) {
   EXPECT_EQ(err.text(), "");
 }
 
+// The values of a message may come from the service: on a terminal their
+// control characters are shown; the format is the program's own.
+TEST_F(UITest, OnATerminalValuesShowTheirControlCharacters) {
+  testing_support::ScopedTerminal terminal(true, false);
+  ui->Say("%s\tdone", {"a\x1b]0;t\x07"});
+  ui->Warn("%s", {"w\r"});
+  ui->Failed("%v", {"f\x9b"});
+  EXPECT_EQ(out.text(), "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n");
+  EXPECT_EQ(err.text(), "FAILED\nf\\u009b\n\n");
+}
+
 TEST_F(UITest, Ok) {
   {
     ScopedColors off(false);

@@ -35,8 +35,9 @@ TEST(SanitizeTest, HidesCredentials) {
       // Object storage secrets, also with an underscore after the word.
       {R"({"cloudStorageSecretKey":"S1","region":"us-east"})",
        R"({"cloudStorageSecretKey":"[PRIVATE DATA HIDDEN]","region":"us-east"})"},
+      // The access key names the storage account and travels with its secret.
       {R"({"secretKey": "S2", "accessKey": "A"})",
-       R"({"secretKey":"[PRIVATE DATA HIDDEN]", "accessKey": "A"})"},
+       R"({"secretKey":"[PRIVATE DATA HIDDEN]", "accessKey":"[PRIVATE DATA HIDDEN]"})"},
       {R"({"secret_access_key":"S3","passcode_hint":"h"})",
        R"({"secret_access_key":"[PRIVATE DATA HIDDEN]","passcode_hint":"[PRIVATE DATA HIDDEN]"})"},
       {"client_secret=abc&secretKey=def&x=1",
@@ -45,6 +46,39 @@ TEST(SanitizeTest, HidesCredentials) {
       {"nothing to hide", "nothing to hide"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
+// A planted value never survives, whatever it holds: the whole JSON string
+// as JSON writes it, the whole form value up to the next "&".
+TEST(SanitizeTest, HidesWholeValuesWhateverTheyHold) {
+  const char* const json_names[] = {
+      "password",  "access_token",         "apiKey", "secretKey", "passcode",
+      "accessKey", "cloudStorageAccessKey"};
+  const char* const json_values[] = {R"("SK,X")",
+                                     R"("a\"b,c")",
+                                     R"("back\\slash,\\")",
+                                     R"("},{\"x\":\"y\"}")",
+                                     "\"Gr\u00fc\u00dfe,\u79d8\"",
+                                     R"("\u0022,\n")",
+                                     R"("")"};
+  for (const char* name : json_names) {
+    for (const char* value : json_values) {
+      const std::string in = std::string(R"({")") + name + R"(":)" + value + R"(,"next":"shown"})";
+      EXPECT_EQ(Sanitize(in),
+                std::string(R"({")") + name + R"(":"[PRIVATE DATA HIDDEN]","next":"shown"})")
+          << in;
+    }
+  }
+  const char* const form_names[] = {"password",  "refresh_token",        "apikey",
+                                    "passcode",  "client_secret",        "secretKey",
+                                    "accessKey", "cloudStorageAccessKey"};
+  const char* const form_values[] = {"SK,X", "a\"b", "back\\", "}{,]", "Gr\u00fc\u00dfe", "%2C%26"};
+  for (const char* name : form_names) {
+    for (const char* value : form_values) {
+      const std::string in = std::string(name) + "=" + value + "&next=shown";
+      EXPECT_EQ(Sanitize(in), std::string(name) + "=[PRIVATE DATA HIDDEN]&next=shown") << in;
+    }
+  }
 }
 
 TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {

@@ -1,0 +1,79 @@
+#include "platform/signals.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+// The innermost guard; the handler walks outwards from it.
+std::atomic<SignalGuard*> innermost{nullptr};
+
+sigset_t SetOf(std::initializer_list<int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : signals) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard(std::initializer_list<int> signals, Cleanup cleanup, const void* data,
+                         std::optional<int> exit_status)
+    : cleanup_(cleanup),
+      data_(data),
+      exit_status_(exit_status.value_or(-1)),
+      outer_(innermost.load()) {
+  innermost.store(this);
+  struct sigaction action {};
+  action.sa_handler = &SignalGuard::OnSignal;
+  // One signal's cleanup is not interrupted by another's.
+  action.sa_mask = SetOf(signals);
+  for (int s : signals) {
+    if (count_ == kMaxSignals) break;
+    Watch& w = watches_[count_++];
+    w.signal = s;
+    sigaction(s, nullptr, &w.previous);
+    // Ending the process its own way, the guard takes the signal over; ending
+    // it by the signal, it leaves an ignored signal ignored.
+    w.caught = exit_status_ >= 0 || w.previous.sa_handler != SIG_IGN;
+    if (w.caught) sigaction(s, &action, nullptr);
+  }
+}
+
+SignalGuard::~SignalGuard() {
+  for (int i = count_ - 1; i >= 0; --i) {
+    if (watches_[i].caught) sigaction(watches_[i].signal, &watches_[i].previous, nullptr);
+  }
+  innermost.store(outer_);
+}
+
+void SignalGuard::OnSignal(int signal) {
+  const struct sigaction* before = nullptr;
+  for (SignalGuard* g = innermost.load(); g != nullptr; g = g->outer_) {
+    for (int i = 0; i < g->count_; ++i) {
+      const Watch& w = g->watches_[i];
+      if (w.signal != signal || !w.caught) continue;
+      g->cleanup_(g->data_);
+      if (g->exit_status_ >= 0) _exit(g->exit_status_);
+      before = &w.previous;
+    }
+  }
+  // The signal again, as the process had it before the first guard: it is
+  // held until this handler returns, and then ends the process.
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigaction(signal, before != nullptr ? before : &by_default, nullptr);
+  raise(signal);
+}
+
+HeldSignals::HeldSignals(std::initializer_list<int> signals) {
+  const sigset_t held = SetOf(signals);
+  pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+}  // namespace platform

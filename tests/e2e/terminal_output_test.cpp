@@ -1,0 +1,68 @@
+// What the service sends reaches a terminal only as visible text: control
+// characters in table cells and message values are shown, not obeyed. Pipes
+// and files receive the bytes as they came.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/pty.hpp"
+#include "support/service_commands.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing_support::ErrorReply;
+using testing_support::JsonReply;
+
+constexpr char kInstances[] =
+    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
+
+// A title change, a carriage return and an eight-bit "cursor home", as JSON
+// escapes and as the bytes they stand for.
+constexpr char kHostileJson[] = R"(web\u001b]0;pwned\u0007\r\u009bH)";
+constexpr char kHostileBytes[] = "web\x1b]0;pwned\x07\r\xc2\x9bH";
+constexpr char kShown[] = R"(web\u001b]0;pwned\u0007\u000d\u009bH)";
+
+class TerminalOutputTest : public testing_support::ServiceCommandsTest {
+ protected:
+  // What the run shows on a terminal, colours on as a terminal has them.
+  std::string OnTerminal(const std::vector<std::string>& args) {
+    testing_support::PtyProcess child([&] {
+      home_.Exec(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
+      return 0;
+    });
+    child.Wait();
+    return child.Shown();
+  }
+};
+
+TEST_F(TerminalOutputTest, ControlCharactersFromTheServiceAreShownNotObeyed) {
+  struct Case {
+    const char* where;
+    std::vector<std::string> args;
+    testing_support::ServiceReply reply;
+    std::string shown;  // a part of what the terminal shows
+  };
+  const Case cases[] = {
+      {"a table cell",
+       {"instances"},
+       JsonReply(200, std::string(R"({"wvmInstances": [{"wvmInstanceID": "i-1", "serverName": ")") +
+                          kHostileJson + R"(", "href": "/h/i-1"}]})"),
+       std::string("\x1b[36;1mi-1\x1b[0m   ") + kShown + "   /h/i-1   \n"},
+      {"a failure message", {"instances"}, ErrorReply(500, kHostileJson), kShown},
+  };
+  for (const Case& c : cases) {
+    service_.Expect("GET", kInstances, c.reply);
+    const std::string shown = OnTerminal(c.args);
+    EXPECT_THAT(shown, HasSubstr(c.shown)) << c.where;
+    EXPECT_THAT(shown, Not(HasSubstr("\x1b]"))) << c.where;
+    EXPECT_THAT(shown, Not(HasSubstr("\x07"))) << c.where;
+
+    service_.Expect("GET", kInstances, c.reply);
+    const testing_support::ProgramResult piped = Run(c.args);
+    EXPECT_THAT(piped.out, HasSubstr(kHostileBytes)) << c.where;
+  }
+}
+
+}  // namespace
