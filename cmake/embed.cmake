@@ -1,7 +1,7 @@
 # Files compressed with gzip at build time and built into the program.
 #
-#   wexor_embed(<name> BASE <folder> FILES <path-or-glob>... [CATALOGUES]
-#               [IDENTITY <path>])
+#   wexor_embed(<name> INTO <target> BASE <folder> FILES <path-or-glob>...
+#               [CATALOGUES] [IDENTITY <path>])
 #
 # compresses the files (paths or glob patterns below <folder>, which is taken
 # below the source tree when relative) and generates the header
@@ -13,8 +13,8 @@
 # of them as a message catalogue that translates every id
 # to itself, which the build checks; the header then also declares
 # `embedded::<name>_identity_templates()`, its ids that hold placeholders.
-# WEXOR_EMBEDDED_SOURCES collects the generated sources for the library.
-set(WEXOR_EMBEDDED_SOURCES "")
+# The generated files are built into <target>, and only its own sources see
+# the header.
 
 # The tool compresses and reads catalogues with the program's own code, built
 # into it directly because the library needs the tool's output first.
@@ -28,9 +28,9 @@ target_include_directories(wexor_embed_tool PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)
 
 function(wexor_embed name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "CATALOGUES" "BASE;IDENTITY" "FILES")
-  if(NOT ARG_BASE OR NOT ARG_FILES)
-    message(FATAL_ERROR "wexor_embed(${name}) needs BASE and FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "CATALOGUES" "INTO;BASE;IDENTITY" "FILES")
+  if(NOT ARG_INTO OR NOT ARG_BASE OR NOT ARG_FILES)
+    message(FATAL_ERROR "wexor_embed(${name}) needs INTO, BASE and FILES")
   endif()
   cmake_path(ABSOLUTE_PATH ARG_BASE BASE_DIRECTORY ${CMAKE_SOURCE_DIR} NORMALIZE
              OUTPUT_VARIABLE base)
@@ -60,7 +60,8 @@ function(wexor_embed name)
     list(APPEND options --identity ${ARG_IDENTITY})
   endif()
 
-  set(out_dir ${CMAKE_BINARY_DIR}/generated/embedded)
+  set(out_root ${CMAKE_BINARY_DIR}/generated/${name})
+  set(out_dir ${out_root}/embedded)
   file(MAKE_DIRECTORY ${out_dir})
   add_custom_command(
     OUTPUT ${out_dir}/${name}.hpp ${out_dir}/${name}.cpp
@@ -68,6 +69,6 @@ function(wexor_embed name)
     DEPENDS wexor_embed_tool ${inputs}
     COMMENT "Embedding ${name}"
     VERBATIM)
-  set(WEXOR_EMBEDDED_SOURCES ${WEXOR_EMBEDDED_SOURCES} ${out_dir}/${name}.hpp
-      ${out_dir}/${name}.cpp PARENT_SCOPE)
+  target_sources(${ARG_INTO} PRIVATE ${out_dir}/${name}.hpp ${out_dir}/${name}.cpp)
+  target_include_directories(${ARG_INTO} PRIVATE ${out_root})
 endfunction()

@@ -1,10 +1,14 @@
 # Settings of the system that are chosen when it is built, never written into
-# the sources. Each becomes a preprocessor definition of the same name.
-set(WEXOR_SETTING_DEFINITIONS "")
+# the sources. Each becomes a string macro of the same name in the generated
+# header "build_settings.hpp" of the target wexor_settings, so that changing
+# one rebuilds only the files that include it.
+set(WEXOR_SETTING_LINES "")
 
 macro(wexor_setting name default doc)
   set(${name} "${default}" CACHE STRING "${doc}")
-  list(APPEND WEXOR_SETTING_DEFINITIONS "${name}=\"${${name}}\"")
+  string(REPLACE "\\" "\\\\" _wexor_value "${${name}}")
+  string(REPLACE "\"" "\\\"" _wexor_value "${_wexor_value}")
+  string(APPEND WEXOR_SETTING_LINES "#define ${name} \"${_wexor_value}\"\n")
 endmacro()
 
 # The host tool's OAuth client, with which identity token requests authenticate.
@@ -33,3 +37,12 @@ wexor_setting(WEXOR_GLOBAL_CATALOG_HOST "globalcatalog.cloud.velto.example"
               "Host of the production cloud's global catalog")
 wexor_setting(WEXOR_TEST_GLOBAL_CATALOG_HOST "globalcatalog.test.cloud.velto.example"
               "Host of the test cloud's global catalog")
+
+# Written only when a setting changes, so that its readers rebuild then only.
+set(_wexor_settings_root ${CMAKE_BINARY_DIR}/generated/settings)
+file(WRITE ${CMAKE_BINARY_DIR}/build_settings.hpp.new
+     "// Generated from the build settings; do not edit.\n#pragma once\n\n${WEXOR_SETTING_LINES}")
+configure_file(${CMAKE_BINARY_DIR}/build_settings.hpp.new
+               ${_wexor_settings_root}/build_settings.hpp COPYONLY)
+add_library(wexor_settings INTERFACE)
+target_include_directories(wexor_settings INTERFACE ${_wexor_settings_root})

@@ -14,7 +14,8 @@
 #include <type_traits>
 
 #include "checks.hpp"
-#include "client/wexor_iaas.hpp"
+#include "client/groups.hpp"
+#include "client/runtime.hpp"
 #include "base/record/record.hpp"
 #include "models/models.hpp"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the group clients of the service API from src/client/operations.table.
+"""Writes the group clients of the service API, and the operation table that the
+tests walk, from src/client/operations.table.
 
   tools/generate_client.py          rewrites the generated files
   tools/generate_client.py --check  exits 1, naming the files, when they differ
@@ -309,7 +310,7 @@ def outputs():
             files[f"{base}_parameters.hpp"] = parameters_hpp(group, mine, own)
             files[f"{base}_parameters.cpp"] = parameters_cpp(group, mine)
             files[f"{base}_responses.hpp"] = responses_hpp(group, mine, kinds)
-    files["src/client/operation_table.cpp"] = operation_table_cpp(groups, ops)
+    files["tests/client/operation_table.cpp"] = operation_table_cpp(groups, ops)
     return clang_format(files)
 
 

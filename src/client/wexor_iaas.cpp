@@ -1,5 +1,6 @@
 #include "client/wexor_iaas.hpp"
 
+#include "client/groups.hpp"
 #include "models/record.hpp"
 
 namespace client {

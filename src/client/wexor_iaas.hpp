@@ -4,29 +4,36 @@
 #include <string>
 #include <vector>
 
-#include "client/authentication/authentication_client.hpp"
-#include "client/catalog/catalog_client.hpp"
-#include "client/hardware_platforms/hardware_platforms_client.hpp"
-#include "client/iaas_service_broker/iaas_service_broker_client.hpp"
-#include "client/open_stacks/open_stacks_client.hpp"
 #include "client/runtime.hpp"
-#include "client/service_bindings/service_bindings_client.hpp"
-#include "client/service_instances/service_instances_client.hpp"
-#include "client/skyrel_service_instances/skyrel_service_instances_client.hpp"
-#include "client/storage_types/storage_types_client.hpp"
-#include "client/swagger_spec/swagger_spec_client.hpp"
-#include "client/w_cloud_events/w_cloud_events_client.hpp"
-#include "client/w_cloud_images/w_cloud_images_client.hpp"
-#include "client/w_cloud_instances/w_cloud_instances_client.hpp"
-#include "client/w_cloud_networks/w_cloud_networks_client.hpp"
-#include "client/w_cloud_snapshots/w_cloud_snapshots_client.hpp"
-#include "client/w_cloud_tasks/w_cloud_tasks_client.hpp"
-#include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
-#include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_client.hpp"
-#include "client/w_cloud_volumes/w_cloud_volumes_client.hpp"
-#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
+
+// The group clients are declared only, so that a file that uses one group
+// includes that group's header alone (client/groups.hpp has them all).
+// clang-format off
+namespace client::authentication { class Client; }
+namespace client::catalog { class Client; }
+namespace client::hardware_platforms { class Client; }
+namespace client::iaas_service_broker { class Client; }
+namespace client::open_stacks { class Client; }
+namespace client::service_bindings { class Client; }
+namespace client::service_instances { class Client; }
+namespace client::skyrel_service_instances { class Client; }
+namespace client::storage_types { class Client; }
+namespace client::swagger_spec { class Client; }
+namespace client::w_cloud_events { class Client; }
+namespace client::w_cloud_images { class Client; }
+namespace client::w_cloud_instances { class Client; }
+namespace client::w_cloud_networks { class Client; }
+namespace client::w_cloud_snapshots { class Client; }
+namespace client::w_cloud_tasks { class Client; }
+namespace client::w_cloud_tenants { class Client; }
+namespace client::w_cloud_tenants_ssh_keys { class Client; }
+namespace client::w_cloud_volumes { class Client; }
+namespace client::w_cloud_w_vm_instances { class Client; }
+// clang-format on
 
 namespace client {
+
+class GroupClient;
 
 // The aggregate API client: one group client per API group, all over one
 // transport and one format registry. Copies share the group clients.

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "client/groups.hpp"
 #include "client/loopback_service.hpp"
 
 namespace client {

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "client/groups.hpp"
 #include "client/loopback_service.hpp"
 #include "support/fake_round_trip.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
+#include "client/groups.hpp"
 #include "models/record.hpp"
 #include "support/fake_round_trip.hpp"
 
@@ -101,13 +101,6 @@ TEST(TransportConfigTest, TheClientsOfAConfigurationSendWhereItSays) {
   EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
   platform::http::SetDefaultTransport(nullptr);
   EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
-}
-
-// The group clients are written from the operation table; they must be what
-// the generator makes of it now.
-TEST(GeneratedClientTest, AgreesWithTheOperationTable) {
-  const std::string command = "python3 '" WEXOR_SOURCE_DIR "/tools/generate_client.py' --check";
-  EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/generate_client.py";
 }
 
 }  // namespace

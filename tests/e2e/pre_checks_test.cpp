@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "build_settings.hpp"
 #include "support/fake_service.hpp"
 #include "support/host_files.hpp"
 #include "support/program.hpp"

@@ -1,5 +1,6 @@
 #include "plugin/api/api.hpp"
 
+#include "build_settings.hpp"
 #include "plugin/utils/service.hpp"
 #include "sdk/skyrel/trace/transport.hpp"
 

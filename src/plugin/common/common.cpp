@@ -1,6 +1,7 @@
 #include "plugin/common/common.hpp"
 
 #include "base/format.hpp"
+#include "client/open_stacks/open_stacks_client.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/utils/formatters.hpp"
 #include "plugin/utils/service.hpp"

@@ -1,5 +1,6 @@
 #include "plugin/dispatch/dispatch.hpp"
 
+#include "build_settings.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "plugin/utils/output.hpp"
 #include "plugin/utils/service.hpp"

@@ -4,6 +4,7 @@
 
 #include "base/json_value.hpp"
 #include "base/record/fields.hpp"
+#include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "models/instances_response.hpp"
 #include "platform/environment.hpp"
 #include "plugin/utils/service.hpp"

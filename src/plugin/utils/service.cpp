@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "build_settings.hpp"
 #include "platform/environment.hpp"
 #include "platform/http/curl_transport.hpp"
 #include "sdk/plugin/plugin_config.hpp"

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "build_settings.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fake_round_trip.hpp"

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "build_settings.hpp"
+#include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fake_round_trip.hpp"

@@ -1,5 +1,6 @@
 #include "plugin/commands/compute/images.hpp"
 
+#include "client/w_cloud_images/w_cloud_images_client.hpp"
 #include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/frame/listing.hpp"
 #include "sdk/skyrel/terminal/color.hpp"

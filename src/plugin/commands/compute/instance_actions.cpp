@@ -2,6 +2,8 @@
 // four state actions, capture, console and the instance's owner.
 
 #include "base/strings.hpp"
+#include "client/open_stacks/open_stacks_client.hpp"
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/open_stack.hpp"
 #include "models/w_vm_instance_create.hpp"
 #include "plugin/commands/compute/headings.hpp"

@@ -1,6 +1,7 @@
 #include "plugin/commands/compute/instances.hpp"
 
 #include "base/strings.hpp"
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/w_vm_instance_create.hpp"
 #include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/frame/listing.hpp"

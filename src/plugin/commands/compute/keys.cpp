@@ -1,5 +1,6 @@
 #include "plugin/commands/compute/keys.hpp"
 
+#include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_client.hpp"
 #include "plugin/commands/compute/headings.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 

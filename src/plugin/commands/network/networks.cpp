@@ -2,6 +2,7 @@
 
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "client/w_cloud_networks/w_cloud_networks_client.hpp"
 #include "plugin/commands/frame/listing.hpp"
 #include "plugin/commands/network/headings.hpp"
 #include "sdk/skyrel/terminal/color.hpp"

@@ -1,5 +1,6 @@
 #include "plugin/commands/regions/regions.hpp"
 
+#include "client/open_stacks/open_stacks_client.hpp"
 #include "plugin/common/common.hpp"
 
 namespace plugin::commands::regions {

@@ -1,5 +1,6 @@
 #include "plugin/commands/storage/types.hpp"
 
+#include "client/storage_types/storage_types_client.hpp"
 #include "plugin/commands/storage/headings.hpp"
 
 namespace plugin::commands::storage {

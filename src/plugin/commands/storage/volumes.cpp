@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "client/w_cloud_volumes/w_cloud_volumes_client.hpp"
 #include "plugin/commands/frame/listing.hpp"
 #include "plugin/commands/storage/headings.hpp"
 #include "sdk/skyrel/terminal/color.hpp"

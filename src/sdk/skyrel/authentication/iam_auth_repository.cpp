@@ -2,6 +2,7 @@
 
 #include "base/base64.hpp"
 #include "base/record/fields.hpp"
+#include "build_settings.hpp"
 
 namespace sdk::skyrel::authentication {
 namespace {

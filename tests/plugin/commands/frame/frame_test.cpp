@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/open_stacks/open_stacks_client.hpp"
+#include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_client.hpp"
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "plugin/cli/app.hpp"
 #include "support/colors.hpp"
 #include "support/fake_round_trip.hpp"

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "support/handler_fixture.hpp"
 
 namespace plugin::commands::frame {

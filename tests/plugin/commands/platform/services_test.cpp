@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "build_settings.hpp"
 #include "support/colors.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/handler_fixture.hpp"

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/base64.hpp"
+#include "build_settings.hpp"
 #include "sdk/skyrel/authentication/iam_auth_repository.hpp"
 #include "sdk/skyrel/authentication/uaa_repository.hpp"
 #include "support/fakes.hpp"

@@ -2,6 +2,7 @@
 
 #include "base/json_reader.hpp"
 #include "base/record/fields.hpp"
+#include "build_settings.hpp"
 #include "sdk/skyrel/configuration/core_config/token_claims.hpp"
 
 namespace sdk::skyrel::configuration::core_config {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/groups.hpp"
 #include "client/wexor_iaas.hpp"
 
 namespace client {
