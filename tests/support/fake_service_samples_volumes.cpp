@@ -87,7 +87,7 @@ class VolumeState {
     if (!in.ok() || !in.value.is_object()) return NotFound(400, "request body");
     std::lock_guard<std::mutex> lock(mu_);
     Value v = Value::MakeObject();
-    char id[20];
+    char id[32];  // room for any int, so the id is never cut
     std::snprintf(id, sizeof id, "vol-data-%04d", ++last_id_);
     v.Set("volumeID", Value::String(id));
     v.Set("name", Value::String(Text(in.value, "name")));
