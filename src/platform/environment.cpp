@@ -21,15 +21,15 @@ class RealEnvironment : public Environment {
   }
 };
 
-Environment* installed = nullptr;
+Environment* installed_environment = nullptr;
 
 }  // namespace
 
 Environment& ProcessEnvironment() {
   static RealEnvironment real;
-  return installed ? *installed : real;
+  return installed_environment ? *installed_environment : real;
 }
 
-void SetProcessEnvironment(Environment* env) { installed = env; }
+void SetProcessEnvironment(Environment* env) { installed_environment = env; }
 
 }  // namespace platform

@@ -93,7 +93,7 @@ base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
   return {};
 }
 
-FileSystem* installed = nullptr;
+FileSystem* installed_files = nullptr;
 
 }  // namespace
 
@@ -217,9 +217,9 @@ bool RealFileSystem::Exists(const std::string& path) {
 
 FileSystem& Files() {
   static RealFileSystem real;
-  return installed ? *installed : real;
+  return installed_files ? *installed_files : real;
 }
 
-void SetFiles(FileSystem* fs) { installed = fs; }
+void SetFiles(FileSystem* fs) { installed_files = fs; }
 
 }  // namespace platform

@@ -12,7 +12,8 @@
 #include "client/operation_walk.hpp"
 #include "client/w_cloud_tasks/w_cloud_tasks_client.hpp"
 
-namespace client {
+// A namespace of its own: the service and broker tables share their helpers' names.
+namespace client::broker_operations {
 namespace {
 
 using testing::LoopbackService;
@@ -475,4 +476,4 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.par
 INSTANTIATE_TEST_SUITE_P(All, BrokerOperationTest, ::testing::ValuesIn(kRows), RowName);
 
 }  // namespace
-}  // namespace client
+}  // namespace client::broker_operations

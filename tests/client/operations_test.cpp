@@ -11,7 +11,8 @@
 #include "client/loopback_service.hpp"
 #include "client/operation_walk.hpp"
 
-namespace client {
+// A namespace of its own: the service and broker tables share their helpers' names.
+namespace client::service_operations {
 namespace {
 
 using testing::LoopbackService;
@@ -402,4 +403,4 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.par
 INSTANTIATE_TEST_SUITE_P(All, OperationTest, ::testing::ValuesIn(kRows), RowName);
 
 }  // namespace
-}  // namespace client
+}  // namespace client::service_operations

@@ -16,14 +16,12 @@ using testing_support::ErrorReply;
 using testing_support::Failed;
 using testing_support::JsonReply;
 using testing_support::ProgramResult;
+using testing_support::Progress;
 using testing_support::ServiceRequest;
 
 constexpr char kImages[] = "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/images";
 constexpr char kCatalogue[] = "/wcloud/v1/images";
 std::string At(std::string_view rest) { return kImages + std::string(rest); }
-
-constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
-std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
 
 constexpr char kReloginMessage[] =
     "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging into "

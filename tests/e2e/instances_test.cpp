@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fake_service_samples.hpp"
 #include "support/service_commands.hpp"
 
 namespace {
@@ -12,14 +13,11 @@ using testing_support::ErrorReply;
 using testing_support::Failed;
 using testing_support::JsonReply;
 using testing_support::ProgramResult;
+using testing_support::Progress;
 using testing_support::ServiceRequest;
 
-constexpr char kInstances[] =
-    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
-std::string At(std::string_view rest) { return kInstances + std::string(rest); }
-
-constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
-std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
+using testing_support::kSampleInstances;
+std::string InstancesAt(std::string_view rest) { return kSampleInstances + std::string(rest); }
 
 constexpr char kInstance[] = R"({"wvmInstanceID": "i-1", "serverName": "web-1",
   "processors": 0.25, "memory": 4, "procType": "shared", "networkIDs": ["net-a", "net-b"],
@@ -106,12 +104,12 @@ class InstanceCommandsTest : public testing_support::ServiceCommandsTest {
 
 // --- instances ------------------------------------------------------------
 
-constexpr char kTwoReferences[] = R"({"wvmInstances": [
+constexpr char kTwoInstanceReferences[] = R"({"wvmInstances": [
   {"wvmInstanceID": "i-1", "serverName": "web-1", "href": "/h/i-1"},
   {"wvmInstanceID": "i-2"}]})";
 
 TEST_F(InstanceCommandsTest, InstancesListsTheReferencesWithDashesForWhatIsAbsent) {
-  service_.Expect("GET", kInstances, JsonReply(200, kTwoReferences));
+  service_.Expect("GET", kSampleInstances, JsonReply(200, kTwoInstanceReferences));
   ExpectSuccess(Run({"instances"}), Progress("Listing instances") +
                                         "ID    Name    Path   \n"
                                         "i-1   web-1   /h/i-1   \n"
@@ -121,7 +119,8 @@ TEST_F(InstanceCommandsTest, InstancesListsTheReferencesWithDashesForWhatIsAbsen
 }
 
 TEST_F(InstanceCommandsTest, InstancesJsonIsTheWholeReplyUnderItsOneKeyPayload) {
-  service_.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "i-1",
+  service_.Expect("GET", kSampleInstances,
+                  JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "i-1",
                                       "serverName": "a<b&c", "href": "/h/i-1"}]})"));
   const ProgramResult run = Run({"instances", "--json"});
   EXPECT_EQ(run.status, 0);
@@ -135,11 +134,11 @@ TEST_F(InstanceCommandsTest, InstancesJsonIsTheWholeReplyUnderItsOneKeyPayload) 
 }
 
 TEST_F(InstanceCommandsTest, InstancesLongWarnsForTheInstanceItCannotFetchAndShowsTheOthers) {
-  service_.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [
+  service_.Expect("GET", kSampleInstances, JsonReply(200, R"({"wvmInstances": [
       {"wvmInstanceID": "i-1"}, {"wvmInstanceID": "i-2"}, {"wvmInstanceID": "i-3"}]})"));
-  service_.Expect("GET", At("/i-1"), JsonReply(200, kInstance))
-      .Expect("GET", At("/i-2"), ErrorReply(500, "boom"))
-      .Expect("GET", At("/i-3"), JsonReply(200, Brief("i-3", "db-1")));
+  service_.Expect("GET", InstancesAt("/i-1"), JsonReply(200, kInstance))
+      .Expect("GET", InstancesAt("/i-2"), ErrorReply(500, "boom"))
+      .Expect("GET", InstancesAt("/i-3"), JsonReply(200, Brief("i-3", "db-1")));
   ExpectSuccess(
       Run({"instances", "--long"}),
       Progress("Listing instances") +
@@ -154,19 +153,19 @@ TEST_F(InstanceCommandsTest, InstancesLongWarnsForTheInstanceItCannotFetchAndSho
 }
 
 TEST_F(InstanceCommandsTest, InstancesLongJsonIsAnArrayOfTheFetchedInstancesOnly) {
-  service_.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [
+  service_.Expect("GET", kSampleInstances, JsonReply(200, R"({"wvmInstances": [
       {"wvmInstanceID": "i-1"}, {"wvmInstanceID": "i-2"}]})"));
-  service_.Expect("GET", At("/i-1"), ErrorReply(400, "no"))
-      .Expect("GET", At("/i-2"), ErrorReply(404, "gone"));
+  service_.Expect("GET", InstancesAt("/i-1"), ErrorReply(400, "no"))
+      .Expect("GET", InstancesAt("/i-2"), ErrorReply(404, "gone"));
   ExpectSuccess(Run({"instances", "--long", "--json"}),
                 "Unable to fetch details for instance i-1\n"
                 "Unable to fetch details for instance i-2\n"
                 "[]\n");
 
-  service_.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [
+  service_.Expect("GET", kSampleInstances, JsonReply(200, R"({"wvmInstances": [
       {"wvmInstanceID": "i-1"}, {"wvmInstanceID": "i-2"}]})"));
-  service_.Expect("GET", At("/i-1"), ErrorReply(500, "no"))
-      .Expect("GET", At("/i-2"), JsonReply(200, R"({"wvmInstanceID": "i-2"})"));
+  service_.Expect("GET", InstancesAt("/i-1"), ErrorReply(500, "no"))
+      .Expect("GET", InstancesAt("/i-2"), JsonReply(200, R"({"wvmInstanceID": "i-2"})"));
   const ProgramResult run = Run({"instances", "--long", "--json"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Unable to fetch details for instance i-1\n[\n    {\n", 0), 0u)
@@ -178,20 +177,20 @@ TEST_F(InstanceCommandsTest, InstancesLongJsonIsAnArrayOfTheFetchedInstancesOnly
 // --- instance -------------------------------------------------------------
 
 TEST_F(InstanceCommandsTest, InstanceShowsAddressFaultAndHealthRowsAndTheZeroDate) {
-  service_.Expect("GET", At("/web-1"), JsonReply(200, kInstance));
+  service_.Expect("GET", InstancesAt("/web-1"), JsonReply(200, kInstance));
   ExpectSuccess(Run({"instance", "web-1"}), Progress("Getting instance web-1") + kInstanceTable);
-  EXPECT_EQ(OnlyRequest().target, At("/web-1"));
+  EXPECT_EQ(OnlyRequest().target, InstancesAt("/web-1"));
 }
 
 TEST_F(InstanceCommandsTest, InstanceJsonPrintsThePayloadAloneAndFailuresStillShow) {
-  service_.Expect("GET", At("/i-3"), JsonReply(200, R"({"wvmInstanceID": "i-3"})"));
+  service_.Expect("GET", InstancesAt("/i-3"), JsonReply(200, R"({"wvmInstanceID": "i-3"})"));
   const ProgramResult run = Run({"instance", "i-3", "--json"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("{\n    \"", 0), 0u) << run.out;
   EXPECT_THAT(run.out, ::testing::HasSubstr("\n    \"wvmInstanceID\": \"i-3\",\n"));
   EXPECT_THAT(run.out, ::testing::EndsWith("\n}\n"));
 
-  service_.Expect("GET", At("/i-4"), ErrorReply(404, "no such instance"));
+  service_.Expect("GET", InstancesAt("/i-4"), ErrorReply(404, "no such instance"));
   ExpectFailure(Run({"instance", "i-4", "--json"}),
                 Failed("[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances/"
                        "{wvm_instance_id}][404] wcloudWvminstancesGetNotFound  &{Code:404 "
@@ -201,7 +200,7 @@ TEST_F(InstanceCommandsTest, InstanceJsonPrintsThePayloadAloneAndFailuresStillSh
 TEST_F(InstanceCommandsTest, InstanceInTheHostLocaleTranslatesHeadingsAndMessages) {
   session_.locale = "de_DE";
   ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
-  service_.Expect("GET", At("/i-7"), JsonReply(200, Brief("i-7", "web-2")));
+  service_.Expect("GET", InstancesAt("/i-7"), JsonReply(200, Brief("i-7", "web-2")));
   ExpectSuccess(Run({"instance", "i-7"}),
                 "Instanz i-7 wird unter dem Konto Sample Account als Benutzer user@example.com "
                 "abgerufen...\n"
@@ -239,7 +238,7 @@ std::vector<std::string> Create(std::vector<std::string> more = {}) {
 
 TEST_F(InstanceCommandsTest, InstanceCreateSendsTheBodyAndShowsEachCreatedInstance) {
   service_.Expect(
-      "POST", kInstances,
+      "POST", kSampleInstances,
       JsonReply(201, "[" + Brief("i-7", "web-2-1") + "," + Brief("i-8", "web-2-2") + "]"));
   ExpectSuccess(Run(Create()), Progress("Creating instance web-2") + "Instance web-2 created.\n" +
                                    BriefTable("i-7", "web-2-1") + "Instance web-2 created.\n" +
@@ -254,7 +253,7 @@ TEST_F(InstanceCommandsTest, InstanceCreateSendsTheBodyAndShowsEachCreatedInstan
 }
 
 TEST_F(InstanceCommandsTest, InstanceCreateSendsTheOptionalFieldsThatAreGiven) {
-  service_.Expect("POST", kInstances, JsonReply(201, "[]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(201, "[]"));
   ExpectSuccess(
       Run(Create({"--volumes", " vol-1 vol-2 ", "--key-name", "k1", "--sys-type", "m716",
                   "--storage-type", "tier1", "--replicants", "2", "--replicant-scheme", "suffix"})),
@@ -266,7 +265,7 @@ TEST_F(InstanceCommandsTest, InstanceCreateSendsTheOptionalFieldsThatAreGiven) {
             R"("storageType":"tier1","sysType":"m716","volumeIDs":["vol-1","vol-2"]})"
             "\n");
 
-  service_.Expect("POST", kInstances, JsonReply(201, "[]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(201, "[]"));
   Run(Create({"--replicants", "3", "--replicant-scheme", "prefix", "--replicant-affinity-policy",
               "anti-affinity"}));
   EXPECT_THAT(service_.requests().back().body,
@@ -275,17 +274,17 @@ TEST_F(InstanceCommandsTest, InstanceCreateSendsTheOptionalFieldsThatAreGiven) {
 }
 
 TEST_F(InstanceCommandsTest, InstanceCreateNamesTheReplyStatusWithTheNameAsTyped) {
-  service_.Expect("POST", kInstances, JsonReply(200, "[" + Brief("i-7", "other") + "]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(200, "[" + Brief("i-7", "other") + "]"));
   ExpectSuccess(Run(Create()), Progress("Creating instance web-2") +
                                    "Instance web-2 already exists, created on "
                                    "2026-05-01T10:00:00.000Z.\n" +
                                    BriefTable("i-7", "other"));
-  service_.Expect("POST", kInstances, JsonReply(202, "[" + Brief("i-7", "web-2") + "]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(202, "[" + Brief("i-7", "web-2") + "]"));
   ExpectSuccess(Run(Create()), Progress("Creating instance web-2") + "Instance web-2 accepted.\n" +
                                    BriefTable("i-7", "web-2"));
-  service_.Expect("POST", kInstances, JsonReply(201, "[]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(201, "[]"));
   ExpectSuccess(Run(Create()), Progress("Creating instance web-2"));
-  service_.Expect("POST", kInstances, JsonReply(201, "[" + Brief("i-7", "web-2") + "]"));
+  service_.Expect("POST", kSampleInstances, JsonReply(201, "[" + Brief("i-7", "web-2") + "]"));
   const ProgramResult json = Run(Create({"--json"}));
   EXPECT_EQ(json.out.rfind("[\n    {\n", 0), 0u) << json.out;
   EXPECT_THAT(json.out, ::testing::EndsWith("\n    }\n]\n"));
@@ -327,21 +326,21 @@ TEST_F(InstanceCommandsTest, InstanceCreateChecksItsArgumentsInOrderAndSendsNoth
 TEST_F(InstanceCommandsTest, InstanceCreateReportsServiceErrorsAfterTheProgressLine) {
   const std::string progress = Progress("Creating instance web-2");
   const std::string pattern = "[POST /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances]";
-  service_.Expect("POST", kInstances, ErrorReply(400, "image img-1 not found"));
+  service_.Expect("POST", kSampleInstances, ErrorReply(400, "image img-1 not found"));
   ExpectFailure(Run(Create()),
                 progress + Failed(pattern + "[400] wcloudWvminstancesPostBadRequest  "
                                             "&{Code:400 Description:d Error:e "
                                             "Message:image img-1 not found}"));
-  service_.Expect("POST", kInstances, ErrorReply(500, "internal"));
+  service_.Expect("POST", kSampleInstances, ErrorReply(500, "internal"));
   ExpectFailure(Run(Create()),
                 progress + Failed(pattern + "[500] wcloudWvminstancesPostInternalServerError"
                                             "  &{Code:500 Description:d Error:e "
                                             "Message:internal}"));
-  service_.Expect("POST", kInstances, ErrorReply(401, "token expired"));
+  service_.Expect("POST", kSampleInstances, ErrorReply(401, "token expired"));
   ExpectFailure(Run(Create()),
                 progress + Failed("Failed to authenticate to Velto Cloud Wexor Infrastructure "
                                   "Service. Please try logging into the CLI again."));
-  service_.Expect("POST", kInstances, ErrorReply(404, "no route"));
+  service_.Expect("POST", kSampleInstances, ErrorReply(404, "no route"));
   ExpectFailure(Run(Create()),
                 progress + Failed("unknown error (status 404): {StatusCode:404 Status:404 Not "
                                   "Found} "));
@@ -350,7 +349,7 @@ TEST_F(InstanceCommandsTest, InstanceCreateReportsServiceErrorsAfterTheProgressL
 // --- instance-update ------------------------------------------------------
 
 TEST_F(InstanceCommandsTest, InstanceUpdateSendsOnlyTheGivenFieldsAndShowsTheReply) {
-  service_.Expect("PUT", At("/i-1"), JsonReply(202, R"({"serverName": "renamed",
+  service_.Expect("PUT", InstancesAt("/i-1"), JsonReply(202, R"({"serverName": "renamed",
       "processors": 2, "procType": "shared", "statusUrl": "/status/i-1"})"));
   ExpectSuccess(Run({"instance-update", "i-1", "--name", "renamed"}),
                 Progress("Updating instance i-1") +
@@ -362,7 +361,7 @@ TEST_F(InstanceCommandsTest, InstanceUpdateSendsOnlyTheGivenFieldsAndShowsTheRep
                     "Status           /status/i-1   \n");
   EXPECT_EQ(OnlyRequest().body, "{\"serverName\":\"renamed\"}\n");
 
-  service_.Expect("PUT", At("/i-1"), JsonReply(202, "{}"));
+  service_.Expect("PUT", InstancesAt("/i-1"), JsonReply(202, "{}"));
   Run({"instance-update", "i-1", "--memory", "8", "--processors", "0.5"});
   EXPECT_EQ(service_.requests().back().body, "{\"memory\":8,\"processors\":0.5}\n");
 }
@@ -377,7 +376,7 @@ TEST_F(InstanceCommandsTest, InstanceUpdateNeedsItsArgumentAndOneValue) {
 // --- instance-delete and the actions --------------------------------------
 
 TEST_F(InstanceCommandsTest, InstanceDeleteSaysOkAndTheNameAsTyped) {
-  service_.Expect("DELETE", At("/web-1"), JsonReply(200, "{}"));
+  service_.Expect("DELETE", InstancesAt("/web-1"), JsonReply(200, "{}"));
   ExpectSuccess(Run({"instance-delete", "web-1"}),
                 Progress("Deleting instance web-1") + "OK\nInstance web-1 is deleted.\n");
   EXPECT_EQ(OnlyRequest().method, "DELETE");
@@ -386,13 +385,13 @@ TEST_F(InstanceCommandsTest, InstanceDeleteSaysOkAndTheNameAsTyped) {
 TEST_F(InstanceCommandsTest, EachActionSendsItsWordAndSaysItIsComplete) {
   for (const std::string word : {"start", "stop", "hard-reboot", "soft-reboot"}) {
     const std::string command = "instance-" + word;
-    service_.Expect("POST", At("/i-1/action"), JsonReply(200, "{}"));
+    service_.Expect("POST", InstancesAt("/i-1/action"), JsonReply(200, "{}"));
     ExpectSuccess(Run({command, "i-1"}),
                   Progress("Performing action " + word + " for instance i-1") + "OK\nAction " +
                       word + " complete for instance i-1.\n");
     EXPECT_EQ(service_.requests().back().body, R"({"action":")" + word + "\"}\n");
   }
-  service_.Expect("POST", At("/i-1/action"), ErrorReply(500, "busy"));
+  service_.Expect("POST", InstancesAt("/i-1/action"), ErrorReply(500, "busy"));
   ExpectFailure(Run({"instance-stop", "i-1"}),
                 Progress("Performing action stop for instance i-1") +
                     Failed("[POST /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances/"
@@ -406,7 +405,7 @@ TEST_F(InstanceCommandsTest, EachActionSendsItsWordAndSaysItIsComplete) {
 TEST_F(InstanceCommandsTest, CaptureSendsStorageFieldsOnlyForADestinationWithCloudStorage) {
   const std::string done =
       Progress("Capturing instance i-1") + "OK\nInstance i-1 capture has started.\n";
-  service_.Expect("POST", At("/i-1/capture"), JsonReply(202, "{}"));
+  service_.Expect("POST", InstancesAt("/i-1/capture"), JsonReply(202, "{}"));
   ExpectSuccess(Run({"instance-capture", "i-1", "--destination", "image-catalog", "--name", "img",
                      "--access-key", "ak"}),
                 done);
@@ -414,7 +413,7 @@ TEST_F(InstanceCommandsTest, CaptureSendsStorageFieldsOnlyForADestinationWithClo
             R"({"captureDestination":"image-catalog","captureName":"img","captureVolumeIDs":[]})"
             "\n");
 
-  service_.Expect("POST", At("/i-1/capture"), JsonReply(200, "{}"));
+  service_.Expect("POST", InstancesAt("/i-1/capture"), JsonReply(200, "{}"));
   ExpectSuccess(Run({"instance-capture", "i-1", "--destination", "both", "--name", "img",
                      "--volumes", "v1 v2", "--access-key", "ak", "--secret-key", "sk", "--region",
                      "us-east", "--image-path", "bucket/img"}),
@@ -425,7 +424,7 @@ TEST_F(InstanceCommandsTest, CaptureSendsStorageFieldsOnlyForADestinationWithClo
             R"("cloudStorageRegion":"us-east","cloudStorageSecretKey":"sk"})"
             "\n");
 
-  service_.Expect("POST", At("/i-1/capture"), JsonReply(202, "{}"));
+  service_.Expect("POST", InstancesAt("/i-1/capture"), JsonReply(202, "{}"));
   ExpectSuccess(Run({"instance-capture", "i-1", "--destination", "Cloud-Storage", "--name", "img"}),
                 done);
   EXPECT_EQ(service_.requests().back().body,
@@ -449,7 +448,7 @@ TEST_F(InstanceCommandsTest, CaptureChecksComeBeforeTheProgressLine) {
 
 TEST_F(InstanceCommandsTest, ConsoleShowsTheNameAsTypedAndTheUrl) {
   constexpr char kConsole[] = R"({"consoleURL": "https://console.example/vnc?a=1&b=2"})";
-  service_.Expect("POST", At("/web-1/console"), JsonReply(201, kConsole));
+  service_.Expect("POST", InstancesAt("/web-1/console"), JsonReply(201, kConsole));
   ExpectSuccess(Run({"instance-get-console", "web-1"}),
                 Progress("Getting console for instance web-1") +
                     "                 \n"
@@ -457,19 +456,19 @@ TEST_F(InstanceCommandsTest, ConsoleShowsTheNameAsTypedAndTheUrl) {
                     "Console URL   https://console.example/vnc?a=1&b=2   \n");
   EXPECT_EQ(OnlyRequest().body, "");
 
-  service_.Expect("POST", At("/web-1/console"), JsonReply(201, kConsole));
+  service_.Expect("POST", InstancesAt("/web-1/console"), JsonReply(201, kConsole));
   ExpectSuccess(Run({"instance-get-console", "web-1", "--json"}),
                 "{\n    \"consoleURL\": \"https://console.example/vnc?a=1\\u0026b=2\"\n}\n");
 }
 
 // --- instance-owner -------------------------------------------------------
 
-constexpr char kSites[] = R"({"openStacks": [{"id": "s-east", "region": "us-east"},
+constexpr char kSitesReply[] = R"({"openStacks": [{"id": "s-east", "region": "us-east"},
   {"region": "us-southern"}, {"id": "s-dal", "region": "us-south"},
   {"id": "s-dal2", "region": "us-south"}]})";
 
 TEST_F(InstanceCommandsTest, OwnerLooksUpTheFirstSiteOfTheRegionAndShowsTheOwner) {
-  service_.Expect("GET", "/broker/v1/openstacks", JsonReply(200, kSites));
+  service_.Expect("GET", "/broker/v1/openstacks", JsonReply(200, kSitesReply));
   service_.Expect("GET", "/broker/v1/openstacks/s-dal/servers/web-1",
                   JsonReply(200, R"({"wvmInstanceID": "i-1", "wvmName": "web-1",
                       "state": "ACTIVE", "owner": {"email": "o@example.com",

@@ -12,14 +12,12 @@ using testing_support::ErrorReply;
 using testing_support::Failed;
 using testing_support::JsonReply;
 using testing_support::ProgramResult;
+using testing_support::Progress;
 using KeyCommandsTest = testing_support::ServiceCommandsTest;
 
 // The tenant is the account the host is logged in to.
 constexpr char kKeys[] = "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys";
-std::string At(std::string_view rest) { return kKeys + std::string(rest); }
-
-constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
-std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
+std::string KeysAt(std::string_view rest) { return kKeys + std::string(rest); }
 
 constexpr char kKey[] = R"({"name": "laptop", "sshKey": "ssh-rsa AAAA laptop@home",
   "creationDate": "2026-02-01T08:00:00Z"})";
@@ -67,7 +65,7 @@ TEST_F(KeyCommandsTest, FailuresOfListGetAndCreateHaveAHeadingOnStandardError) {
        "  &{Code:500 Description:d Error:e Message:boom}"},
       {{"key", "laptop"},
        "GET",
-       At("/laptop"),
+       KeysAt("/laptop"),
        Progress("Getting key laptop"),
        "Failed to get SSH key.",
        "[GET /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}][500] "
@@ -89,11 +87,11 @@ TEST_F(KeyCommandsTest, FailuresOfListGetAndCreateHaveAHeadingOnStandardError) {
 }
 
 TEST_F(KeyCommandsTest, KeyShowsTheOneKeyInTheKeyTable) {
-  service_.Expect("GET", At("/my%20key"), JsonReply(200, kKey));
+  service_.Expect("GET", KeysAt("/my%20key"), JsonReply(200, kKey));
   Expect(Run({"key", "my key"}), Progress("Getting key my key") + kKeyTable);
-  EXPECT_EQ(OnlyRequest().target, At("/my%20key"));
+  EXPECT_EQ(OnlyRequest().target, KeysAt("/my%20key"));
 
-  service_.Expect("GET", At("/laptop"), JsonReply(200, kKey));
+  service_.Expect("GET", KeysAt("/laptop"), JsonReply(200, kKey));
   Expect(Run({"key", "laptop", "--json"}),
          "{\n    \"creationDate\": \"2026-02-01T08:00:00.000Z\",\n    \"name\": \"laptop\",\n"
          "    \"sshKey\": \"ssh-rsa AAAA laptop@home\"\n}\n");
@@ -122,7 +120,7 @@ TEST_F(KeyCommandsTest, KeyCreateSendsNameAndKeyAndNamesTheReplyStatus) {
 }
 
 TEST_F(KeyCommandsTest, KeyUpdateReplacesNameAndKeyTogether) {
-  service_.Expect("PUT", At("/laptop"),
+  service_.Expect("PUT", KeysAt("/laptop"),
                   JsonReply(200, R"({"name": "desk", "sshKey": "ssh-rsa CCCC"})"));
   Expect(Run({"key-update", "laptop", "--new-name", "desk", "--new-key", "ssh-rsa CCCC"}),
          Progress("Updating key laptop") + "Key laptop updated as desk.\n" +
@@ -132,7 +130,7 @@ TEST_F(KeyCommandsTest, KeyUpdateReplacesNameAndKeyTogether) {
                                 "\n");
 
   // No failure heading for an update.
-  service_.Expect("PUT", At("/laptop"), ErrorReply(422, "bad key"));
+  service_.Expect("PUT", KeysAt("/laptop"), ErrorReply(422, "bad key"));
   Expect(Run({"key-update", "laptop", "--new-name", "desk", "--new-key", "x"}),
          Progress("Updating key laptop") +
              Failed("[PUT /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}][422] "
@@ -142,12 +140,12 @@ TEST_F(KeyCommandsTest, KeyUpdateReplacesNameAndKeyTogether) {
 }
 
 TEST_F(KeyCommandsTest, KeyDeleteSaysOkAndTheNameAsTyped) {
-  service_.Expect("DELETE", At("/laptop"), JsonReply(200, "{}"));
+  service_.Expect("DELETE", KeysAt("/laptop"), JsonReply(200, "{}"));
   Expect(Run({"key-delete", "laptop"}),
          Progress("Deleting key laptop") + "OK\nKey laptop is deleted.\n");
   EXPECT_EQ(OnlyRequest().method, "DELETE");
 
-  service_.Expect("DELETE", At("/laptop"), ErrorReply(410, "gone"));
+  service_.Expect("DELETE", KeysAt("/laptop"), ErrorReply(410, "gone"));
   Expect(Run({"key-delete", "laptop"}),
          Progress("Deleting key laptop") +
              Failed("[DELETE /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}][410] "

@@ -16,7 +16,7 @@ using testing_support::Progress;
 
 constexpr char kNetworks[] =
     "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/networks";
-std::string At(std::string_view rest) { return kNetworks + std::string(rest); }
+std::string NetworksAt(std::string_view rest) { return kNetworks + std::string(rest); }
 
 // A private network with two ranges and no public ones.
 constexpr char kPrivate[] = R"({"networkID": "n-1", "name": "priv", "type": "vlan",
@@ -90,9 +90,9 @@ TEST_F(NetworkCommandsTest, NetworksJsonIsTheWholeReplyUnderItsOneKeyPayload) {
 TEST_F(NetworkCommandsTest, NetworksLongWarnsForTheNetworkItCannotFetchAndShowsTheOthers) {
   service_.Expect("GET", kNetworks, JsonReply(200, R"({"networks": [
       {"networkID": "n-1"}, {"networkID": "n-2"}, {"networkID": "p-1"}]})"));
-  service_.Expect("GET", At("/n-1"), JsonReply(200, kPrivate))
-      .Expect("GET", At("/n-2"), ErrorReply(404, "gone"))
-      .Expect("GET", At("/p-1"), JsonReply(200, kPublic));
+  service_.Expect("GET", NetworksAt("/n-1"), JsonReply(200, kPrivate))
+      .Expect("GET", NetworksAt("/n-2"), ErrorReply(404, "gone"))
+      .Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));
   ExpectSuccess(Run({"networks", "--long"}),
                 Progress("Listing networks") +
                     "Unable to fetch details for network n-2\n"
@@ -110,14 +110,14 @@ TEST_F(NetworkCommandsTest, NetworksLongWarnsForTheNetworkItCannotFetchAndShowsT
 TEST_F(NetworkCommandsTest, NetworksLongJsonIsAnArrayOfTheFetchedNetworksOnly) {
   service_.Expect("GET", kNetworks,
                   JsonReply(200, R"({"networks": [{"networkID": "n-1"}, {"name": "no id"}]})"));
-  service_.Expect("GET", At("/n-1"), ErrorReply(500, "down"));
+  service_.Expect("GET", NetworksAt("/n-1"), ErrorReply(500, "down"));
   ExpectSuccess(Run({"networks", "--long", "--json"}),
                 "Unable to fetch details for network n-1\n"
                 "Unable to fetch details for network -\n"
                 "[]\n");
 
   service_.Expect("GET", kNetworks, JsonReply(200, R"({"networks": [{"networkID": "p-1"}]})"));
-  service_.Expect("GET", At("/p-1"), JsonReply(200, kPublic));
+  service_.Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));
   const ProgramResult run = Run({"networks", "--long", "--json"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("[\n    {\n        \"cidr\": null,\n", 0), 0u) << run.out;
@@ -138,16 +138,17 @@ TEST_F(NetworkCommandsTest, NetworksFailureShowsItsHeadingOnStandardError) {
 // --- network --------------------------------------------------------------
 
 TEST_F(NetworkCommandsTest, NetworkShowsItsRangesAndARowForPublicRangesOnlyWhenSent) {
-  service_.Expect("GET", At("/priv"), JsonReply(200, kPrivate));
+  service_.Expect("GET", NetworksAt("/priv"), JsonReply(200, kPrivate));
   ExpectSuccess(Run({"network", "priv"}), Progress("Getting Network priv") + kPrivateTable);
-  EXPECT_EQ(OnlyRequest().target, At("/priv"));
+  EXPECT_EQ(OnlyRequest().target, NetworksAt("/priv"));
 
-  service_.Expect("GET", At("/p-1"), JsonReply(200, kPublic));
+  service_.Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));
   ExpectSuccess(Run({"network", "p-1"}), Progress("Getting Network p-1") + kPublicTable);
 }
 
 TEST_F(NetworkCommandsTest, NetworkJsonLeavesOutAnEmptyPublicListAndFailuresHaveNoHeading) {
-  service_.Expect("GET", At("/n-1"), JsonReply(200, R"({"networkID": "n-1", "ipAddressRanges": [],
+  service_.Expect("GET", NetworksAt("/n-1"),
+                  JsonReply(200, R"({"networkID": "n-1", "ipAddressRanges": [],
                                      "publicIPAddressRanges": [], "gateway": ""})"));
   ExpectSuccess(Run({"network", "n-1", "--json"}),
                 "{\n"
@@ -161,7 +162,7 @@ TEST_F(NetworkCommandsTest, NetworkJsonLeavesOutAnEmptyPublicListAndFailuresHave
                 "    \"vlanID\": null\n"
                 "}\n");
 
-  service_.Expect("GET", At("/n-9"), ErrorReply(404, "no such network"));
+  service_.Expect("GET", NetworksAt("/n-9"), ErrorReply(404, "no such network"));
   ExpectFailure(Run({"network", "n-9"}),
                 Progress("Getting Network n-9") +
                     Failed("[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/networks/"
@@ -235,13 +236,13 @@ TEST_F(NetworkCommandsTest, CreateReportsAReplyWithoutNetworkAndServiceErrors) {
 // --- network-update -------------------------------------------------------
 
 TEST_F(NetworkCommandsTest, UpdateSendsOnlyTheGivenFieldsAndShowsTheNetwork) {
-  service_.Expect("PUT", At("/n-1"), JsonReply(200, kPrivate));
+  service_.Expect("PUT", NetworksAt("/n-1"), JsonReply(200, kPrivate));
   ExpectSuccess(Run({"network-update", "n-1", "--name", "renamed"}),
                 Progress("Updating network n-1") + kPrivateTable);
   EXPECT_EQ(OnlyRequest().body, R"({"dnsServers":null,"ipAddressRanges":null,"name":"renamed"})"
                                 "\n");
 
-  service_.Expect("PUT", At("/n-1"), JsonReply(200, kPrivate));
+  service_.Expect("PUT", NetworksAt("/n-1"), JsonReply(200, kPrivate));
   Run({"network-update", "n-1", "--dns-servers", "8.8.8.8", "--gateway", "10.0.0.1", "--ip-range",
        "-,10.0.0.5-10.0.0.9", "--json"});
   EXPECT_EQ(service_.requests().back().body,
@@ -252,7 +253,7 @@ TEST_F(NetworkCommandsTest, UpdateSendsOnlyTheGivenFieldsAndShowsTheNetwork) {
 }
 
 TEST_F(NetworkCommandsTest, UpdateFailureShowsItsHeadingOnStandardError) {
-  service_.Expect("PUT", At("/n-1"), ErrorReply(401, "expired"));
+  service_.Expect("PUT", NetworksAt("/n-1"), ErrorReply(401, "expired"));
   ExpectFailure(Run({"network-update", "n-1", "--gateway", "g"}),
                 Progress("Updating network n-1") +
                     Failed("Failed to authenticate to Velto Cloud Wexor Infrastructure Service. "
@@ -263,12 +264,12 @@ TEST_F(NetworkCommandsTest, UpdateFailureShowsItsHeadingOnStandardError) {
 // --- network-delete -------------------------------------------------------
 
 TEST_F(NetworkCommandsTest, DeleteSaysOkAndTheIdentifierAsTyped) {
-  service_.Expect("DELETE", At("/priv"), JsonReply(200, "{}"));
+  service_.Expect("DELETE", NetworksAt("/priv"), JsonReply(200, "{}"));
   ExpectSuccess(Run({"network-delete", "priv"}),
                 Progress("Deleting network priv") + "OK\nNetwork ID priv is deleted.\n");
   EXPECT_EQ(OnlyRequest().method, "DELETE");
 
-  service_.Expect("DELETE", At("/priv"), ErrorReply(410, "already gone"));
+  service_.Expect("DELETE", NetworksAt("/priv"), ErrorReply(410, "already gone"));
   ExpectFailure(Run({"network-delete", "priv"}),
                 Progress("Deleting network priv") +
                     Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/networks/"
@@ -311,7 +312,7 @@ TEST_F(NetworkCommandsTest, ArgumentAndFlagErrorsComeInOrderAndSendNothing) {
 TEST_F(NetworkCommandsTest, HeadingsAndMessagesFollowTheHostLocale) {
   session_.locale = "de_DE";
   ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
-  service_.Expect("GET", At("/p-1"), JsonReply(200, kPublic));
+  service_.Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));
   ExpectSuccess(Run({"network", "p-1"}),
                 "Netz p-1 wird unter dem Konto Sample Account als Benutzer user@example.com "
                 "abgerufen...\n"

@@ -6,9 +6,11 @@
 #include "support/host_files.hpp"
 #include "support/program.hpp"
 #include "support/real_files.hpp"
+#include "support/service_commands.hpp"
 
 namespace {
 
+using testing_support::Failed;
 using testing_support::HostConfigText;
 using testing_support::ProgramHome;
 using testing_support::ProgramResult;
@@ -26,9 +28,6 @@ constexpr const char* kNoTarget =
 
 const std::string kTargetedStore =
     std::string(R"({"ServiceCRN": ")") + testing_support::kSampleServiceCRN + "\"}";
-
-// The run's standard output when a pre-check stopped it with `message`.
-std::string Failed(const std::string& message) { return "FAILED\n" + message + "\n\n"; }
 
 TEST(PreChecksTest, EachCheckInItsOrderAndNothingIsSent) {
   struct Case {

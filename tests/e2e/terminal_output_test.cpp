@@ -15,7 +15,7 @@ using ::testing::Not;
 using testing_support::ErrorReply;
 using testing_support::JsonReply;
 
-constexpr char kInstances[] =
+constexpr char kInstanceList[] =
     "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
 
 // A title change, a carriage return and an eight-bit "cursor home", as JSON
@@ -53,13 +53,13 @@ TEST_F(TerminalOutputTest, ControlCharactersFromTheServiceAreShownNotObeyed) {
       {"a failure message", {"instances"}, ErrorReply(500, kHostileJson), kShown},
   };
   for (const Case& c : cases) {
-    service_.Expect("GET", kInstances, c.reply);
+    service_.Expect("GET", kInstanceList, c.reply);
     const std::string shown = OnTerminal(c.args);
     EXPECT_THAT(shown, HasSubstr(c.shown)) << c.where;
     EXPECT_THAT(shown, Not(HasSubstr("\x1b]"))) << c.where;
     EXPECT_THAT(shown, Not(HasSubstr("\x07"))) << c.where;
 
-    service_.Expect("GET", kInstances, c.reply);
+    service_.Expect("GET", kInstanceList, c.reply);
     const testing_support::ProgramResult piped = Run(c.args);
     EXPECT_THAT(piped.out, HasSubstr(kHostileBytes)) << c.where;
   }

@@ -13,6 +13,7 @@ using testing_support::ErrorReply;
 using testing_support::Failed;
 using testing_support::JsonReply;
 using testing_support::ProgramResult;
+using testing_support::Progress;
 using testing_support::ServiceRequest;
 
 constexpr char kCloud[] = "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b";
@@ -23,9 +24,6 @@ std::string OfInstance(std::string_view instance, std::string_view rest = "") {
   return kCloud + std::string("/wvm-instances/") + std::string(instance) + "/volumes" +
          std::string(rest);
 }
-
-constexpr char kUnder[] = " under account Sample Account as user user@example.com...\n";
-std::string Progress(std::string_view start) { return std::string(start) + kUnder; }
 
 constexpr char kVolume[] = R"({"volumeID": "v-1", "name": "data-1", "diskType": "tier1",
   "state": "available", "size": 20, "creationDate": "2026-03-02T09:15:00.120Z",
@@ -46,7 +44,7 @@ constexpr char kVolumeTable[] =
 // A volume that the service sent with its optional values left out.
 constexpr char kBareVolume[] = R"({"volumeID": "v-2", "size": 0.5})";
 
-constexpr char kTwoReferences[] = R"({"volumes": [
+constexpr char kTwoVolumeReferences[] = R"({"volumes": [
   {"volumeID": "v-1", "name": "data-1", "href": "/h/v-1"}, {"volumeID": "v-2"}]})";
 
 class VolumeCommandsTest : public testing_support::ServiceCommandsTest {
@@ -62,7 +60,7 @@ class VolumeCommandsTest : public testing_support::ServiceCommandsTest {
 // --- volumes --------------------------------------------------------------
 
 TEST_F(VolumeCommandsTest, VolumesListsTheReferencesWithDashesForWhatIsAbsent) {
-  service_.Expect("GET", Volumes(), JsonReply(200, kTwoReferences));
+  service_.Expect("GET", Volumes(), JsonReply(200, kTwoVolumeReferences));
   Expect(Run({"volumes", "ignored"}), Progress("Listing volumes") +
                                           "ID    Name     Address   \n"
                                           "v-1   data-1   /h/v-1   \n"
@@ -71,7 +69,7 @@ TEST_F(VolumeCommandsTest, VolumesListsTheReferencesWithDashesForWhatIsAbsent) {
 }
 
 TEST_F(VolumeCommandsTest, VolumesJsonIsTheWholeReplyUnderItsOneKeyPayload) {
-  service_.Expect("GET", Volumes(), JsonReply(200, kTwoReferences));
+  service_.Expect("GET", Volumes(), JsonReply(200, kTwoVolumeReferences));
   const ProgramResult run = Run({"volumes", "--json"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -269,7 +267,7 @@ TEST_F(VolumeCommandsTest, VolumeDeleteSaysOkAndTheIdAsTyped) {
 
 TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
   service_.Expect("POST", OfInstance("i-1", "/v-1"), JsonReply(200, "{}"));
-  const std::string attached = "Attaching volume v-1 to instance i-1" + std::string(kUnder) +
+  const std::string attached = Progress("Attaching volume v-1 to instance i-1") +
                                "OK\nVolume ID v-1 is attached to instance i-1.\n";
   Expect(Run({"volume-attach", "v-1", "--instance", "i-1", "--json"}), attached);
   const ServiceRequest request = OnlyRequest();
@@ -278,7 +276,7 @@ TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
 
   service_.Expect("DELETE", OfInstance("i-1", "/v-1"), JsonReply(202, "{}"));
   Expect(Run({"volume-detach", "v-1", "--instance", "i-1"}),
-         "Detaching volume v-1 from instance i-1" + std::string(kUnder) +
+         Progress("Detaching volume v-1 from instance i-1") +
              "OK\nVolume ID v-1 is detached from instance i-1.\n");
 
   service_.Expect("DELETE", OfInstance("i-1", "/v-1"), ErrorReply(409, "busy"));
@@ -290,7 +288,7 @@ TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
 // --- instance-list-volumes --------------------------------------------------
 
 TEST_F(VolumeCommandsTest, InstanceListVolumesShowsTheShortTableOrThePayload) {
-  service_.Expect("GET", OfInstance("web-1"), JsonReply(200, kTwoReferences));
+  service_.Expect("GET", OfInstance("web-1"), JsonReply(200, kTwoVolumeReferences));
   Expect(Run({"instance-list-volumes", "web-1"}),
          Progress("Listing volumes attached to instance web-1") +
              "ID    Name     Address   \n"

@@ -14,6 +14,9 @@ namespace testing_support {
 inline constexpr char kSampleServiceCRN[] =
     "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b::";
 inline constexpr char kSampleCloudInstanceID[] = "0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b";
+// The path of the sample cloud instance's server instances.
+inline constexpr char kSampleInstances[] =
+    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
 
 // Serves the sample data on `service` until it stops. Changes (a created or
 // deleted instance, a started one) last as long as the service runs. The

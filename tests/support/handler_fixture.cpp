@@ -4,6 +4,11 @@
 
 namespace testing_support {
 
+plugin::cli::Invocation Command(std::vector<std::string> args,
+                                std::map<std::string, plugin::cli::FlagValue, std::less<>> flags) {
+  return plugin::cli::Invocation("handler-under-test", std::move(args), std::move(flags));
+}
+
 HandlerFixture::HandlerFixture()
     : store(std::string(R"({"ServiceCRN": ")") + kSampleServiceCRN + "\"}"),
       ui(sdk::skyrel::terminal::NewUI(in, out, err)) {

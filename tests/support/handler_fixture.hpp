@@ -5,10 +5,13 @@
 // instance targeted, a UI over captured streams, and the handler's client
 // over the fake service on an ephemeral port.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/wexor_iaas.hpp"
+#include "plugin/cli/flags.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fake_service.hpp"
@@ -17,6 +20,12 @@
 #include "support/memory_plugin_config.hpp"
 
 namespace testing_support {
+
+// A command's invocation with `args` and `flags`, as the command line gives
+// it to a handler (which never reads the command's name).
+plugin::cli::Invocation Command(
+    std::vector<std::string> args,
+    std::map<std::string, plugin::cli::FlagValue, std::less<>> flags = {});
 
 class HandlerFixture {
  public:

@@ -18,7 +18,7 @@ bool MakeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-std::string Json(const Value& document) {
+std::string IndentedJson(const Value& document) {
   return base::json::Write(document, {.escape_html = true, .indent = 2}).value;
 }
 
@@ -45,14 +45,14 @@ std::string HostConfigText(const HostSession& session) {
                                          {"Owner", Value::String("")}}));
   host.Set("Locale", Value::String(session.locale));
   host.Set("SDKVersion", Value::String("0.2.0"));
-  return Json(host);
+  return IndentedJson(host);
 }
 
 bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session) {
   if (!WriteHostConfig(config_dir, HostConfigText(session))) return false;
   if (session.service_crn.empty()) return true;
   Value store = Value::MakeObject({{"ServiceCRN", Value::String(session.service_crn)}});
-  return WritePluginStore(config_dir, Json(store));
+  return WritePluginStore(config_dir, IndentedJson(store));
 }
 
 bool WriteHostConfig(const std::string& config_dir, std::string_view json) {

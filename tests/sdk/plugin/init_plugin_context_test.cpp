@@ -7,7 +7,7 @@
 namespace sdk::plugin {
 namespace {
 
-constexpr char kHostPath[] = "/cfg/config.json";
+constexpr char kHostConfigFile[] = "/cfg/config.json";
 
 class InitPluginContextTest : public ::testing::Test {
  protected:
@@ -18,7 +18,7 @@ class InitPluginContextTest : public ::testing::Test {
 };
 
 TEST_F(InitPluginContextTest, TheContextStandsOnTheHostsFilesAndThePluginsFolder) {
-  files_.PutFile(kHostPath, R"({"Locale": "fr_FR"})");
+  files_.PutFile(kHostConfigFile, R"({"Locale": "fr_FR"})");
   std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
   EXPECT_EQ(files_.writes(), 0);
   EXPECT_EQ(context->PluginDirectory(), "/cfg/plugins/wexor-iaas");
@@ -41,8 +41,8 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
       {"{}", true, "configuration error: open /cfg/config.json: permission denied\n"},
   };
   for (const Case& c : cases) {
-    files_.PutFile(kHostPath, c.content);
-    if (c.unreadable) files_.FailReads(kHostPath, platform::FileErrorKind::kPermission);
+    files_.PutFile(kHostConfigFile, c.content);
+    if (c.unreadable) files_.FailReads(kHostConfigFile, platform::FileErrorKind::kPermission);
     testing_support::CapturedStandardStreams streams;
     testing_support::ExitTrap trap;
     std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
@@ -50,7 +50,7 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
         << "no stop for " << c.content;
     EXPECT_EQ(streams.err.text(), c.message);
     EXPECT_EQ(streams.out.text(), "");
-    EXPECT_EQ(files_.Content(kHostPath), c.content);
+    EXPECT_EQ(files_.Content(kHostConfigFile), c.content);
   }
 }
 

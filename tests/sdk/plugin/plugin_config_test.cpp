@@ -11,7 +11,7 @@ namespace sdk::plugin {
 namespace {
 
 constexpr char kFolder[] = "/home/u/.skyrel/plugins/wexor-iaas";
-constexpr char kPath[] = "/home/u/.skyrel/plugins/wexor-iaas/config.json";
+constexpr char kPluginStorePath[] = "/home/u/.skyrel/plugins/wexor-iaas/config.json";
 constexpr char kCRN[] = "crn:v1:bluemix:public:wexor-iaas:us-east:a/acc:inst::";
 
 Value Json(const std::string& text) { return base::json::Read(text).value; }
@@ -20,14 +20,14 @@ class PluginConfigTest : public ::testing::Test {
  protected:
   std::unique_ptr<pluginConfig> Store() {
     return std::make_unique<pluginConfig>(
-        std::make_unique<skyrel::configuration::DiskPersistor>(kPath));
+        std::make_unique<skyrel::configuration::DiskPersistor>(kPluginStorePath));
   }
   // A store whose file holds {"k": <value>}.
   std::unique_ptr<pluginConfig> Holding(const std::string& value) {
-    files_.PutFile(kPath, R"({"k": )" + value + "}");
+    files_.PutFile(kPluginStorePath, R"({"k": )" + value + "}");
     return Store();
   }
-  std::string File() const { return files_.Content(kPath).value_or("<missing>"); }
+  std::string File() const { return files_.Content(kPluginStorePath).value_or("<missing>"); }
 
   testing_support::FakeFiles files_;
 };
@@ -37,7 +37,7 @@ TEST_F(PluginConfigTest, FirstUseCreatesTheFolderAndAnEmptyFile) {
   EXPECT_TRUE(crn.ok());
   EXPECT_EQ(crn.value, "");
   EXPECT_EQ(File(), "{}");
-  EXPECT_EQ(files_.Mode(kPath), 0600u);
+  EXPECT_EQ(files_.Mode(kPluginStorePath), 0600u);
   EXPECT_EQ(files_.DirectoryMode(kFolder), 0700u);
 }
 
@@ -65,21 +65,21 @@ TEST_F(PluginConfigTest, KeysAreWrittenInByteOrderAtEveryLevel) {
 }
 
 TEST_F(PluginConfigTest, NullAndEmptyFiles) {
-  files_.PutFile(kPath, "null");
+  files_.PutFile(kPluginStorePath, "null");
   auto store = Store();
   EXPECT_FALSE(store->Exists("k"));
   EXPECT_EQ(File(), "null");
   ASSERT_FALSE(store->Erase("k"));
   EXPECT_EQ(File(), "{}");
 
-  files_.PutFile(kPath, "");
+  files_.PutFile(kPluginStorePath, "");
   EXPECT_FALSE(Store()->Exists("k"));
   EXPECT_EQ(File(), "{}");
 }
 
 TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
   for (const char* content : {"{", "[1]"}) {
-    files_.PutFile(kPath, content);
+    files_.PutFile(kPluginStorePath, content);
     testing_support::CapturedStandardStreams streams;
     testing_support::ExitTrap trap;
     auto store = Store();
@@ -301,10 +301,10 @@ TEST_F(PluginConfigTest, AFailedConversionGivesTheDefaultAndNamesTheTypes) {
 TEST_F(PluginConfigTest, AFailedSaveIsReturnedAndTheValueKeptInMemory) {
   auto store = Store();
   store->Exists("ServiceCRN");
-  files_.FailWrites(kPath, platform::FileErrorKind::kPermission);
+  files_.FailWrites(kPluginStorePath, platform::FileErrorKind::kPermission);
   base::Error e = store->Set("ServiceCRN", Value::String(kCRN));
-  EXPECT_EQ(e.Text(),
-            std::string("Unable to save plugin config: open ") + kPath + ": permission denied");
+  EXPECT_EQ(e.Text(), std::string("Unable to save plugin config: open ") + kPluginStorePath +
+                          ": permission denied");
   EXPECT_EQ(store->GetString("ServiceCRN").value, kCRN);
   EXPECT_EQ(File(), "{}");
 }
@@ -318,14 +318,14 @@ TEST_F(PluginConfigTest, ANonFiniteNumberFailsTheSaveAndLeavesTheFileAlone) {
 }
 
 TEST_F(PluginConfigTest, NumbersAreHeldAsFloats) {
-  files_.PutFile(kPath, R"({"n": 1.50, "big": 12345678901234567890, "k": 1})");
+  files_.PutFile(kPluginStorePath, R"({"n": 1.50, "big": 12345678901234567890, "k": 1})");
   auto store = Store();
   ASSERT_FALSE(store->Erase("k"));
   EXPECT_EQ(File(), "{\n  \"big\": 12345678901234567000,\n  \"n\": 1.5\n}");
   // A number no float can hold is refused, and the store keeps its old value.
   EXPECT_TRUE(store->Set("n", Value::NumberText("1e400")));
   EXPECT_EQ(store->GetFloat("n").value, 1.5);
-  files_.PutFile(kPath, R"({"n": 1e400})");
+  files_.PutFile(kPluginStorePath, R"({"n": 1e400})");
   testing_support::CapturedStandardStreams streams;
   testing_support::ExitTrap trap;
   EXPECT_THROW(Store()->Get("n"), testing_support::ExitCalled);

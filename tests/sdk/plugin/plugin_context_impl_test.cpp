@@ -11,7 +11,7 @@ namespace sdk::plugin {
 namespace {
 
 constexpr char kConfigDir[] = "/home/u/.skyrel";
-constexpr char kHostPath[] = "/home/u/.skyrel/config.json";
+constexpr char kHostConfigPath[] = "/home/u/.skyrel/config.json";
 constexpr char kCFPath[] = "/home/u/.skyrel/.cf/config.json";
 constexpr char kPluginDir[] = "/home/u/.skyrel/plugins/wexor-iaas";
 
@@ -77,7 +77,7 @@ TEST_F(PluginContextTest, TheAPIEndpointFollowsTheRecordedFrameworkVersion) {
       {R"({"APIEndpoint": "", "SDKVersion": "0.2.0"})", ""},
   };
   for (const Case& c : cases) {
-    files_.PutFile(kHostPath, c.host);
+    files_.PutFile(kHostConfigPath, c.host);
     auto context = Context();
     EXPECT_EQ(context->APIEndpoint(), c.want) << c.host;
     EXPECT_EQ(context->HasAPIEndpoint(), *c.want != '\0') << c.host;
@@ -85,7 +85,7 @@ TEST_F(PluginContextTest, TheAPIEndpointFollowsTheRecordedFrameworkVersion) {
 }
 
 TEST_F(PluginContextTest, EnvironmentSettingsWinWhenSet) {
-  files_.PutFile(kHostPath, R"({"Trace": "/tmp/host-trace", "ColorEnabled": "false"})");
+  files_.PutFile(kHostConfigPath, R"({"Trace": "/tmp/host-trace", "ColorEnabled": "false"})");
   auto context = Context();
   EXPECT_EQ(context->Trace(), "/tmp/host-trace");
   EXPECT_EQ(context->ColorEnabled(), "false");
@@ -105,11 +105,11 @@ TEST_F(PluginContextTest, EnvironmentSettingsWinWhenSet) {
 TEST_F(PluginContextTest, TheHostFileIsReadEvenWhenTheEnvironmentDecides) {
   env_.Set("VELTOCLOUD_TRACE", "true");
   EXPECT_EQ(Context()->Trace(), "true");
-  EXPECT_TRUE(files_.Content(kHostPath));
+  EXPECT_TRUE(files_.Content(kHostConfigPath));
 }
 
 TEST_F(PluginContextTest, SessionAndSettingsComeFromTheRepository) {
-  files_.PutFile(kHostPath, R"({"IAMToken": "Bearer t", "IAMRefreshToken": "r",
+  files_.PutFile(kHostConfigPath, R"({"IAMToken": "Bearer t", "IAMRefreshToken": "r",
     "IAMEndpoint": "https://iam", "Region": "us-east", "RegionID": "r1", "CloudType": "public",
     "CloudName": "velto", "Account": {"GUID": "acc", "Name": "Ada's"},
     "ResourceGroup": {"GUID": "rg", "Name": "default"}, "HTTPTimeout": 30, "SSLDisabled": true,
@@ -199,7 +199,7 @@ constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
   "IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old", "OtherTool": [1]})";
 
 TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
-  files_.PutFile(kHostPath, kLoggedInHost);
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
   transport_->On("POST", "https://iam.example.com/identity/token",
                  TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
                             R"("token_type":"Bearer","expires_in":3600})"));
@@ -209,7 +209,7 @@ TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
   EXPECT_EQ(token.value, "Bearer new");
   EXPECT_EQ(context->IAMToken(), "Bearer new");
   EXPECT_EQ(context->IAMRefreshToken(), "refresh-new");
-  EXPECT_EQ(files_.Content(kHostPath), R"({
+  EXPECT_EQ(files_.Content(kHostConfigPath), R"({
   "IAMEndpoint": "https://iam.example.com",
   "IAMRefreshToken": "refresh-new",
   "IAMToken": "Bearer new",
@@ -225,7 +225,7 @@ TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
 }
 
 TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
-  files_.PutFile(kHostPath, kLoggedInHost);
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
   env_.Set("IAM_ENDPOINT", "https://iam.test/");
   transport_->On("POST", "https://iam.test//identity/token",
                  TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
@@ -235,7 +235,7 @@ TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
 }
 
 TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
-  files_.PutFile(kHostPath, kLoggedInHost);
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
   transport_->On("POST", "https://iam.example.com/identity/token",
                  testing_support::FakeRoundTrip::Reply(
                      400, R"({"errorCode":"KXNIM0407E","errorMessage":"expired"})"));
@@ -276,8 +276,8 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
     return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", reply,
                                                  "Content-Type: application/json\r\n");
   });
-  files_.PutFile(kHostPath, R"({"IAMEndpoint": ")" + iam.Url("") +
-                                R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
+  files_.PutFile(kHostConfigPath, R"({"IAMEndpoint": ")" + iam.Url("") +
+                                      R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error.Text();
@@ -290,7 +290,7 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   EXPECT_TRUE(sent.ends_with(
       "\r\n\r\ngrant_type=refresh_token&refresh_token=refresh-old&response_type=cloud_iam"))
       << sent;
-  EXPECT_EQ(files_.Content(kHostPath), R"({
+  EXPECT_EQ(files_.Content(kHostConfigPath), R"({
   "IAMEndpoint": ")" + iam.Url("") + R"(",
   "IAMRefreshToken": "refresh-new",
   "IAMToken": "Bearer new",

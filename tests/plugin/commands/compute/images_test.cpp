@@ -11,14 +11,10 @@ namespace {
 
 using sdk::skyrel::terminal::EntityNameColor;
 using sdk::skyrel::terminal::SuccessColor;
+using testing_support::Command;
 using testing_support::JsonReply;
 
 constexpr char kImages[] = "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/images";
-
-cli::Invocation Command(std::vector<std::string> args,
-                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
-  return cli::Invocation("image-x", std::move(args), std::move(flags));
-}
 
 class ImageHandlerTest : public ::testing::Test, public testing_support::HandlerFixture {
  protected:

@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "support/colors.hpp"
+#include "support/fake_service_samples.hpp"
 #include "support/handler_fixture.hpp"
 
 namespace plugin::commands::compute {
 namespace {
 
 using sdk::skyrel::terminal::EntityNameColor;
+using testing_support::Command;
 using testing_support::JsonReply;
 
-constexpr char kInstances[] =
-    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
-
-cli::Invocation Command(std::vector<std::string> args,
-                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
-  return cli::Invocation("instance-x", std::move(args), std::move(flags));
-}
+using testing_support::kSampleInstances;
 
 class InstancesTest : public ::testing::Test, public testing_support::HandlerFixture {
  protected:
@@ -50,7 +46,7 @@ TEST_F(InstancesTest, AnInstanceWithNothingButItsIdentifierShowsDashesAndZeroDat
 }
 
 TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
-  service.Expect("GET", kInstances,
+  service.Expect("GET", kSampleInstances,
                  JsonReply(200, R"({"wvmInstances": [{"serverName": "nameless"}, null]})"));
   const base::Error e = instances.List(Command({}, {{"long", true}, {"json", true}}));
   EXPECT_FALSE(e) << e.Text();
@@ -62,7 +58,7 @@ TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
 }
 
 TEST_F(InstancesTest, CreateLeavesTheReplicantValuesToTheService) {
-  service.Expect("POST", kInstances, JsonReply(201, "[]"));
+  service.Expect("POST", kSampleInstances, JsonReply(201, "[]"));
   const base::Error e =
       instances.Create(Command({"n"}, {{"image", std::string("i")},
                                        {"memory", -1.0},
@@ -84,7 +80,7 @@ TEST_F(InstancesTest, CreateLeavesTheReplicantValuesToTheService) {
 // colour; the deletion and capture messages show the identifier as typed.
 TEST_F(InstancesTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
   testing_support::ScopedColors colors(true);
-  const std::string instance = std::string(kInstances) + "/i-1";
+  const std::string instance = std::string(kSampleInstances) + "/i-1";
   const struct {
     const char* method;
     std::string target;
@@ -93,9 +89,10 @@ TEST_F(InstancesTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
     base::Error (Instances::*run)(const cli::Invocation&) const;
     std::string message;
   } cases[] = {
-      {"POST", kInstances, 201, "[{}]", &Instances::Create,
+      {"POST", kSampleInstances, 201, "[{}]", &Instances::Create,
        "Instance " + EntityNameColor("i-1") + " created.\n"},
-      {"POST", kInstances, 200, R"([{"creationDate": "2026-05-01T10:00:00Z"}])", &Instances::Create,
+      {"POST", kSampleInstances, 200, R"([{"creationDate": "2026-05-01T10:00:00Z"}])",
+       &Instances::Create,
        "Instance " + EntityNameColor("i-1") + " already exists, created on " +
            EntityNameColor("2026-05-01T10:00:00.000Z") + ".\n"},
       {"POST", instance + "/action", 200, "{}", &Instances::Start,

@@ -21,8 +21,7 @@ using testing_support::JsonReply;
 namespace vms = client::w_cloud_w_vm_instances;
 namespace keys = client::w_cloud_tenants_ssh_keys;
 
-constexpr char kInstances[] =
-    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
+using testing_support::kSampleInstances;
 
 struct Probe : Handler {};
 
@@ -78,7 +77,7 @@ TEST_F(FrameTest, OneArgumentMeansExactlyOne) {
 }
 
 TEST_F(FrameTest, CallCompletesTheParametersAndAuthorisesEachRequest) {
-  service.Expect("GET", std::string(kInstances) + "/i-1",
+  service.Expect("GET", std::string(kSampleInstances) + "/i-1",
                  JsonReply(200, R"({"status": "ACTIVE"})"));
   service.Expect("GET", "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys", JsonReply(200, "{}"));
   const auto got = probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
@@ -105,9 +104,11 @@ TEST_F(FrameTest, CallWithoutATargetSendsNothingAndReturnsTheReason) {
 }
 
 TEST_F(FrameTest, FetchEachWarnsForWhatItCannotFetchAndKeepsTheRestInOrder) {
-  service.Expect("GET", std::string(kInstances) + "/a", JsonReply(200, R"({"serverName": "A"})"))
-      .Expect("GET", std::string(kInstances) + "/b%25d", JsonReply(500, "{}"))
-      .Expect("GET", std::string(kInstances) + "/c", JsonReply(200, R"({"serverName": "C"})"));
+  service
+      .Expect("GET", std::string(kSampleInstances) + "/a", JsonReply(200, R"({"serverName": "A"})"))
+      .Expect("GET", std::string(kSampleInstances) + "/b%25d", JsonReply(500, "{}"))
+      .Expect("GET", std::string(kSampleInstances) + "/c",
+              JsonReply(200, R"({"serverName": "C"})"));
   const auto fetched = probe.FetchEach(
       {"a", std::nullopt, "b%d", "c"}, "Unable to fetch {{.InstanceID}}", "InstanceID",
       [this](const std::string& id) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
+#include "support/fake_service_samples.hpp"
 #include "support/handler_fixture.hpp"
 
 namespace plugin::commands::frame {
@@ -12,10 +13,9 @@ namespace {
 using testing_support::JsonReply;
 namespace vms = client::w_cloud_w_vm_instances;
 
-constexpr char kInstances[] =
-    "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/wvm-instances";
+using testing_support::kSampleInstances;
 
-struct Probe : Handler {};
+struct ListedProbe : Handler {};
 
 // A listing of server instances by their names, with its failure heading.
 auto ProbeListing(FetchPolicy policy) {
@@ -52,7 +52,7 @@ class ListingTest : public ::testing::Test, public testing_support::HandlerFixtu
     return out.text() + "|" + err.text() + (e ? "|failed" : "|ok");
   }
 
-  Probe probe = Make<Probe>();
+  ListedProbe probe = Make<ListedProbe>();
 };
 
 // Without --long the listing shows its references; the items are not
@@ -60,9 +60,9 @@ class ListingTest : public ::testing::Test, public testing_support::HandlerFixtu
 TEST_F(ListingTest, TheShortListingShowsTheReferencesAndFetchesNothing) {
   const char* listing = R"({"wvmInstances": [{"wvmInstanceID": "a"}, {}, null]})";
   for (FetchPolicy policy : {FetchPolicy::kSkipFailures, FetchPolicy::kStopAtFailure}) {
-    service.Expect("GET", kInstances, JsonReply(200, listing));
+    service.Expect("GET", kSampleInstances, JsonReply(200, listing));
     EXPECT_EQ(Run(policy, {}), "Listing probes\nID   \na   \n-   \n-   \n||ok");
-    service.Expect("GET", kInstances, JsonReply(200, listing));
+    service.Expect("GET", kSampleInstances, JsonReply(200, listing));
     const std::string json = Run(policy, {{"json", true}});
     EXPECT_THAT(json, ::testing::StartsWith("{\n    \"Payload\": {\n        \"wvmInstances\""));
     EXPECT_THAT(json, ::testing::EndsWith("            null\n        ]\n    }\n}\n||ok"));
@@ -75,8 +75,8 @@ TEST_F(ListingTest, TheShortListingShowsTheReferencesAndFetchesNothing) {
 // them fails the command under the listing's heading and nothing after it
 // is asked for.
 TEST_F(ListingTest, TheFetchPolicyDecidesWhatAnItemThatCannotBeFetchedDoes) {
-  const std::string a = std::string(kInstances) + "/a";
-  const std::string b = std::string(kInstances) + "/b";
+  const std::string a = std::string(kSampleInstances) + "/a";
+  const std::string b = std::string(kSampleInstances) + "/b";
   const char* name = R"({"serverName": "A", "status": "ACTIVE"})";
   const std::string b_failed =
       "FAILED\n[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances/"
@@ -84,26 +84,29 @@ TEST_F(ListingTest, TheFetchPolicyDecidesWhatAnItemThatCannotBeFetchedDoes) {
       "Error: Message:}\n\n";
   const char* heading = "FAILED\nFailed to list probes.\n\n";
 
-  service.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
+  service.Expect("GET", kSampleInstances,
+                 JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
                                    {"wvmInstanceID": "b"}]})"));
   service.Expect("GET", a, JsonReply(200, name)).Expect("GET", b, JsonReply(500, "{}"));
   EXPECT_EQ(Run(FetchPolicy::kSkipFailures, {{"long", true}}),
             "Listing probes\nUnable to fetch -\nUnable to fetch b\nName   \nA   \n||ok");
 
-  service.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
+  service.Expect("GET", kSampleInstances,
+                 JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
                                    {"wvmInstanceID": "b"}]})"));
   service.Expect("GET", a, JsonReply(200, name));
   EXPECT_EQ(
       Run(FetchPolicy::kStopAtFailure, {{"long", true}}),
       "Listing probes\nFAILED\nlisted without its id\n\n|" + std::string(heading) + "|failed");
 
-  service.Expect("GET", kInstances, JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "b"},
+  service.Expect("GET", kSampleInstances,
+                 JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "b"},
                                    {"wvmInstanceID": "a"}]})"));
   service.Expect("GET", b, JsonReply(500, "{}"));
   EXPECT_EQ(Run(FetchPolicy::kStopAtFailure, {{"long", true}, {"json", true}}),
             b_failed + "|" + heading + "|failed");
 
-  service.Expect("GET", kInstances,
+  service.Expect("GET", kSampleInstances,
                  JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}]})"));
   service.Expect("GET", a, JsonReply(200, name));
   EXPECT_EQ(Run(FetchPolicy::kStopAtFailure, {{"long", true}}),
@@ -111,7 +114,7 @@ TEST_F(ListingTest, TheFetchPolicyDecidesWhatAnItemThatCannotBeFetchedDoes) {
 }
 
 TEST_F(ListingTest, AFailedListIsShownUnderTheListingsHeading) {
-  service.Expect("GET", kInstances, JsonReply(400, "{}"));
+  service.Expect("GET", kSampleInstances, JsonReply(400, "{}"));
   EXPECT_EQ(Run(FetchPolicy::kSkipFailures, {{"long", true}}),
             "Listing probes\nFAILED\n[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/"
             "wvm-instances][400] wcloudWvminstancesGetallBadRequest  &{Code:0 Description: Error: "

@@ -11,15 +11,11 @@ namespace plugin::commands::network {
 namespace {
 
 using sdk::skyrel::terminal::EntityNameColor;
+using testing_support::Command;
 using testing_support::JsonReply;
 
 constexpr char kNetworks[] =
     "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b/networks";
-
-cli::Invocation Command(std::vector<std::string> args,
-                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
-  return cli::Invocation("network-x", std::move(args), std::move(flags));
-}
 
 // The ranges as "start..end" texts, "unset" for no list, "fails" for a
 // rejected value.

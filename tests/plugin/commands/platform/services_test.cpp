@@ -13,12 +13,8 @@ namespace {
 
 using sdk::skyrel::terminal::EntityNameColor;
 using sdk::skyrel::terminal::FailureColor;
+using testing_support::Command;
 using testing_support::FakeRoundTrip;
-
-cli::Invocation Command(std::vector<std::string> args,
-                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
-  return cli::Invocation("service-x", std::move(args), std::move(flags));
-}
 
 constexpr char kCRN[] =
     "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b::";

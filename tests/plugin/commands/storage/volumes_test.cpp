@@ -10,16 +10,12 @@ namespace plugin::commands::storage {
 namespace {
 
 using sdk::skyrel::terminal::EntityNameColor;
+using testing_support::Command;
 using testing_support::JsonReply;
 
 constexpr char kCloud[] = "/wcloud/v1/cloud-instances/0c9d7e2a-41f6-4b8c-9a57-2e1c3d4f5a6b";
 const std::string kVolumes = std::string(kCloud) + "/volumes";
 const std::string kOfInstance = std::string(kCloud) + "/wvm-instances/i-1/volumes";
-
-cli::Invocation Command(std::vector<std::string> args,
-                        std::map<std::string, cli::FlagValue, std::less<>> flags = {}) {
-  return cli::Invocation("volume-x", std::move(args), std::move(flags));
-}
 
 class VolumeHandlerTest : public ::testing::Test, public testing_support::HandlerFixture {
  protected:

@@ -9,8 +9,8 @@
 namespace sdk::skyrel::configuration::core_config {
 namespace {
 
-constexpr char kPath[] = "/home/u/.skyrel/.cf/config.json";
-constexpr char kHostPath[] = "/home/u/.skyrel/config.json";
+constexpr char kCfFile[] = "/home/u/.skyrel/.cf/config.json";
+constexpr char kHostFileBesideCf[] = "/home/u/.skyrel/config.json";
 
 // The file that a first load creates when there was none.
 constexpr char kNewFile[] = R"({
@@ -78,12 +78,12 @@ constexpr char kTargetedFile[] = R"({
 class CFConfigTest : public ::testing::Test {
  protected:
   cfConfig Store() {
-    return createCFConfigFromPersistor(std::make_unique<DiskPersistor>(kPath), Recorder());
+    return createCFConfigFromPersistor(std::make_unique<DiskPersistor>(kCfFile), Recorder());
   }
   ErrorHandler Recorder() {
     return [this](const base::Error& e) { errors_.push_back(e.Text()); };
   }
-  std::string File() const { return files_.Content(kPath).value_or("<missing>"); }
+  std::string File() const { return files_.Content(kCfFile).value_or("<missing>"); }
   bool FileHas(const std::string& text) const { return File().find(text) != std::string::npos; }
 
   testing_support::FakeFiles files_;
@@ -93,13 +93,13 @@ class CFConfigTest : public ::testing::Test {
 TEST_F(CFConfigTest, FirstLoadCreatesTheFolderAndTheFileWithDefaults) {
   EXPECT_EQ(Store().APIEndpoint(), "");
   EXPECT_EQ(File(), kNewFile);
-  EXPECT_EQ(files_.Mode(kPath), 0600u);
+  EXPECT_EQ(files_.Mode(kCfFile), 0600u);
   EXPECT_EQ(files_.DirectoryMode("/home/u/.skyrel/.cf"), 0700u);
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(CFConfigTest, AnEmptyFileThatExistedGetsNoCommunityRepository) {
-  files_.PutFile(kPath, "");
+  files_.PutFile(kCfFile, "");
   Store().UAAToken();
   EXPECT_TRUE(FileHas(R"("PluginRepos": null,)"));
   EXPECT_TRUE(FileHas(R"("UAAOAuthClient": "cf",)"));
@@ -108,7 +108,7 @@ TEST_F(CFConfigTest, AnEmptyFileThatExistedGetsNoCommunityRepository) {
 TEST_F(CFConfigTest, AFileOfAnotherLayoutReadsAsEmpty) {
   for (const char* content : {R"({"ConfigVersion": 2, "Target": "https://api", "APIVersion": "2"})",
                               R"({"Target": "https://api", "APIVersion": "2"})"}) {
-    files_.PutFile(kPath, content);
+    files_.PutFile(kCfFile, content);
     cfConfig store = Store();
     EXPECT_EQ(store.APIEndpoint(), "") << content;
     EXPECT_FALSE(store.HasAPIEndpoint());
@@ -123,7 +123,7 @@ TEST_F(CFConfigTest, AFileOfAnotherLayoutReadsAsEmpty) {
 }
 
 TEST_F(CFConfigTest, ATokenWriteAfterAnotherLayoutStillLeavesAVersionThreeFile) {
-  files_.PutFile(kPath, R"({"ConfigVersion": 2, "Foreign": true})");
+  files_.PutFile(kCfFile, R"({"ConfigVersion": 2, "Foreign": true})");
   Store().SetUAAToken("bearer new");
   cfConfig reread = Store();
   EXPECT_EQ(reread.UAAToken(), "bearer new");
@@ -132,7 +132,7 @@ TEST_F(CFConfigTest, ATokenWriteAfterAnotherLayoutStillLeavesAVersionThreeFile) 
 }
 
 TEST_F(CFConfigTest, AnUnparsableFileIsReportedAndLeftAlone) {
-  files_.PutFile(kPath, "{\"Target\":");
+  files_.PutFile(kCfFile, "{\"Target\":");
   cfConfig store = Store();
   EXPECT_EQ(store.APIEndpoint(), "");
   EXPECT_EQ(errors_, std::vector<std::string>{"unexpected end of JSON input"});
@@ -142,7 +142,7 @@ TEST_F(CFConfigTest, AnUnparsableFileIsReportedAndLeftAlone) {
 }
 
 TEST_F(CFConfigTest, TargetTestsNeedBothFields) {
-  files_.PutFile(kPath, R"({"ConfigVersion": 3, "Target": "https://api",
+  files_.PutFile(kCfFile, R"({"ConfigVersion": 3, "Target": "https://api",
                             "OrganizationFields": {"GUID": "org-1"}, "SpaceFields": {"Name": "dev"}})");
   cfConfig store = Store();
   EXPECT_FALSE(store.HasAPIEndpoint());
@@ -171,7 +171,7 @@ TEST_F(CFConfigTest, ClaimsOfTheAccessToken) {
 }
 
 TEST_F(CFConfigTest, TokenWritesKeepForeignKeysUntilAnOrdinaryWrite) {
-  files_.PutFile(kPath, kTargetedFile);
+  files_.PutFile(kCfFile, kTargetedFile);
   cfConfig store = Store();
   store.SetUAAToken("bearer new");
   store.SetUAARefreshToken("refresh-new");
@@ -231,14 +231,14 @@ TEST_F(CFConfigTest, AQuotaWithoutIdentifierIsWrittenWithoutTheKey) {
 }
 
 TEST_F(CFConfigTest, AnEmptyRepositoryListStaysPresent) {
-  files_.PutFile(kPath, R"({"ConfigVersion": 3, "PluginRepos": []})");
+  files_.PutFile(kCfFile, R"({"ConfigVersion": 3, "PluginRepos": []})");
   Store().SetTrace("true");
   EXPECT_TRUE(FileHas(R"("PluginRepos": [],)"));
   EXPECT_TRUE(FileHas(R"("Trace": "true",)"));
 }
 
 TEST_F(CFConfigTest, ClearSessionAndUnsetAPIClearTheirOwnFields) {
-  files_.PutFile(kPath, kTargetedFile);
+  files_.PutFile(kCfFile, kTargetedFile);
   cfConfig store = Store();
   store.ClearSession();
   EXPECT_EQ(store.APIEndpoint(), "https://api.cf.example.com");
@@ -259,9 +259,10 @@ TEST_F(CFConfigTest, ClearSessionAndUnsetAPIClearTheirOwnFields) {
 }
 
 TEST_F(CFConfigTest, TheWrapperAlsoClearsTheHostsDedicatedTarget) {
-  files_.PutFile(kPath, kTargetedFile);
-  files_.PutFile(kHostPath, R"({"KOVATargeted": true, "KOVAEnvID": "env-1", "Locale": "de_DE"})");
-  kxConfig kx(std::make_unique<DiskPersistor>(kHostPath), Recorder());
+  files_.PutFile(kCfFile, kTargetedFile);
+  files_.PutFile(kHostFileBesideCf,
+                 R"({"KOVATargeted": true, "KOVAEnvID": "env-1", "Locale": "de_DE"})");
+  kxConfig kx(std::make_unique<DiskPersistor>(kHostFileBesideCf), Recorder());
   cfConfigWrapper wrapper(Store(), kx);
   CFConfig& view = wrapper;
   EXPECT_TRUE(kx.HasTargetedKOVA());

@@ -14,7 +14,7 @@
 namespace sdk::skyrel::configuration::core_config {
 namespace {
 
-constexpr char kPath[] = "/home/u/.skyrel/config.json";
+constexpr char kHostFile[] = "/home/u/.skyrel/config.json";
 
 // The file that a first load creates.
 constexpr char kDefaultFile[] = R"({
@@ -68,10 +68,10 @@ constexpr char kForeignFile[] = R"({
 class KXConfigTest : public ::testing::Test {
  protected:
   kxConfig Store() {
-    return kxConfig(std::make_unique<DiskPersistor>(kPath),
+    return kxConfig(std::make_unique<DiskPersistor>(kHostFile),
                     [this](const base::Error& e) { errors_.push_back(e.Text()); });
   }
-  std::string File() const { return files_.Content(kPath).value_or("<missing>"); }
+  std::string File() const { return files_.Content(kHostFile).value_or("<missing>"); }
   std::vector<std::string> TopLevelKeys() const {
     std::vector<std::string> keys;
     const base::json::Value document = base::json::Read(File()).value;
@@ -86,16 +86,16 @@ class KXConfigTest : public ::testing::Test {
 TEST_F(KXConfigTest, FirstLoadCreatesTheFileWithDefaults) {
   EXPECT_EQ(Store().APIEndpoint(), "");
   EXPECT_EQ(File(), kDefaultFile);
-  EXPECT_EQ(files_.Mode(kPath), 0600u);
+  EXPECT_EQ(files_.Mode(kHostFile), 0600u);
   EXPECT_EQ(files_.DirectoryMode("/home/u/.skyrel"), 0700u);
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(KXConfigTest, ExistingFileIsReadOnceAndNotWrittenByGetters) {
-  files_.PutFile(kPath, R"({"Locale":"de_DE","HTTPTimeout":30,"SSLDisabled":true})");
+  files_.PutFile(kHostFile, R"({"Locale":"de_DE","HTTPTimeout":30,"SSLDisabled":true})");
   kxConfig store = Store();
   EXPECT_EQ(store.Locale(), "de_DE");
-  files_.PutFile(kPath, R"({"Locale":"fr_FR"})");
+  files_.PutFile(kHostFile, R"({"Locale":"fr_FR"})");
   EXPECT_EQ(store.Locale(), "de_DE");
   EXPECT_EQ(store.HTTPTimeout(), 30);
   EXPECT_TRUE(store.IsSSLDisabled());
@@ -103,7 +103,7 @@ TEST_F(KXConfigTest, ExistingFileIsReadOnceAndNotWrittenByGetters) {
 }
 
 TEST_F(KXConfigTest, FullWriteDropsUnknownKeysAndStampsTheFrameworkVersion) {
-  files_.PutFile(kPath, kForeignFile);
+  files_.PutFile(kHostFile, kForeignFile);
   Store().SetLocale("de_DE");
   std::string expected = base::ReplaceAll(kDefaultFile, R"("Locale": "")", R"("Locale": "de_DE")");
   expected = base::ReplaceAll(expected, R"("SDKVersion": "")", R"("SDKVersion": "0.2.0")");
@@ -112,7 +112,7 @@ TEST_F(KXConfigTest, FullWriteDropsUnknownKeysAndStampsTheFrameworkVersion) {
 }
 
 TEST_F(KXConfigTest, TokenWriteKeepsEveryKeySortedWithoutStamping) {
-  files_.PutFile(kPath, kForeignFile);
+  files_.PutFile(kHostFile, kForeignFile);
   kxConfig store = Store();
   store.SetIAMToken("Bearer new");
   store.SetIAMRefreshToken("refresh");
@@ -136,7 +136,7 @@ TEST_F(KXConfigTest, TokenWriteKeepsEveryKeySortedWithoutStamping) {
 }
 
 TEST_F(KXConfigTest, TokenWriteAfterAFullWriteHasOnlyTheRecordsKeysSorted) {
-  files_.PutFile(kPath, kForeignFile);
+  files_.PutFile(kHostFile, kForeignFile);
   kxConfig store = Store();
   store.SetLocale("de_DE");
   store.SetIAMToken("Bearer new");
@@ -185,7 +185,7 @@ TEST_F(KXConfigTest, IntegerMembersAreReadStrictly) {
   for (const Case& c : cases) {
     errors_.clear();
     const std::string content = std::string(R"({"HTTPTimeout": )") + c.value + "}";
-    files_.PutFile(kPath, content);
+    files_.PutFile(kHostFile, content);
     kxConfig store = Store();
     EXPECT_EQ(store.HTTPTimeout(), 0) << c.value;
     if (c.error == nullptr) {
@@ -196,7 +196,7 @@ TEST_F(KXConfigTest, IntegerMembersAreReadStrictly) {
     EXPECT_EQ(File(), content);
   }
   // The rest of the file is still read, for a caller that ignores the error.
-  files_.PutFile(kPath, R"({"HTTPTimeout": "30", "Locale": "de_DE"})");
+  files_.PutFile(kHostFile, R"({"HTTPTimeout": "30", "Locale": "de_DE"})");
   EXPECT_EQ(Store().Locale(), "de_DE");
 }
 
@@ -206,7 +206,7 @@ TEST_F(KXConfigTest, WrongKindsInNestedMembersAreErrorsToo) {
         R"({"PluginRepos": [{"Name": true}]})", R"({"KOVATargeted": "true"})",
         R"({"UpdateCheckInterval": 1.0})", "[]"}) {
     errors_.clear();
-    files_.PutFile(kPath, content);
+    files_.PutFile(kHostFile, content);
     Store().Locale();
     EXPECT_EQ(errors_.size(), 1u) << content;
   }
@@ -214,7 +214,7 @@ TEST_F(KXConfigTest, WrongKindsInNestedMembersAreErrorsToo) {
 }
 
 TEST_F(KXConfigTest, MembersMatchByKeyThenWithoutRegardToCase) {
-  files_.PutFile(kPath,
+  files_.PutFile(kHostFile,
                  R"({"locale": "fr_FR", "iamtoken": "t", "IAMTOKEN": "u", "IAMToken": "v"})");
   kxConfig store = Store();
   EXPECT_EQ(store.Locale(), "fr_FR");
@@ -227,13 +227,13 @@ TEST_F(KXConfigTest, AFileThatFailsToLoadIsNeverWritten) {
   const std::string secret = R"({"IAMToken": "Bearer secret"})";
   for (bool permission : {false, true}) {
     errors_.clear();
-    files_.PutFile(kPath, permission ? secret : unparsable);
-    if (permission) files_.FailReads(kPath, platform::FileErrorKind::kPermission);
+    files_.PutFile(kHostFile, permission ? secret : unparsable);
+    if (permission) files_.FailReads(kHostFile, platform::FileErrorKind::kPermission);
     kxConfig store = Store();
     EXPECT_EQ(store.Locale(), "");
     EXPECT_EQ(store.IAMToken(), "");
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], permission ? "open " + std::string(kPath) + ": permission denied"
+    EXPECT_EQ(errors_[0], permission ? "open " + std::string(kHostFile) + ": permission denied"
                                      : "unexpected end of JSON input");
     store.SetLocale("fr_FR");
     store.SetIAMToken("Bearer other");
@@ -259,7 +259,7 @@ class ThrowingPersistor : public Persistor {
 };
 
 TEST_F(KXConfigTest, TheLoadGuardIsSpentAfterAFailureOrAnException) {
-  files_.PutFile(kPath, "{");
+  files_.PutFile(kHostFile, "{");
   kxConfig failing = Store();
   failing.Locale();
   failing.Trace();
@@ -310,10 +310,10 @@ TEST_F(KXConfigTest, ConcurrentFirstCallersShareOneLoad) {
 TEST_F(KXConfigTest, ASaveFailureIsReportedAndTheChangeKept) {
   kxConfig store = Store();
   store.Locale();
-  files_.FailWrites(kPath, platform::FileErrorKind::kPermission);
+  files_.FailWrites(kHostFile, platform::FileErrorKind::kPermission);
   store.SetLocale("ja_JP");
   EXPECT_EQ(errors_,
-            std::vector<std::string>{"open " + std::string(kPath) + ": permission denied"});
+            std::vector<std::string>{"open " + std::string(kHostFile) + ": permission denied"});
   EXPECT_EQ(store.Locale(), "ja_JP");
   EXPECT_EQ(File(), kDefaultFile);
 }

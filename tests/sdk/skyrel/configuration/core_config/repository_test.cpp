@@ -12,7 +12,7 @@ namespace {
 using testing_support::MakeToken;
 
 constexpr char kHome[] = "/home/u/.skyrel";
-constexpr char kHostPath[] = "/home/u/.skyrel/config.json";
+constexpr char kRepositoryHostFile[] = "/home/u/.skyrel/config.json";
 constexpr char kCFPath[] = "/home/u/.skyrel/.cf/config.json";
 
 class RepositoryTest : public ::testing::Test {
@@ -42,12 +42,12 @@ TEST_F(RepositoryTest, ConstructionTouchesNoFile) {
 
 TEST_F(RepositoryTest, OnlyTheLocaleTouchesOnlyTheHostFile) {
   EXPECT_EQ(Repo().Locale(), "");
-  EXPECT_TRUE(files_.Content(kHostPath));
+  EXPECT_TRUE(files_.Content(kRepositoryHostFile));
   EXPECT_FALSE(files_.IsDirectory("/home/u/.skyrel/.cf"));
 }
 
 TEST_F(RepositoryTest, LoggedInByTheHostTokenWithoutReadingTheCloudFoundryFile) {
-  files_.PutFile(kHostPath, R"({"IAMToken": "Bearer t"})");
+  files_.PutFile(kRepositoryHostFile, R"({"IAMToken": "Bearer t"})");
   EXPECT_TRUE(Repo().IsLoggedIn());
   EXPECT_FALSE(files_.IsDirectory("/home/u/.skyrel/.cf"));
 }
@@ -60,22 +60,24 @@ TEST_F(RepositoryTest, LoggedInByTheCloudFoundryTokenAlone) {
 }
 
 TEST_F(RepositoryTest, UserEmailFallsBackToTheCloudFoundryToken) {
-  files_.PutFile(kHostPath, R"({"IAMToken": ")" + MakeToken(R"({"iam_id":"x"})") + R"("})");
+  files_.PutFile(kRepositoryHostFile,
+                 R"({"IAMToken": ")" + MakeToken(R"({"iam_id":"x"})") + R"("})");
   PutCF(R"(, "AccessToken": ")" + MakeToken(R"({"email":"ada@cf"})", "bearer") + R"(")");
   EXPECT_EQ(Repo().UserEmail(), "ada@cf");
-  files_.PutFile(kHostPath, R"({"IAMToken": ")" + MakeToken(R"({"email":"ada@iam"})") + R"("})");
+  files_.PutFile(kRepositoryHostFile,
+                 R"({"IAMToken": ")" + MakeToken(R"({"email":"ada@iam"})") + R"("})");
   EXPECT_EQ(Repo().UserEmail(), "ada@iam");
 }
 
 TEST_F(RepositoryTest, CloudFoundryTargetTests) {
-  files_.PutFile(kHostPath, R"({"KOVATargeted": true})");
+  files_.PutFile(kRepositoryHostFile, R"({"KOVATargeted": true})");
   PutCF(R"(, "Target": "https://api.cf")");
   ReadWriter without = Repo();
   EXPECT_FALSE(without.HasTargetedCF());
   EXPECT_FALSE(without.HasTargetedKOVA());
   EXPECT_FALSE(without.HasTargetedPublicCF());
   for (bool kova : {true, false}) {
-    files_.PutFile(kHostPath, kova ? R"({"KOVATargeted": true})" : "{}");
+    files_.PutFile(kRepositoryHostFile, kova ? R"({"KOVATargeted": true})" : "{}");
     PutCF(R"(, "Target": "https://api.cf", "APIVersion": "2.0")");
     ReadWriter repo = Repo();
     EXPECT_TRUE(repo.HasTargetedCF());
@@ -90,7 +92,7 @@ TEST_F(RepositoryTest, SharedPreferencesGoToBothFiles) {
   repo.SetTrace("/tmp/trace");
   repo.SetColorEnabled("false");
   repo.SetSSLDisabled(true);
-  for (const char* path : {kHostPath, kCFPath}) {
+  for (const char* path : {kRepositoryHostFile, kCFPath}) {
     EXPECT_TRUE(Has(path, R"("Locale": "de_DE")")) << path;
     EXPECT_TRUE(Has(path, R"("Trace": "/tmp/trace")")) << path;
     EXPECT_TRUE(Has(path, R"("ColorEnabled": "false")")) << path;
@@ -102,14 +104,14 @@ TEST_F(RepositoryTest, SharedPreferencesGoToBothFiles) {
 TEST_F(RepositoryTest, TheSecondFileIsWrittenEvenWhenTheFirstSaveFails) {
   ReadWriter repo = Repo();
   repo.Locale();
-  files_.FailWrites(kHostPath, platform::FileErrorKind::kPermission);
+  files_.FailWrites(kRepositoryHostFile, platform::FileErrorKind::kPermission);
   repo.SetLocale("fr_FR");
   EXPECT_EQ(errors_.size(), 1u);
   EXPECT_TRUE(Has(kCFPath, R"("Locale": "fr_FR")"));
 }
 
 TEST_F(RepositoryTest, ClearSessionClearsBothSessions) {
-  files_.PutFile(kHostPath, R"({"IAMToken": "Bearer t", "APIEndpoint": "https://api"})");
+  files_.PutFile(kRepositoryHostFile, R"({"IAMToken": "Bearer t", "APIEndpoint": "https://api"})");
   PutCF(R"(, "AccessToken": "bearer cf", "Target": "https://api.cf")");
   ReadWriter repo = Repo();
   repo.ClearSession();
@@ -119,7 +121,7 @@ TEST_F(RepositoryTest, ClearSessionClearsBothSessions) {
 }
 
 TEST_F(RepositoryTest, UnsetAPIClearsBothTargets) {
-  files_.PutFile(kHostPath, R"({"APIEndpoint": "https://api", "Region": "us-east",
+  files_.PutFile(kRepositoryHostFile, R"({"APIEndpoint": "https://api", "Region": "us-east",
     "RegionID": "r1", "ConsoleEndpoint": "https://console", "IAMEndpoint": "https://iam",
     "CloudName": "velto", "CloudType": "public", "KOVATargeted": true, "KOVAEnvID": "env",
     "IAMToken": "Bearer t", "IAMRefreshToken": "r", "Account": {"GUID": "acc"},
@@ -148,7 +150,7 @@ TEST_F(RepositoryTest, UnsetAPIClearsBothTargets) {
 }
 
 TEST_F(RepositoryTest, TheCloudFoundryViewClearsTheHostsDedicatedTarget) {
-  files_.PutFile(kHostPath, R"({"KOVATargeted": true, "KOVAEnvID": "env"})");
+  files_.PutFile(kRepositoryHostFile, R"({"KOVATargeted": true, "KOVAEnvID": "env"})");
   PutCF(R"(, "Target": "https://api.cf", "APIVersion": "2.0")");
   ReadWriter repo = Repo();
   repo.CFConfig()->UnsetAPI();
@@ -157,22 +159,22 @@ TEST_F(RepositoryTest, TheCloudFoundryViewClearsTheHostsDedicatedTarget) {
 }
 
 TEST_F(RepositoryTest, ErrorsGoToTheHandlerOrAreIgnored) {
-  files_.PutFile(kHostPath, R"({"Locale": "de_DE"})");
-  files_.FailReads(kHostPath, platform::FileErrorKind::kPermission);
+  files_.PutFile(kRepositoryHostFile, R"({"Locale": "de_DE"})");
+  files_.FailReads(kRepositoryHostFile, platform::FileErrorKind::kPermission);
   EXPECT_EQ(Repo().Locale(), "");
-  EXPECT_EQ(errors_,
-            std::vector<std::string>{"open " + std::string(kHostPath) + ": permission denied"});
+  EXPECT_EQ(errors_, std::vector<std::string>{"open " + std::string(kRepositoryHostFile) +
+                                              ": permission denied"});
   ReadWriter ignoring = NewCoreConfig([](const base::Error&) {});
   EXPECT_EQ(ignoring.Locale(), "");
   EXPECT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(files_.Content(kHostPath), R"({"Locale": "de_DE"})");
+  EXPECT_EQ(files_.Content(kRepositoryHostFile), R"({"Locale": "de_DE"})");
 }
 
 TEST_F(RepositoryTest, TheFolderIsFixedAtConstruction) {
   ReadWriter repo = Repo();
   env_.Set("VELTOCLOUD_CONFIG_HOME", "/elsewhere");
   repo.SetLocale("it_IT");
-  EXPECT_TRUE(Has(kHostPath, R"("Locale": "it_IT")"));
+  EXPECT_TRUE(Has(kRepositoryHostFile, R"("Locale": "it_IT")"));
   EXPECT_TRUE(Has(kCFPath, R"("Locale": "it_IT")"));
   EXPECT_FALSE(files_.IsDirectory("/elsewhere"));
 }
