@@ -16,16 +16,13 @@
 # The generated files are built into <target>, and only its own sources see
 # the header.
 
-# The tool compresses and reads catalogues with the program's own code, built
-# into it directly because the library needs the tool's output first.
-add_executable(
-  wexor_embed_tool
-  ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp ${CMAKE_SOURCE_DIR}/src/base/gzip.cpp
-  ${CMAKE_SOURCE_DIR}/src/base/error.cpp ${CMAKE_SOURCE_DIR}/src/base/strings.cpp
-  ${CMAKE_SOURCE_DIR}/src/base/json_reader.cpp ${CMAKE_SOURCE_DIR}/src/base/json_value.cpp
-  ${CMAKE_SOURCE_DIR}/src/base/json_writer.cpp ${CMAKE_SOURCE_DIR}/src/sdk/i18n/catalogue.cpp)
+# The tool compresses and reads catalogues with the program's own code: the
+# base layer, and the framework's catalogue reader built into it directly
+# because the framework's layer needs the tool's output first.
+add_executable(wexor_embed_tool ${CMAKE_SOURCE_DIR}/tools/embed/embed.cpp
+                                ${CMAKE_SOURCE_DIR}/src/sdk/i18n/catalogue.cpp)
 target_include_directories(wexor_embed_tool PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wexor_embed_tool PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)
+target_link_libraries(wexor_embed_tool PRIVATE wexor_base)
 
 function(wexor_embed name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "CATALOGUES" "INTO;BASE;IDENTITY" "FILES")
@@ -71,4 +68,5 @@ function(wexor_embed name)
     VERBATIM)
   target_sources(${ARG_INTO} PRIVATE ${out_dir}/${name}.hpp ${out_dir}/${name}.cpp)
   target_include_directories(${ARG_INTO} PRIVATE ${out_root})
+  wexor_layer_header(embedded/${name}.hpp ${ARG_INTO})
 endfunction()

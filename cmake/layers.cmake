@@ -10,7 +10,27 @@
 # of links to its folders in the build tree, which its target passes on to
 # the layers that use it. A file that includes a header of a layer it may
 # not use therefore fails to compile: "No such file or directory".
+#
+#   wexor_layer_header(<header> <target>)
+#
+# names a generated header (as it is included) and the target that makes it.
+#
+#   wexor_write_layer_table(<file>)
+#
+# writes the layers as JSON for the include check, which also holds the
+# headers that no source of their own layer includes to the direction.
 set(WEXOR_LAYER_TARGETS "")
+set_property(GLOBAL PROPERTY WEXOR_LAYER_TABLE "")
+set_property(GLOBAL PROPERTY WEXOR_LAYER_HEADERS "")
+
+function(_wexor_json_list out)
+  set(items "")
+  foreach(item IN LISTS ARGN)
+    list(APPEND items "\"${item}\"")
+  endforeach()
+  list(JOIN items ", " joined)
+  set(${out} "[${joined}]" PARENT_SCOPE)
+endfunction()
 
 function(wexor_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS;EXCLUDE;USES")
@@ -38,4 +58,23 @@ function(wexor_layer name)
   list(TRANSFORM ARG_USES PREPEND wexor_)
   target_link_libraries(wexor_${name} PUBLIC ${ARG_USES})
   set(WEXOR_LAYER_TARGETS ${WEXOR_LAYER_TARGETS} wexor_${name} PARENT_SCOPE)
+  _wexor_json_list(folders ${ARG_FOLDERS})
+  _wexor_json_list(excluded ${ARG_EXCLUDE})
+  _wexor_json_list(uses ${ARG_USES})
+  set_property(GLOBAL APPEND PROPERTY WEXOR_LAYER_TABLE
+               "\"${name}\": {\"folders\": ${folders}, \"exclude\": ${excluded}, \"uses\": ${uses}}")
+endfunction()
+
+function(wexor_layer_header header target)
+  set_property(GLOBAL APPEND PROPERTY WEXOR_LAYER_HEADERS "\"${header}\": \"${target}\"")
+endfunction()
+
+function(wexor_write_layer_table file)
+  get_property(layers GLOBAL PROPERTY WEXOR_LAYER_TABLE)
+  get_property(headers GLOBAL PROPERTY WEXOR_LAYER_HEADERS)
+  list(JOIN layers ",\n    " layers)
+  list(JOIN headers ",\n    " headers)
+  file(CONFIGURE OUTPUT ${file} CONTENT
+       "{\n  \"layers\": {\n    ${layers}\n  },\n  \"headers\": {\n    ${headers}\n  }\n}\n"
+       @ONLY)
 endfunction()
