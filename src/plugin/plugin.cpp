@@ -3,10 +3,6 @@
 #include "base/strings.hpp"
 #include "platform/process.hpp"
 #include "plugin/commands/commands.hpp"
-#include "plugin/commands/compute/headings.hpp"
-#include "plugin/commands/network/headings.hpp"
-#include "plugin/commands/platform/services.hpp"
-#include "plugin/commands/storage/headings.hpp"
 #include "plugin/common/common.hpp"
 #include "plugin/dispatch/dispatch.hpp"
 #include "plugin/i18n/i18n.hpp"
@@ -34,10 +30,6 @@ void Init() {
   commands::Init();
   common::Init();
   dispatch::Init();
-  commands::compute::Init();
-  commands::storage::Init();
-  commands::platform::Init();
-  commands::network::Init();
 }
 
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {

@@ -1,11 +1,14 @@
 #include "plugin/commands/commands.hpp"
+#include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/compute/images.hpp"
 #include "plugin/commands/compute/instances.hpp"
 #include "plugin/commands/compute/keys.hpp"
 #include "plugin/commands/hosts/hosts.hpp"
+#include "plugin/commands/network/headings.hpp"
 #include "plugin/commands/network/networks.hpp"
 #include "plugin/commands/platform/services.hpp"
 #include "plugin/commands/regions/regions.hpp"
+#include "plugin/commands/storage/headings.hpp"
 #include "plugin/commands/storage/types.hpp"
 #include "plugin/commands/storage/volumes.hpp"
 #include "plugin/i18n/i18n.hpp"
@@ -570,6 +573,16 @@ const std::vector<CommandRow>& CommandRows() {
        Bind<&NewRegions, &Regions::Owner>()},
   };
   return rows;
+}
+
+void Init() {
+  CommandTable();
+  NamespaceDescription();
+  HelpTemplate();
+  compute::Init();
+  storage::Init();
+  platform::Init();
+  network::Init();
 }
 
 }  // namespace plugin::commands

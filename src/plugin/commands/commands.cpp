@@ -63,12 +63,6 @@ std::vector<sdk::plugin::Command> getPluginCommands(const std::vector<CommandEnt
 
 std::vector<sdk::plugin::Command> GetPluginCommands() { return getPluginCommands(CommandTable()); }
 
-void Init() {
-  CommandTable();
-  NamespaceDescription();
-  HelpTemplate();
-}
-
 const std::vector<CommandEntry>& CommandTable() {
   static const std::vector<CommandEntry> table = getCommands();
   return table;

@@ -105,9 +105,9 @@ std::vector<CommandEntry> getCommands();
 std::vector<sdk::plugin::Command> getPluginCommands(const std::vector<CommandEntry>& table);
 std::vector<sdk::plugin::Command> GetPluginCommands();
 
-// Start-up: translates the command table, the namespace description and the
-// help template once, after T is set. Each accessor below also does so on
-// its first use.
+// Start-up: translates the command table, the namespace description, the
+// help template and the handler groups' table headings once, after T is
+// set. Each accessor below also does so on its first use.
 void Init();
 const std::vector<CommandEntry>& CommandTable();
 // The command of the table named `name`; none for a name it lacks.
