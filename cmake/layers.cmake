@@ -13,12 +13,14 @@
 #
 #   wexor_layer_header(<header> <target>)
 #
-# names a generated header (as it is included) and the target that makes it.
+# names a generated header (as it is included) and the target wexor_<layer>
+# that makes it.
 #
 #   wexor_write_layer_table(<file>)
 #
-# writes the layers as JSON for the include check, which also holds the
-# headers that no source of their own layer includes to the direction.
+# writes the layers as JSON for tools/check_includes.py, which checks the
+# headers too: a header that only higher layers include is compiled only
+# there, where the include roots let a wrong include in it pass.
 set(WEXOR_LAYER_TARGETS "")
 set_property(GLOBAL PROPERTY WEXOR_LAYER_TABLE "")
 set_property(GLOBAL PROPERTY WEXOR_LAYER_HEADERS "")
@@ -55,14 +57,14 @@ function(wexor_layer name)
   endforeach()
   add_library(wexor_${name} STATIC ${sources})
   target_include_directories(wexor_${name} PUBLIC ${root})
-  list(TRANSFORM ARG_USES PREPEND wexor_)
-  target_link_libraries(wexor_${name} PUBLIC ${ARG_USES})
-  set(WEXOR_LAYER_TARGETS ${WEXOR_LAYER_TARGETS} wexor_${name} PARENT_SCOPE)
   _wexor_json_list(folders ${ARG_FOLDERS})
   _wexor_json_list(excluded ${ARG_EXCLUDE})
   _wexor_json_list(uses ${ARG_USES})
   set_property(GLOBAL APPEND PROPERTY WEXOR_LAYER_TABLE
                "\"${name}\": {\"folders\": ${folders}, \"exclude\": ${excluded}, \"uses\": ${uses}}")
+  list(TRANSFORM ARG_USES PREPEND wexor_)
+  target_link_libraries(wexor_${name} PUBLIC ${ARG_USES})
+  set(WEXOR_LAYER_TARGETS ${WEXOR_LAYER_TARGETS} wexor_${name} PARENT_SCOPE)
 endfunction()
 
 function(wexor_layer_header header target)

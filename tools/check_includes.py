@@ -2,9 +2,10 @@
 """Checks every include of src/ against the direction of the layers and the
 handler groups.
 
-  tools/check_includes.py LAYERS_JSON
+  tools/check_includes.py LAYERS_JSON [SRC]
 
-LAYERS_JSON is the layer table the build writes (build/<tree>/layers.json).
+LAYERS_JSON is the layer table the build writes (build/<tree>/layers.json);
+SRC the source tree, src/ of this checkout by default.
 A source may include the headers of its own layer and of the layers that
 its layer uses, directly or through another. The build refuses a source
 that breaks this, but a header that only higher layers include is compiled
@@ -21,7 +22,6 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SRC = os.path.join(ROOT, "src")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 COMMANDS = "plugin/commands/"
@@ -75,28 +75,27 @@ def group_breach(source, target):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    src = sys.argv[2] if len(sys.argv) == 3 else os.path.join(ROOT, "src")
     with open(sys.argv[1], encoding="utf-8") as f:
         table = json.load(f)
     layers = table["layers"]
-    for layer in layers.values():
-        layer["uses"] = [u.removeprefix("wexor_") for u in layer["uses"]]
     generated = {h: t.removeprefix("wexor_") for h, t in table["headers"].items()}
 
     breaches = []
-    for folder, folders, files in os.walk(SRC):
+    for folder, folders, files in os.walk(src):
         folders.sort()
         for file in sorted(files):
             if not file.endswith((".cpp", ".hpp")):
                 continue
-            source = os.path.relpath(os.path.join(folder, file), SRC)
+            source = os.path.relpath(os.path.join(folder, file), src)
             layer = owner(source, layers)
             if layer is None:
                 continue  # the program's entry, which sees every layer
             allowed = reachable(layer, layers)
-            with open(os.path.join(SRC, source), encoding="utf-8") as f:
+            with open(os.path.join(src, source), encoding="utf-8") as f:
                 text = f.read()
             for match in INCLUDE.finditer(text):
                 target = match.group(1)
@@ -104,7 +103,7 @@ def main():
                 where = f"src/{source}:{line}: {target}"
                 if target in generated:
                     target_layer = generated[target]
-                elif os.path.exists(os.path.join(SRC, target)):
+                elif os.path.exists(os.path.join(src, target)):
                     target_layer = owner(target, layers)
                 else:
                     breaches.append(f"{where}: not a header of any layer")
