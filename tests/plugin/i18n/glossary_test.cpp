@@ -161,6 +161,77 @@ TEST(Glossaries, NoCatalogueSaysWhatItsGlossaryRulesOut) {
   }
 }
 
+// Sample texts against the locale's whole glossary: each slip is ruled out
+// by the rule written for it, and the legitimate wordings that share its
+// words pass every rule.
+TEST(Glossaries, RulesCatchTheirSlipsAndNothingElse) {
+  const struct {
+    const char* locale;
+    const char* text;
+    bool ruled_out;
+  } cases[] = {
+      // A storage type is 儲存類型; 儲存體 itself is storage.
+      {"zh_Hant", "列出目標區域的所有儲存體類型", true},
+      {"zh_Hant", "部署標準映像檔時用於伺服器部署的儲存體類型", true},
+      {"zh_Hant", "物件儲存體中的映像檔", false},
+      {"zh_Hant", "將映像檔匯出至 Nimbostore 儲存體", false},
+      // The HMAC secret key is no private key; a private key is 私钥.
+      {"zh_Hans", "Nimbostore HMAC 私钥。目标位置为 cloud-storage 时必须指定。", true},
+      {"zh_Hans", "SSH 私钥的路径", false},
+      {"zh_Hans", "私钥文件", false},
+      // Deploy is implantar; implementado stays for what is implemented.
+      {"pt_BR", "Destino da imagem implementável (image-catalog, cloud-storage, both)", true},
+      {"pt_BR", "Tipo de armazenamento para a implementação do servidor ao implementar uma imagem",
+       true},
+      {"pt_BR", "Esta operação ainda não foi implementada.", false},
+      {"pt_BR", "Recurso não implementado", false},
+      {"pt_BR", "Detalhes da implementação do cliente REST", false},
+      // A volume is attached (anexar); conectar stays for connections.
+      {"pt_BR", "Conectar um volume a uma instância", true},
+      {"pt_BR", "Falha ao desconectar o volume.", true},
+      {"pt_BR", "Obter uma lista dos volumes conectados a uma instância", true},
+      {"pt_BR", "O volume com ID {{.VolumeID}} está conectado à instância {{.InstanceID}}.", true},
+      {"pt_BR", "Se o volume pode ser conectado a várias VMs", true},
+      {"pt_BR", "Não foi possível conectar ao serviço.", false},
+      {"pt_BR", "Conectado à rede pública", false},
+      {"pt_BR", "Falha ao conectar ao endpoint para listar os volumes.", false},
+      {"pt_BR", "Os volumes foram listados. Conectado ao serviço", false},
+      // A bucket is a bucket and a string a cadena; groups and series stay.
+      {"es_ES", "Nombre del grupo de Nimbostore", true},
+      {"es_ES", "Serie de la clave SSH RSA", true},
+      {"es_ES", "Nombre del grupo de recursos", false},
+      {"es_ES", "Número de serie del volumen", false},
+      {"es_ES", "Una serie de pasos", false},
+      // A no-break space before a colon or mark that ends a phrase; a URL's
+      // scheme and a time of day have none.
+      {"fr_FR", "Temps écoulé: ", true},
+      {"fr_FR", "Plages d'adresses IP, format : startIP-endIP", true},
+      {"fr_FR", "Continuer ?", true},
+      {"fr_FR", "Erreur :\nligne suivante", true},
+      {"fr_FR", "Plages d'adresses IP, format\u00a0: startIP-endIP", false},
+      {"fr_FR", "Consultez https://cloud.example.com", false},
+      {"fr_FR", "Démarrage prévu à 12:30", false},
+      // 합니다체 in sentences; a note-style word alone is a cell value.
+      {"ko_KR", "이미지 ID가 필요함", true},
+      {"ko_KR", "이미지 생성 실패, 반환된 이미지가 없음", true},
+      {"ko_KR", "볼륨 {{.VolumeID}}을(를) 찾을 수 없음", true},
+      {"ko_KR", "키 이름이 필요함.", true},
+      {"ko_KR", "인스턴스가 삭제됨\n다음 줄", true},
+      {"ko_KR", "없음", false},
+      {"ko_KR", "해당 없음", false},
+      {"ko_KR", "사용 안 함", false},
+      {"ko_KR", "연결됨", false},
+      {"ko_KR", "볼륨 ID {{.VolumeID}}이(가) 인스턴스 {{.InstanceID}}에 연결되었습니다.", false},
+  };
+  const std::map<std::string, Glossary> glossaries = Glossaries();
+  for (const auto& c : cases) {
+    ASSERT_EQ(glossaries.count(c.locale), 1u) << c.locale;
+    const std::vector<std::string> findings = RuledOut(glossaries.at(c.locale), {{"id", c.text}});
+    EXPECT_EQ(findings.empty(), !c.ruled_out)
+        << c.locale << ": " << c.text << (findings.empty() ? "" : "\n" + findings.front());
+  }
+}
+
 TEST(Glossaries, RulesMatchTheProseOfATranslationAnywhere) {
   const struct {
     const char* pattern;
