@@ -301,13 +301,13 @@ TEST_F(VolumeCommandsTest, AttachAndDetachInTheHostLocale) {
        "Instanz i-1 abgehängt...\nOK\nDatenträger-ID v-1 ist von Instanz i-1 abgehängt.\n",
        "FEHLGESCHLAGEN\nDer Datenträger konnte nicht abgehängt werden.\n\n"},
       {"fr_FR",
-       "Connexion du volume v-1 à l'instance i-1 sous le compte Sample Account en tant "
-       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est connecté à l'instance "
+       "Attachement du volume v-1 à l'instance i-1 sous le compte Sample Account en tant "
+       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est attaché à l'instance "
        "i-1.\n",
-       "Déconnexion du volume v-1 de l'instance i-1 sous le compte Sample Account en tant "
-       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est déconnecté de "
+       "Détachement du volume v-1 de l'instance i-1 sous le compte Sample Account en tant "
+       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est détaché de "
        "l'instance i-1.\n",
-       "ÉCHEC\nÉchec de la déconnexion du volume.\n\n"},
+       "ÉCHEC\nÉchec du détachement du volume.\n\n"},
       {"ko_KR",
        "user@example.com 사용자로 Sample Account 계정에서 볼륨 v-1을(를) 인스턴스 i-1에 연결하는 "
        "중...\n성공\n볼륨 ID v-1이(가) 인스턴스 i-1에 연결되었습니다.\n",
@@ -315,11 +315,11 @@ TEST_F(VolumeCommandsTest, AttachAndDetachInTheHostLocale) {
        "중...\n성공\n볼륨 ID v-1이(가) 인스턴스 i-1에서 분리되었습니다.\n",
        "실패\n볼륨을 분리하지 못했습니다.\n\n"},
       {"zh_Hans",
-       "正在以用户 user@example.com 身份在账户 Sample Account 下将卷 v-1 连接到实例 "
-       "i-1...\n成功\n卷 ID v-1 已连接到实例 i-1。\n",
-       "正在以用户 user@example.com 身份在账户 Sample Account 下从实例 i-1 拆离卷 "
-       "v-1...\n成功\n卷 ID v-1 已从实例 i-1 拆离。\n",
-       "失败\n未能拆离卷。\n\n"},
+       "正在以用户 user@example.com 身份在账户 Sample Account 下将卷 v-1 挂载到实例 "
+       "i-1...\n成功\n卷 ID v-1 已挂载到实例 i-1。\n",
+       "正在以用户 user@example.com 身份在账户 Sample Account 下从实例 i-1 卸载卷 "
+       "v-1...\n成功\n卷 ID v-1 已从实例 i-1 卸载。\n",
+       "失败\n未能卸载卷。\n\n"},
       {"zh_Hant",
        "正在以使用者 user@example.com 身分在帳戶 Sample Account 下將磁碟區 v-1 連接至實例 "
        "i-1...\n成功\n磁碟區 ID v-1 已連接至實例 i-1。\n",

@@ -179,6 +179,17 @@ TEST(Glossaries, RulesCatchTheirSlipsAndNothingElse) {
       {"zh_Hans", "Nimbostore HMAC 私钥。目标位置为 cloud-storage 时必须指定。", true},
       {"zh_Hans", "SSH 私钥的路径", false},
       {"zh_Hans", "私钥文件", false},
+      // A volume is mounted on an instance (挂载) and unmounted (卸载);
+      // 连接 and 断开 stay for connections.
+      {"zh_Hans", "将卷连接到实例", true},
+      {"zh_Hans", "获取连接到实例的卷列表", true},
+      {"zh_Hans", "正在将卷 {{.VolumeID}} 与实例 {{.InstanceID}} 断开连接...", true},
+      {"zh_Hans", "从实例拆离卷", true},
+      {"zh_Hans", "将卷挂载到实例", false},
+      {"zh_Hans", "从实例卸载卷", false},
+      {"zh_Hans", "无法连接到服务。", false},
+      {"zh_Hans", "与服务的连接已断开，请重试。", false},
+      {"zh_Hans", "未能列出卷：无法连接到服务", false},
       // Deploy is implantar; implementado stays for what is implemented.
       {"pt_BR", "Destino da imagem implementável (image-catalog, cloud-storage, both)", true},
       {"pt_BR", "Tipo de armazenamento para a implementação do servidor ao implementar uma imagem",
@@ -202,6 +213,14 @@ TEST(Glossaries, RulesCatchTheirSlipsAndNothingElse) {
       {"es_ES", "Nombre del grupo de recursos", false},
       {"es_ES", "Número de serie del volumen", false},
       {"es_ES", "Una serie de pasos", false},
+      // A volume is attached (attacher); se connecter stays for logging in.
+      {"fr_FR", "Connecter un volume à une instance", true},
+      {"fr_FR", "Échec de la déconnexion du volume.", true},
+      {"fr_FR", "Le volume d'ID {{.VolumeID}} est connecté à l'instance {{.InstanceID}}.", true},
+      {"fr_FR", "Indique si le volume peut être connecté à plusieurs machines virtuelles", true},
+      {"fr_FR", "Attacher un volume à une instance", false},
+      {"fr_FR", "Non connecté. Utilisez '{{.Command}}' pour vous connecter.", false},
+      {"fr_FR", "Affichage de la liste des volumes. Connectez-vous d'abord", false},
       // A no-break space before a colon or mark that ends a phrase; a URL's
       // scheme and a time of day have none.
       {"fr_FR", "Temps écoulé: ", true},
