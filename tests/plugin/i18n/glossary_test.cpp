@@ -230,6 +230,21 @@ TEST(Glossaries, RulesCatchTheirSlipsAndNothingElse) {
       {"fr_FR", "Plages d'adresses IP, format\u00a0: startIP-endIP", false},
       {"fr_FR", "Consultez https://cloud.example.com", false},
       {"fr_FR", "Démarrage prévu à 12:30", false},
+      // An image is created from another (créée à partir de); "à l'issue de"
+      // stays for the end of something.
+      {"fr_FR", "L'image issue de l'image {{.ImageID}} existe déjà.", true},
+      {"fr_FR", "L'image créée à partir de l'image {{.ImageID}} existe déjà.", false},
+      {"fr_FR", "Consultez le statut à l'issue de l'importation.", false},
+      // A hard or soft restart is performed (einen harten Neustart
+      // durchführen); restarting stays neu starten.
+      {"de_DE", "Das Betriebssystem einer Instanz hart neu starten", true},
+      {"de_DE", "Die Instanz wurde sanft neu gestartet.", true},
+      {"de_DE", "Einen harten Neustart des Betriebssystems einer Instanz durchführen", false},
+      {"de_DE", "Die Instanz neu starten", false},
+      // 使用 once: 複数作成時に使用する.
+      {"ja_JA", "複数作成を使用する場合に使用するアフィニティー・ポリシー", true},
+      {"ja_JA", "複数作成時に使用するアフィニティー・ポリシー", false},
+      {"ja_JA", "このネットワークに使用するゲートウェイ", false},
       // 합니다체 in sentences; a note-style word alone is a cell value.
       {"ko_KR", "이미지 ID가 필요함", true},
       {"ko_KR", "이미지 생성 실패, 반환된 이미지가 없음", true},
