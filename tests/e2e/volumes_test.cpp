@@ -285,6 +285,63 @@ TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
   EXPECT_EQ(failed.status, 1);
 }
 
+// The word after a successful attach or detach is the one opposite the failure
+// block's heading in every locale, and both actions read as a pair.
+TEST_F(VolumeCommandsTest, AttachAndDetachInTheHostLocale) {
+  const struct {
+    const char* locale;
+    const char* attached;
+    const char* detached;
+    const char* failed;
+  } cases[] = {
+      {"de_DE",
+       "Datenträger v-1 wird unter dem Konto Sample Account als Benutzer user@example.com an "
+       "Instanz i-1 angehängt...\nOK\nDatenträger-ID v-1 ist an Instanz i-1 angehängt.\n",
+       "Datenträger v-1 wird unter dem Konto Sample Account als Benutzer user@example.com von "
+       "Instanz i-1 abgehängt...\nOK\nDatenträger-ID v-1 ist von Instanz i-1 abgehängt.\n",
+       "FEHLGESCHLAGEN\nDer Datenträger konnte nicht abgehängt werden.\n\n"},
+      {"fr_FR",
+       "Attachement du volume v-1 à l'instance i-1 sous le compte Sample Account en tant "
+       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est attaché à l'instance "
+       "i-1.\n",
+       "Détachement du volume v-1 de l'instance i-1 sous le compte Sample Account en tant "
+       "qu'utilisateur user@example.com...\nOK\nLe volume d'ID v-1 est détaché de "
+       "l'instance i-1.\n",
+       "ÉCHEC\nÉchec du détachement du volume.\n\n"},
+      {"ko_KR",
+       "user@example.com 사용자로 Sample Account 계정에서 볼륨 v-1을(를) 인스턴스 i-1에 연결하는 "
+       "중...\n성공\n볼륨 ID v-1이(가) 인스턴스 i-1에 연결되었습니다.\n",
+       "user@example.com 사용자로 Sample Account 계정에서 볼륨 v-1을(를) 인스턴스 i-1에서 분리하는 "
+       "중...\n성공\n볼륨 ID v-1이(가) 인스턴스 i-1에서 분리되었습니다.\n",
+       "실패\n볼륨을 분리하지 못했습니다.\n\n"},
+      {"zh_Hans",
+       "正在以用户 user@example.com 身份在账户 Sample Account 下将卷 v-1 挂载到实例 "
+       "i-1...\n成功\n卷 ID v-1 已挂载到实例 i-1。\n",
+       "正在以用户 user@example.com 身份在账户 Sample Account 下从实例 i-1 卸载卷 "
+       "v-1...\n成功\n卷 ID v-1 已从实例 i-1 卸载。\n",
+       "失败\n未能卸载卷。\n\n"},
+      {"zh_Hant",
+       "正在以使用者 user@example.com 身分在帳戶 Sample Account 下將磁碟區 v-1 連接至實例 "
+       "i-1...\n成功\n磁碟區 ID v-1 已連接至實例 i-1。\n",
+       "正在以使用者 user@example.com 身分在帳戶 Sample Account 下將磁碟區 v-1 從實例 i-1 "
+       "分離...\n成功\n磁碟區 ID v-1 已從實例 i-1 分離。\n",
+       "失敗\n無法分離磁碟區。\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    session_.locale = c.locale;
+    ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
+    service_.Expect("POST", OfInstance("i-1", "/v-1"), JsonReply(200, "{}"));
+    Expect(Run({"volume-attach", "v-1", "--instance", "i-1"}), c.attached);
+    service_.Expect("DELETE", OfInstance("i-1", "/v-1"), JsonReply(202, "{}"));
+    Expect(Run({"volume-detach", "v-1", "--instance", "i-1"}), c.detached);
+    service_.Expect("DELETE", OfInstance("i-1", "/v-1"), ErrorReply(409, "busy"));
+    const ProgramResult failed = Run({"volume-detach", "v-1", "--instance", "i-1"});
+    EXPECT_EQ(failed.err, c.failed);
+    EXPECT_EQ(failed.status, 1);
+  }
+}
+
 // --- instance-list-volumes --------------------------------------------------
 
 TEST_F(VolumeCommandsTest, InstanceListVolumesShowsTheShortTableOrThePayload) {

@@ -21,6 +21,14 @@ const std::map<std::string, std::string> kFailed = {
     {"zh_Hans", "失败"},         {"zh_Hant", "失敗"},
 };
 
+// "OK" is the result opposite "FAILED", never the word on a confirmation
+// button (확인, 确定): the word for success, or OK kept as it is.
+const std::map<std::string, std::string> kOk = {
+    {"de_DE", "OK"},     {"en_US", "OK"},     {"es_ES", "Correcto"}, {"fr_FR", "OK"},
+    {"it_IT", "OK"},     {"ja_JP", "OK"},     {"ko_KR", "성공"},     {"pt_BR", "OK"},
+    {"zh_Hans", "成功"}, {"zh_Hant", "成功"},
+};
+
 class TfuncTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Init(); }
@@ -193,6 +201,9 @@ TEST(CataloguesTest, HoldTheSameIdsWithMatchingTranslations) {
       }
       if (id == "FAILED") {
         EXPECT_EQ(translation, failed) << locale;
+      }
+      if (id == "OK") {
+        EXPECT_EQ(translation, kOk.at(locale)) << locale;
       }
       if (locale != "en_US" && id != "Could not read from input: " && id != "OK") {
         EXPECT_NE(translation, id) << locale << " leaves " << id << " untranslated";
