@@ -1,5 +1,6 @@
 // The built program in its local mode against a raw loopback server on the
-// local-mode port: replies the fake service cannot send.
+// local-mode port: replies the fake service cannot send, and requests under
+// the host's HTTP timeout.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,13 @@ class RawServiceTest : public ::testing::Test {
  protected:
   ProgramResult Run(const std::vector<std::string>& args) {
     return home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
+  }
+  // The host file of the samples' login with `members` added at its top.
+  bool WriteHostFileWith(std::string_view members) {
+    const std::string text = testing_support::HostConfigText({});
+    return testing_support::WriteHostConfiguration(home_.config_dir(), {}) &&
+           testing_support::WriteHostConfig(home_.config_dir(),
+                                            "{\n  " + std::string(members) + "," + text.substr(1));
   }
 
   testing_support::ProgramHome home_;
@@ -43,6 +51,40 @@ TEST_F(RawServiceTest, AStatusThatIsNotThreeDigitsFailsTheCommand) {
         << status_line;
     EXPECT_EQ(run.err, "") << status_line;
     EXPECT_EQ(run.status, 1) << status_line;
+  }
+}
+
+// A timeout longer than the clock can count lets the request run under its
+// own limit. Texts the host file cannot hold as whole seconds stay what they
+// were: a configuration error, and a negative one the default.
+TEST_F(RawServiceTest, AHugeHostTimeoutStillLetsTheRequestThrough) {
+  struct Case {
+    const char* timeout;
+    int status;
+  };
+  const Case cases[] = {
+      {"9300000000", 0},
+      {"10000000000", 0},
+      {"9223372036854775807", 0},
+      {"-1", 0},
+      {"9223372036854775808", 2},
+      {"1e10", 2},
+      {"1e300", 2},
+      {"1.7976931348623157e308", 2},
+  };
+  RawHttpServer server([](const std::string&) { return Answer("HTTP/1.1 200 OK"); }, kLocalPort);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteHostFileWith(std::string("\"HTTPTimeout\": ") + c.timeout));
+    const ProgramResult run = Run({"instance-delete", "x"});
+    EXPECT_EQ(run.status, c.status) << c.timeout << "\n" << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.out, Progress("Deleting instance x") + "OK\nInstance x is deleted.\n")
+          << c.timeout;
+      EXPECT_EQ(run.err, "") << c.timeout;
+    } else {
+      EXPECT_EQ(run.out, "") << c.timeout;
+      EXPECT_EQ(run.err.rfind("configuration error: ", 0), 0u) << c.timeout << "\n" << run.err;
+    }
   }
 }
 
