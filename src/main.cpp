@@ -24,6 +24,7 @@ void IgnoreBrokenPipes() {
 
 // The one start-up sequence: each step after those it needs.
 int main(int argc, char** argv) {
+  if (base::Error e = platform::OpenClosedStandardDescriptors()) platform::Stop(e.Text(), 2);
   IgnoreBrokenPipes();
   sdk::skyrel::InitEnvironmentLists();
   sdk::i18n::Init();

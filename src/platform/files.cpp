@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <initializer_list>
 #include <vector>
@@ -93,6 +94,15 @@ base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
   return {};
 }
 
+base::Error NotARegularFile(const std::string& path) {
+  return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": not a regular file");
+}
+
+static_assert(kMaxReadSize == size_t{16} << 20, "the message names the bound");
+base::Error TooLarge(const std::string& path) {
+  return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": larger than 16 MiB");
+}
+
 FileSystem* installed_files = nullptr;
 
 }  // namespace
@@ -108,19 +118,38 @@ base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrnoError("open", path, errno);
+  // Opening does not wait for a FIFO's writer nor take a terminal as ours;
+  // the type is then checked on what was opened, so it cannot change between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all.
+    struct stat st {};
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return NotARegularFile(path);
+    }
+    return ErrnoError("open", path, err);
+  }
+  auto fail = [fd](base::Error e) {
+    ::close(fd);
+    return e;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
+  if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
+  if (static_cast<uintmax_t>(st.st_size) > kMaxReadSize) return fail(TooLarge(path));
   std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return ErrnoError("read", path, err);
+      return fail(ErrnoError("read", path, errno));
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the bound all the same.
+    if (out.size() + static_cast<size_t>(n) > kMaxReadSize) return fail(TooLarge(path));
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -135,6 +164,8 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
   mode_t mode = new_file_mode;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
+  // The rename would put the file in place of a device, a FIFO or a socket.
+  if (exists && !S_ISREG(st.st_mode)) return NotARegularFile(path);
   if (exists) mode = st.st_mode & 07777;
 
   const std::string folder = DirName(target);

@@ -1,5 +1,6 @@
 #include "platform/process.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@ namespace {
 OutputStream* installed_out = nullptr;
 OutputStream* installed_err = nullptr;
 ExitHandler exit_handler = nullptr;
+bool stdout_was_closed = false;  // at start-up; /dev/null holds its place
 
 // Standard output as every writer reaches it, the real stream or a test's,
 // with the first write that failed.
@@ -21,7 +23,9 @@ class StandardOutput : public OutputStream {
  public:
   base::Error Write(std::string_view bytes) override {
     static FdOutputStream real(STDOUT_FILENO);
-    base::Error e = (installed_out ? *installed_out : real).Write(bytes);
+    base::Error e = installed_out       ? installed_out->Write(bytes)
+                    : stdout_was_closed ? WriteFailure("/dev/stdout", EBADF)
+                                        : real.Write(bytes);
     if (e && !failure) failure = e;
     return e;
   }
@@ -87,6 +91,22 @@ void SetStandardStreams(OutputStream* out, OutputStream* err) {
   installed_out = out;
   installed_err = err;
   TheStdout().failure = {};
+}
+
+base::Error OpenClosedStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lower ones are open by now, so the lowest free number is this one.
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (held < 0) return base::Error::New("open /dev/null: " + ErrnoText(errno));
+    if (held != fd) {
+      const bool moved = ::dup2(held, fd) == fd;
+      ::close(held);
+      if (!moved) return base::Error::New("open /dev/null: " + ErrnoText(errno));
+    }
+    if (fd == STDOUT_FILENO) stdout_was_closed = true;
+  }
+  return {};
 }
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }

@@ -53,6 +53,13 @@ OutputStream& Stdout();
 OutputStream& Stderr();
 void SetStandardStreams(OutputStream* out, OutputStream* err);  // not owned; nullptr restores
 
+// Opens /dev/null on each of standard input, output and error that is
+// closed, so that no file or socket the program opens later takes its
+// number. A standard output found closed fails every write as a closed
+// descriptor does (the run then ends as failed). The first step of start-up,
+// before anything is opened; an error when /dev/null cannot be opened.
+base::Error OpenClosedStandardDescriptors();
+
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd);
 

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "support/host_files.hpp"
 #include "support/program.hpp"
@@ -9,7 +11,11 @@
 
 namespace {
 
+using testing_support::Describe;
 using testing_support::FileMode;
+using testing_support::IsStill;
+using testing_support::MakeNotAFile;
+using testing_support::NotAFile;
 using testing_support::ReadTextFile;
 
 TEST(HostConfigurationTest, ACommandRunCreatesTheMissingHostFileForTheOwnerOnly) {
@@ -38,29 +44,86 @@ TEST(HostConfigurationTest, AnUnreadableHostFileStopsTheRunAndIsLeftAsItWas) {
   }
 }
 
+// The configuration files and store a command run loads, below the
+// configuration folder, and what the message of a failed load starts with.
+// The Cloud Foundry file is read when the host file holds no login.
+struct LoadedFile {
+  const char* file;
+  const char* stop;
+  bool logged_in;
+};
+constexpr LoadedFile kLoadedFiles[] = {
+    {"config.json", "configuration error: ", true},
+    {".cf/config.json", "configuration error: ", false},
+    {"plugins/wexor-iaas/config.json", "", true},
+};
+
+// `instances` in `home`, logged in or not, whose file `path` is first
+// replaced by what `make` puts there.
+testing_support::ProgramResult RunInstancesReplacing(
+    const testing_support::ProgramHome& home, const LoadedFile& loaded, const std::string& path,
+    const std::function<bool(const std::string&)>& make) {
+  EXPECT_TRUE(loaded.logged_in ? testing_support::WriteHostConfiguration(home.config_dir(), {})
+                               : testing_support::WriteHostConfig(home.config_dir(), "{}"));
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(make(path)) << path;
+  return home.Run({"instances"});
+}
+
 // A file that cannot be read for any reason but its absence is a load
 // failure: the run stops and the file, here a link that names itself, stays.
 TEST(HostConfigurationTest, AConfigurationFileThatIsALinkLoopStopsTheRunAndStays) {
-  struct Case {
-    const char* file;  // below the configuration folder
-    const char* stop;  // what the message starts with
-  };
-  const Case cases[] = {
-      {"config.json", "configuration error: "},
-      {"plugins/wexor-iaas/config.json", ""},
-  };
-  for (const Case& c : cases) {
+  for (const LoadedFile& c : kLoadedFiles) {
     testing_support::ProgramHome home;
-    ASSERT_TRUE(testing_support::WriteHostConfiguration(home.config_dir(), {}));
     const std::string file = home.config_dir() + "/" + c.file;
-    std::filesystem::remove(file);
-    ASSERT_EQ(::symlink("config.json", file.c_str()), 0);
-    const testing_support::ProgramResult run = home.Run({"instances"});
+    const testing_support::ProgramResult run = RunInstancesReplacing(
+        home, c, file,
+        [](const std::string& path) { return ::symlink("config.json", path.c_str()) == 0; });
     EXPECT_EQ(run.status, 2) << c.file;
     EXPECT_EQ(run.out, "") << c.file;
     EXPECT_EQ(run.err,
               std::string(c.stop) + "open " + file + ": too many levels of symbolic links\n");
     EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.file;
+  }
+}
+
+// A configuration file or store that is not a regular file, or is larger
+// than a configuration file may be, stops the run before a byte of it is
+// read (a FIFO would hold the run, /dev/zero would fill the memory), and
+// stays as it was.
+TEST(HostConfigurationTest, AConfigurationFileThatIsNotARegularFileStopsTheRunAndStays) {
+  struct Shape {
+    std::string name;
+    std::function<bool(const std::string&)> make;
+    std::function<bool(const std::string&)> unchanged;
+    const char* cause;
+  };
+  constexpr off_t kTooLarge = (off_t{16} << 20) + 1;
+  std::vector<Shape> shapes;
+  for (const NotAFile kind : testing_support::kNotAFile) {
+    shapes.push_back({Describe(kind), [=](const std::string& p) { return MakeNotAFile(p, kind); },
+                      [=](const std::string& p) { return IsStill(p, kind); },
+                      "not a regular file"});
+  }
+  shapes.push_back(
+      {"16 MiB and a byte",
+       [](const std::string& p) { return testing_support::MakeSparseFile(p, kTooLarge); },
+       [](const std::string& p) {
+         return std::filesystem::file_size(p) == static_cast<uintmax_t>(kTooLarge);
+       },
+       "larger than 16 MiB"});
+  for (const LoadedFile& f : kLoadedFiles) {
+    for (const Shape& shape : shapes) {
+      testing_support::ProgramHome home;
+      const std::string file = home.config_dir() + "/" + f.file;
+      const testing_support::ProgramResult run = RunInstancesReplacing(home, f, file, shape.make);
+      EXPECT_EQ(run.status, 2) << f.file << ", " << shape.name;
+      EXPECT_EQ(run.out, "") << f.file << ", " << shape.name;
+      EXPECT_EQ(run.err, std::string(f.stop) + file + ": " + shape.cause + "\n")
+          << f.file << ", " << shape.name;
+      EXPECT_TRUE(shape.unchanged(file)) << f.file << ", " << shape.name;
+    }
   }
 }
 

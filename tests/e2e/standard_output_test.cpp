@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "support/real_files.hpp"
 #include "support/service_commands.hpp"
 
 namespace {
@@ -39,6 +44,53 @@ TEST_F(StandardOutputTest, AFailedWriteEndsTheRunWithStatus1) {
     const ProgramResult closed = RunInto(ProgramHome::Output::kClosedPipe, c.args);
     EXPECT_EQ(closed.status, 1) << c.output;
     EXPECT_EQ(closed.err, "") << c.output;
+  }
+}
+
+// A standard descriptor closed when the program starts is taken by nothing
+// the program opens (libcurl's sockets, the trace file, the service's
+// connection): a closed standard output is a failed write, a closed input
+// or error stream is as good as an empty one.
+TEST_F(StandardOutputTest, AClosedStandardDescriptorTakesNothingTheProgramOpens) {
+  enum class Trace { kOff, kFile, kStandardError };
+  struct Case {
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    Trace trace;
+    int status;
+    const char* err;
+  };
+  const char* const bad_descriptor = "write error: bad file descriptor\n";
+  const Case cases[] = {
+      {{0}, {"instances", "--json"}, Trace::kOff, 0, ""},
+      {{2}, {"instances", "--json"}, Trace::kStandardError, 0, ""},
+      {{1}, {"instances", "--json"}, Trace::kOff, 1, bad_descriptor},
+      {{1}, {"instances"}, Trace::kFile, 1, bad_descriptor},
+      {{1}, {"SendMetadata"}, Trace::kOff, 1, bad_descriptor},
+      {{1, 2}, {"instances"}, Trace::kFile, 1, ""},
+      {{0, 1, 2}, {"volumes", "--long"}, Trace::kStandardError, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string trace_file = home_.home() + "/trace.log";
+    std::map<std::string, std::string> env{{"WCLOUD_LOCAL", "1"}};
+    if (c.trace == Trace::kFile) env["VELTOCLOUD_TRACE"] = trace_file;
+    if (c.trace == Trace::kStandardError) env["VELTOCLOUD_TRACE"] = "true";
+    const std::string name =
+        testing::PrintToString(c.args) + " closed " + testing::PrintToString(c.closed);
+    const ProgramResult open = home_.Run(c.args, {{"WCLOUD_LOCAL", "1"}});
+    ASSERT_EQ(open.status, 0) << name << open.err;
+    std::filesystem::remove(trace_file);
+
+    const ProgramResult run = home_.Run(c.args, env, {}, ProgramHome::Output::kPipe, c.closed);
+    EXPECT_EQ(run.status, c.status) << name;
+    EXPECT_EQ(run.err, c.err) << name;
+    const bool output_closed = std::ranges::find(c.closed, 1) != c.closed.end();
+    EXPECT_EQ(run.out, output_closed ? "" : open.out) << name;
+    if (c.trace == Trace::kFile) {
+      const std::string trace = testing_support::ReadTextFile(trace_file);
+      EXPECT_NE(trace.find("REQUEST:"), std::string::npos) << name << trace;
+      EXPECT_EQ(trace.find(open.out), std::string::npos) << name << trace;
+    }
   }
 }
 

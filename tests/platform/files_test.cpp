@@ -18,7 +18,12 @@
 namespace platform {
 namespace {
 
+using testing_support::Describe;
 using testing_support::FileMode;
+using testing_support::IsStill;
+using testing_support::MakeNotAFile;
+using testing_support::MakeSparseFile;
+using testing_support::NotAFile;
 using testing_support::ReadTextFile;
 
 // The user and group "nobody": someone other than the root user the tests run as.
@@ -216,6 +221,33 @@ TEST_F(RealFilesTest, SymbolicLinkLoopIsAnErrorAndStays) {
   EXPECT_TRUE(std::filesystem::is_symlink(a));
   EXPECT_TRUE(std::filesystem::is_symlink(b));
   EXPECT_EQ(EntriesIn(dir_), 2);
+}
+
+// A configuration file is read whole, so anything but a regular file is
+// refused before a byte of it is read (a FIFO would hold the run, /dev/zero
+// never ends), and a save never replaces one.
+TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
+  for (const NotAFile kind : testing_support::kNotAFile) {
+    const std::string path = dir_ + "/" + std::to_string(static_cast<int>(kind)) + ".json";
+    ASSERT_TRUE(MakeNotAFile(path, kind)) << Describe(kind);
+    const auto read = fs_.ReadFile(path);
+    EXPECT_EQ(read.error.Text(), path + ": not a regular file") << Describe(kind);
+    EXPECT_EQ(KindOf(read.error), FileErrorKind::kOther) << Describe(kind);
+    EXPECT_EQ(fs_.WriteFileAtomically(path, "{}", 0600).Text(), path + ": not a regular file")
+        << Describe(kind);
+    EXPECT_TRUE(IsStill(path, kind)) << Describe(kind);
+  }
+  EXPECT_EQ(EntriesIn(dir_), static_cast<int>(std::size(testing_support::kNotAFile)));
+}
+
+TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNotRead) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize + 1));
+  EXPECT_EQ(fs_.ReadFile(path).error.Text(), path + ": larger than 16 MiB");
+  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize));
+  const auto whole = fs_.ReadFile(path);
+  ASSERT_TRUE(whole.ok()) << whole.error.Text();
+  EXPECT_EQ(whole.value.size(), kMaxReadSize);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

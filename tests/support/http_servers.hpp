@@ -47,7 +47,8 @@ class RawHttpServer {
  public:
   using Responder = std::function<std::string(const std::string& raw_request)>;
 
-  explicit RawHttpServer(Responder respond);
+  // Listens at `port`, 0 for an ephemeral one.
+  explicit RawHttpServer(Responder respond, int port = 0);
   ~RawHttpServer();
   RawHttpServer(const RawHttpServer&) = delete;
   RawHttpServer& operator=(const RawHttpServer&) = delete;

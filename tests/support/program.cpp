@@ -96,7 +96,8 @@ void ProgramHome::Exec(const std::vector<std::string>& args,
 
 ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
-                               std::string_view input, Output output) const {
+                               std::string_view input, Output output,
+                               const std::vector<int>& closed) const {
   Launch launch(home(), args, env);
   const int output_fd = OutputDescriptor(output);
   Check(output == Output::kPipe || output_fd >= 0, "open");
@@ -115,6 +116,7 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(output_fd >= 0 ? output_fd : out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
+    for (const int fd : closed) ::close(fd);
     launch.Exec();
   }
   ::close(in[0]);

@@ -33,11 +33,12 @@ class ProgramHome {
   enum class Output { kPipe, kFullDevice, kClosedPipe };
 
   // Runs the program with `args` after its name, `env` added to (or
-  // replacing) its environment and `input` on its standard input. A run
-  // that takes longer than a minute is killed.
+  // replacing) its environment and `input` on its standard input. The
+  // standard descriptors in `closed` (0, 1, 2) are closed when it starts. A
+  // run that takes longer than a minute is killed.
   ProgramResult Run(const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env = {}, std::string_view input = {},
-                    Output output = Output::kPipe) const;
+                    Output output = Output::kPipe, const std::vector<int>& closed = {}) const;
 
   // Replaces the calling process by the program, as Run starts it, with the
   // caller's standard streams (a pseudo-terminal's child).

@@ -30,6 +30,20 @@ std::string ReadTextFile(const std::string& path);
 // Replaces the file's content with `text`. False when it cannot be written.
 bool WriteTextFile(const std::string& path, std::string_view text);
 
+// What may stand where a configuration file is expected but is not a
+// regular file: a FIFO, a symbolic link to /dev/zero, a folder, a socket.
+enum class NotAFile { kFifo, kLinkToZeroDevice, kFolder, kSocket };
+inline constexpr NotAFile kNotAFile[] = {NotAFile::kFifo, NotAFile::kLinkToZeroDevice,
+                                         NotAFile::kFolder, NotAFile::kSocket};
+const char* Describe(NotAFile kind);
+// Makes one at `path`. False when it cannot be made.
+bool MakeNotAFile(const std::string& path, NotAFile kind);
+// Whether `path` (followed through links) is still of that kind.
+bool IsStill(const std::string& path, NotAFile kind);
+
+// Makes a file of `size` zero bytes that takes no room on the disk.
+bool MakeSparseFile(const std::string& path, off_t size);
+
 // The permission bits of `path`; a path that cannot be examined fails the
 // test and gives 0.
 mode_t FileMode(const std::string& path);

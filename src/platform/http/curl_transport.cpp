@@ -92,6 +92,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// A status is exactly three digits. libcurl reads the first three of a
+// longer run, so "500X3636900040" would pass for a 500 there and for
+// whatever its digits add up to here.
+bool IsStatus(std::string_view text) {
+  return text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Each status line starts the reply afresh, so an interim 1xx reply leaves
 // nothing behind.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -104,9 +111,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     fresh.proto = std::string(line.substr(0, sp));
     std::string_view rest = sp == std::string_view::npos ? "" : line.substr(sp + 1);
     const size_t sp2 = rest.find(' ');
-    for (char c : rest.substr(0, sp2)) {
-      if (c >= '0' && c <= '9') fresh.status_code = fresh.status_code * 10 + (c - '0');
+    const std::string_view status = rest.substr(0, sp2);
+    if (!IsStatus(status)) {
+      reply->malformed = true;  // a failed reply, never another status
+      return 0;                 // ends the exchange
     }
+    fresh.status_code = (status[0] - '0') * 100 + (status[1] - '0') * 10 + (status[2] - '0');
     if (sp2 != std::string_view::npos) fresh.reason = std::string(rest.substr(sp2 + 1));
     reply->response = std::move(fresh);
     reply->saw_status = true;

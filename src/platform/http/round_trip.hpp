@@ -27,11 +27,12 @@ void SetDefaultTransport(std::shared_ptr<RoundTripper> transport);  // nullptr r
 // An HTTP client: a transport and a limit for the whole exchange.
 struct Client {
   std::shared_ptr<RoundTripper> transport;  // none: DefaultTransport()
-  // None means no limit; zero means the time has already run out.
+  // None means no limit; zero or less means the time has already run out.
   std::optional<std::chrono::milliseconds> timeout;
 
   // Sends `request` under the earlier of its own deadline and the timeout,
-  // counted from now.
+  // counted from now. A timeout beyond what the clock can count leaves the
+  // request's own deadline, or none.
   base::Result<Response> Do(Request request) const;
 };
 

@@ -1,5 +1,6 @@
 #include "plugin/utils/service.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "build_settings.hpp"
@@ -42,8 +43,11 @@ std::shared_ptr<platform::http::Client> NewHTTPClient(PluginContext& context) {
                               : platform::http::SharedDefaultTransport();
   auto client = std::make_shared<platform::http::Client>();
   client->transport = sdk::skyrel::trace::NewTraceLoggingTransport(std::move(transport));
+  // Seconds past what milliseconds hold are as good as the most they hold,
+  // which the client takes for no limit sooner than the request's own.
+  constexpr int64_t kMostSeconds = std::chrono::milliseconds::max().count() / 1000;
   const int64_t seconds = context.HTTPTimeout() > 0 ? context.HTTPTimeout() : 60;
-  client->timeout = std::chrono::seconds(seconds);
+  client->timeout = std::chrono::seconds(std::min(seconds, kMostSeconds));
   return client;
 }
 

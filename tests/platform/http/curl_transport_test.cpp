@@ -107,6 +107,19 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
       "SSH-2.0-OpenSSH_9.2\r\n",
       "HTTP/1.1 200 OK\r\nX-Long: " + std::string(10 * 1024 * 1024, 'a') +
           "\r\nContent-Length: 2\r\n\r\n{}",
+      // A status is three digits and nothing else: digits summed past the
+      // third would wrap a 500 round to 200.
+      RawHttpServer::Reply("HTTP/1.1 500X3636900040 Internal Server Error", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 200X9999999999999 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 20 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 2000 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 +200 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 -200 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 2OO OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1 OK", "{}"),
+      RawHttpServer::Reply("HTTP/1.1", "{}"),
+      // An interim reply's status is held to the same rule.
+      "HTTP/1.1 1000 Continue\r\n\r\n" + RawHttpServer::Reply("HTTP/1.1 200 OK", "{}"),
   };
   Client limited{NewCurlTransport({}), 10s};
   for (const std::string& raw : replies) {
@@ -115,6 +128,32 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
     EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: malformed reply")
         << raw.substr(0, 80);
     EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol));
+  }
+}
+
+// The status of a well-formed status line, whatever its reason phrase, and
+// the final one after an interim reply.
+TEST_F(CurlTransportTest, ReadsTheStatusOfEveryWellFormedStatusLine) {
+  struct Case {
+    std::string raw;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {RawHttpServer::Reply("HTTP/1.1 200", "x"), 200, ""},
+      {RawHttpServer::Reply("HTTP/1.1 204 ", ""), 204, ""},
+      {RawHttpServer::Reply("HTTP/1.0 599 Who Knows", "x"), 599, "Who Knows"},
+      {RawHttpServer::Reply("HTTP/1.1 500 Internal Server Error 2", "x"), 500,
+       "Internal Server Error 2"},
+      {"HTTP/1.1 100 Continue\r\n\r\n" + RawHttpServer::Reply("HTTP/1.1 201 Created", "x"), 201,
+       "Created"},
+  };
+  for (const Case& c : cases) {
+    RawHttpServer server([&](const std::string&) { return c.raw; });
+    auto reply = client_.Do(MakeRequest("GET", server.Url("/x")));
+    ASSERT_TRUE(reply.ok()) << reply.error.Text() << " " << c.raw;
+    EXPECT_EQ(reply.value.status_code, c.status) << c.raw;
+    EXPECT_EQ(reply.value.reason, c.reason) << c.raw;
   }
 }
 

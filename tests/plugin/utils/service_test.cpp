@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "build_settings.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
@@ -126,6 +128,25 @@ TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   context_.http_timeout = 30;
   EXPECT_EQ(NewHTTPClient(context_)->timeout, std::chrono::seconds(30));
   EXPECT_NE(NewHTTPClient(context_), NewHTTPClient(context_));
+}
+
+// A host timeout longer than the clock can count, as far as the largest
+// the host file holds, limits nothing: the request's own deadline stands.
+TEST_F(ServiceAccessTest, AHostTimeoutBeyondTheClockLeavesTheRequestsOwnDeadline) {
+  for (const int64_t seconds :
+       {int64_t{9'300'000'000}, int64_t{10'000'000'000}, std::numeric_limits<int64_t>::max()}) {
+    auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+    fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
+    platform::http::SetDefaultTransport(fake);
+    context_.http_timeout = seconds;
+    platform::http::Request request =
+        platform::http::NewRequest("GET", "https://h.example/x").value;
+    request.deadline = platform::http::Clock::now() + std::chrono::seconds(30);
+    EXPECT_TRUE(NewHTTPClient(context_)->Do(request).ok()) << seconds;
+    ASSERT_EQ(fake->requests().size(), 1u);
+    EXPECT_EQ(fake->requests()[0].deadline, request.deadline) << seconds;
+  }
+  platform::http::SetDefaultTransport(nullptr);
 }
 
 class AuthoriserTest : public ServiceAccessTest {

@@ -1,0 +1,91 @@
+// The built program in its local mode against a raw loopback server on the
+// local-mode port: replies the fake service cannot send, and requests under
+// the host's HTTP timeout.
+
+#include <gtest/gtest.h>
+
+#include "support/fake_service.hpp"
+#include "support/http_servers.hpp"
+#include "support/service_commands.hpp"
+
+namespace {
+
+using testing_support::Failed;
+using testing_support::ProgramResult;
+using testing_support::Progress;
+using testing_support::RawHttpServer;
+
+class RawServiceTest : public ::testing::Test {
+ protected:
+  ProgramResult Run(const std::vector<std::string>& args) {
+    return home_.Run(args, {{"WCLOUD_LOCAL", "1"}});
+  }
+  // The host file of the samples' login with `members` added at its top.
+  bool WriteHostFileWith(std::string_view members) {
+    const std::string text = testing_support::HostConfigText({});
+    return testing_support::WriteHostConfiguration(home_.config_dir(), {}) &&
+           testing_support::WriteHostConfig(home_.config_dir(),
+                                            "{\n  " + std::string(members) + "," + text.substr(1));
+  }
+
+  testing_support::ProgramHome home_;
+};
+
+constexpr int kLocalPort = testing_support::FakeService::kLocalPort;
+
+std::string Answer(std::string_view status_line) {
+  return RawHttpServer::Reply(status_line, "{}", "Content-Type: application/json\r\n");
+}
+
+// A status that is not three digits is a malformed reply: a 500 whose digits
+// would sum round to 200 never reads as a deletion done.
+TEST_F(RawServiceTest, AStatusThatIsNotThreeDigitsFailsTheCommand) {
+  ASSERT_TRUE(testing_support::WriteHostConfiguration(home_.config_dir(), {}));
+  for (const char* status_line :
+       {"HTTP/1.1 500X3636900040 Internal Server Error", "HTTP/1.1 200X9999999999999 OK",
+        "HTTP/1.1 2000 OK", "HTTP/1.1 -200 OK"}) {
+    RawHttpServer server([&](const std::string&) { return Answer(status_line); }, kLocalPort);
+    const ProgramResult run = Run({"instance-delete", "x"});
+    EXPECT_EQ(run.out, Progress("Deleting instance x") +
+                           Failed("DELETE request to localhost failed: malformed reply"))
+        << status_line;
+    EXPECT_EQ(run.err, "") << status_line;
+    EXPECT_EQ(run.status, 1) << status_line;
+  }
+}
+
+// A timeout longer than the clock can count lets the request run under its
+// own limit. Texts the host file cannot hold as whole seconds stay what they
+// were: a configuration error, and a negative one the default.
+TEST_F(RawServiceTest, AHugeHostTimeoutStillLetsTheRequestThrough) {
+  struct Case {
+    const char* timeout;
+    int status;
+  };
+  const Case cases[] = {
+      {"9300000000", 0},
+      {"10000000000", 0},
+      {"9223372036854775807", 0},
+      {"-1", 0},
+      {"9223372036854775808", 2},
+      {"1e10", 2},
+      {"1e300", 2},
+      {"1.7976931348623157e308", 2},
+  };
+  RawHttpServer server([](const std::string&) { return Answer("HTTP/1.1 200 OK"); }, kLocalPort);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteHostFileWith(std::string("\"HTTPTimeout\": ") + c.timeout));
+    const ProgramResult run = Run({"instance-delete", "x"});
+    EXPECT_EQ(run.status, c.status) << c.timeout << "\n" << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.out, Progress("Deleting instance x") + "OK\nInstance x is deleted.\n")
+          << c.timeout;
+      EXPECT_EQ(run.err, "") << c.timeout;
+    } else {
+      EXPECT_EQ(run.out, "") << c.timeout;
+      EXPECT_EQ(run.err.rfind("configuration error: ", 0), 0u) << c.timeout << "\n" << run.err;
+    }
+  }
+}
+
+}  // namespace
