@@ -69,10 +69,12 @@ std::vector<std::string> LineOf(const Ran& ran) {
   std::vector<std::string> line = {"wexor-iaas", ran.command->name};
   for (const cli::Flag& flag : ran.command->flags) {
     if (!ran.invocation.IsSet(flag.name)) continue;
-    const std::string value =
-        flag.kind == cli::FlagKind::kBool     ? (ran.invocation.Bool(flag.name) ? "true" : "false")
-        : flag.kind == cli::FlagKind::kNumber ? NumberText(ran.invocation.Number(flag.name))
-                                              : ran.invocation.String(flag.name);
+    const cli::Invocation& given = ran.invocation;
+    const std::string value = flag.kind == cli::FlagKind::kBool
+                                  ? (given.Value(cli::SwitchFlag{flag.name}) ? "true" : "false")
+                              : flag.kind == cli::FlagKind::kNumber
+                                  ? NumberText(given.Value(cli::NumberFlag{flag.name}))
+                                  : given.Value(cli::TextFlag{flag.name});
     line.push_back("--" + flag.name + "=" + value);
   }
   line.push_back("--");
@@ -85,9 +87,11 @@ bool SameInvocation(const Ran& a, const Ran& b) {
   for (const cli::Flag& flag : a.command->flags) {
     const cli::Invocation& x = a.invocation;
     const cli::Invocation& y = b.invocation;
-    if (x.IsSet(flag.name) != y.IsSet(flag.name) || x.String(flag.name) != y.String(flag.name) ||
-        x.Bool(flag.name) != y.Bool(flag.name) ||
-        !SameNumber(x.Number(flag.name), y.Number(flag.name))) {
+    const cli::TextFlag text{flag.name};
+    const cli::SwitchFlag switched{flag.name};
+    const cli::NumberFlag number{flag.name};
+    if (x.IsSet(flag.name) != y.IsSet(flag.name) || x.Value(text) != y.Value(text) ||
+        x.Value(switched) != y.Value(switched) || !SameNumber(x.Value(number), y.Value(number))) {
       return false;
     }
   }

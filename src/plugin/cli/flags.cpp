@@ -90,30 +90,33 @@ Invocation::Invocation(std::string command_name, std::vector<std::string> args,
                        std::map<std::string, FlagValue, std::less<>> values)
     : command_name_(std::move(command_name)), args_(std::move(args)), values_(std::move(values)) {}
 
-std::string Invocation::String(std::string_view flag) const {
-  auto it = values_.find(flag);
-  if (it == values_.end()) return {};
-  const std::string* s = std::get_if<std::string>(&it->second);
+const FlagValue* Invocation::Find(FlagKind kind, std::string_view name) const {
+  if (reads_ != nullptr) reads_->push_back({kind, std::string(name)});
+  auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::string Invocation::Value(const TextFlag& flag) const {
+  const FlagValue* value = Find(flag.kind, flag.name);
+  const std::string* s = value ? std::get_if<std::string>(value) : nullptr;
   return s ? *s : std::string();
 }
 
-double Invocation::Number(std::string_view flag) const {
-  auto it = values_.find(flag);
-  if (it == values_.end()) return 0;
-  const double* d = std::get_if<double>(&it->second);
+double Invocation::Value(const NumberFlag& flag) const {
+  const FlagValue* value = Find(flag.kind, flag.name);
+  const double* d = value ? std::get_if<double>(value) : nullptr;
   return d ? *d : 0;
 }
 
-bool Invocation::Bool(std::string_view flag) const { return OptionalBool(flag).value_or(false); }
+bool Invocation::IsSet(std::string_view name) const { return values_.find(name) != values_.end(); }
 
-std::optional<bool> Invocation::OptionalBool(std::string_view flag) const {
-  auto it = values_.find(flag);
-  if (it == values_.end()) return std::nullopt;
-  const bool* b = std::get_if<bool>(&it->second);
+bool Invocation::Value(const SwitchFlag& flag) const { return Given(flag).value_or(false); }
+
+std::optional<bool> Invocation::Given(const SwitchFlag& flag) const {
+  const FlagValue* value = Find(flag.kind, flag.name);
+  const bool* b = value ? std::get_if<bool>(value) : nullptr;
   return b ? std::optional<bool>(*b) : std::nullopt;
 }
-
-bool Invocation::IsSet(std::string_view flag) const { return values_.find(flag) != values_.end(); }
 
 base::Result<ParsedFlags> ParseFlags(const std::vector<Flag>& flags,
                                      const std::vector<std::string>& args) {

@@ -34,6 +34,26 @@ std::string HelpLine(const Flag& flag);
 // A flag's value as parsed.
 using FlagValue = std::variant<bool, std::string, double>;
 
+// A flag as a command declares it, once for both the command's row of the
+// command table and its handler, which reads the invocation through it: the
+// kind, the long name and the message id of the help text.
+template <FlagKind K>
+struct DeclaredFlag {
+  static constexpr FlagKind kind = K;
+  std::string_view name;
+  std::string_view help = {};
+};
+using TextFlag = DeclaredFlag<FlagKind::kString>;
+using NumberFlag = DeclaredFlag<FlagKind::kNumber>;
+using SwitchFlag = DeclaredFlag<FlagKind::kBool>;
+
+// A flag read from an invocation: its kind and name.
+struct FlagRead {
+  FlagKind kind;
+  std::string name;
+  bool operator==(const FlagRead&) const = default;
+};
+
 // What the parser hands to a command's action: the command's name, its
 // positional arguments in order and the values of the flags given.
 class Invocation {
@@ -46,20 +66,28 @@ class Invocation {
   const std::vector<std::string>& Args() const { return args_; }
   // A flag that was not given, or that the command does not have, reads as
   // the empty text, 0 or false.
-  std::string String(std::string_view flag) const;
-  double Number(std::string_view flag) const;
-  bool Bool(std::string_view flag) const;
-  // A boolean flag's value when it was given (`--x`, `--x=true` or
-  // `--x=false`), absent when it was not: "given as false" is not "not
-  // given".
-  std::optional<bool> OptionalBool(std::string_view flag) const;
-  // Whether the flag was given.
-  bool IsSet(std::string_view flag) const;
+  std::string Value(const TextFlag& flag) const;
+  double Value(const NumberFlag& flag) const;
+  bool Value(const SwitchFlag& flag) const;
+  // A switch's value when it was given (`--x`, `--x=true` or `--x=false`),
+  // absent when it was not: "given as false" is not "not given".
+  std::optional<bool> Given(const SwitchFlag& flag) const;
+  // Whether the flag named `name` was given, whatever its kind.
+  bool IsSet(std::string_view name) const;
+
+  // From now on every read above is added to `reads`, so that a test can
+  // hold a handler to the flags its command declares; null stops it.
+  void RecordReads(std::vector<FlagRead>* reads) { reads_ = reads; }
 
  private:
+  // The value given for the flag named `name` if it is of kind `kind`; the
+  // read is recorded.
+  const FlagValue* Find(FlagKind kind, std::string_view name) const;
+
   std::string command_name_;
   std::vector<std::string> args_;
   std::map<std::string, FlagValue, std::less<>> values_;
+  std::vector<FlagRead>* reads_ = nullptr;
 };
 
 // The result of parsing an argument list: the values of the flags given

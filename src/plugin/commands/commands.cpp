@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "plugin/cli/help.hpp"
+#include "plugin/commands/frame/frame.hpp"
 #include "plugin/i18n/i18n.hpp"
 
 namespace plugin::commands {
 
 using i18n::T;
+
+base::Error HandlerCall::operator()(sdk::skyrel::terminal::UI& ui,
+                                    sdk::plugin::PluginContext& context,
+                                    const cli::Invocation& invocation) const {
+  return function_(frame::NewHandler<frame::Handler>(ui, context), invocation);
+}
 
 std::string cliprefix() { return std::string(kCommandNamePlaceholder) + " wx "; }
 

@@ -20,38 +20,57 @@ namespace plugin::commands {
 // demand a target before running one that does.
 enum class ServiceTarget { kNeeded, kNotNeeded };
 
+namespace frame {
+struct Handler;
+}
+
 // What runs a command: it makes the command's handler for this one run and
 // calls its method; the error decides how the process ends. It has no empty
 // value, so a row of the table cannot leave its handler out.
 class HandlerCall {
  public:
-  using Function = base::Error (*)(sdk::skyrel::terminal::UI& ui,
-                                   sdk::plugin::PluginContext& context,
-                                   const cli::Invocation& invocation);
+  // Runs the method on a handler record of its type made from `made`.
+  using Function = base::Error (*)(const frame::Handler& made, const cli::Invocation& invocation);
   explicit constexpr HandlerCall(Function function) : function_(function) {}
+  // The run of a command: a handler made by the one sequence of every
+  // handler, for this call alone.
   base::Error operator()(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context,
-                         const cli::Invocation& invocation) const {
-    return function_(ui, context, invocation);
+                         const cli::Invocation& invocation) const;
+  // The same on a handler that the caller made, for tests.
+  base::Error On(const frame::Handler& made, const cli::Invocation& invocation) const {
+    return function_(made, invocation);
   }
 
  private:
   Function function_;
 };
 
-// The call of a handler made by `Constructor`(UI&, PluginContext&), which
-// returns the handler record, and its method `Method`(const
-// cli::Invocation&) -> base::Error. A new handler is made for each call.
-template <auto Constructor, auto Method>
+namespace internal {
+template <class Method>
+struct HandlerOfMethod;
+template <class H>
+struct HandlerOfMethod<base::Error (H::*)(const cli::Invocation&) const> {
+  using type = H;
+};
+}  // namespace internal
+
+// The call of the handler method `Method`, base::Error (H::*)(const
+// cli::Invocation&) const, of a handler record H (a frame::Handler).
+template <auto Method>
 HandlerCall Bind() {
-  return HandlerCall([](sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context,
-                        const cli::Invocation& invocation) -> base::Error {
-    auto handler = Constructor(ui, context);
+  using H = typename internal::HandlerOfMethod<decltype(Method)>::type;
+  return HandlerCall([](const frame::Handler& made, const cli::Invocation& invocation) {
+    const H handler{made};
     return (handler.*Method)(invocation);
   });
 }
 
-// One flag as the table writes it; `help` is a message id.
+// One flag as the table writes it: a flag declared for the command and its
+// handler; `help` is a message id.
 struct FlagRow {
+  template <cli::FlagKind K>
+  constexpr FlagRow(const cli::DeclaredFlag<K>& flag)  // NOLINT: a declaration is its row
+      : kind(K), name(flag.name), help(flag.help) {}
   cli::FlagKind kind;
   std::string_view name;
   std::string_view help;
@@ -62,14 +81,14 @@ struct FlagRow {
 // argument help begins with two line ends and three blanks, or is empty.
 struct CommandRow {
   std::string_view name;
-  std::string_view alias;  // empty for none
+  std::string_view alias = {};  // empty for none
   std::string_view category;
-  bool hidden;
+  bool hidden = false;
   std::string_view description;
   std::string_view synopsis;  // what follows the prefix and the name
-  std::string_view argument_help;
-  std::vector<FlagRow> flags;
-  ServiceTarget target;
+  std::string_view argument_help = {};
+  std::vector<FlagRow> flags = {};
+  ServiceTarget target = ServiceTarget::kNeeded;
   HandlerCall run;
 };
 
@@ -105,9 +124,9 @@ std::vector<CommandEntry> getCommands();
 std::vector<sdk::plugin::Command> getPluginCommands(const std::vector<CommandEntry>& table);
 std::vector<sdk::plugin::Command> GetPluginCommands();
 
-// Start-up: translates the command table, the namespace description, the
-// help template and the handler groups' table headings once, after T is
-// set. Each accessor below also does so on its first use.
+// Start-up: translates the command table, the namespace description and
+// the help template once, after T is set. Each accessor below also does so
+// on its first use.
 void Init();
 const std::vector<CommandEntry>& CommandTable();
 // The command of the table named `name`; none for a name it lacks.

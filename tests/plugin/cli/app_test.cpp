@@ -95,8 +95,8 @@ TEST_F(AppTest, RunsTheActionWithReorderedArguments) {
   ASSERT_TRUE(invoked_);
   EXPECT_EQ(invoked_->CommandName(), "alpha");
   EXPECT_THAT(invoked_->Args(), ::testing::ElementsAre("NAME"));
-  EXPECT_TRUE(invoked_->Bool("json"));
-  EXPECT_EQ(invoked_->Number("memory"), 2);
+  EXPECT_TRUE(invoked_->Value(SwitchFlag{"json"}));
+  EXPECT_EQ(invoked_->Value(NumberFlag{"memory"}), 2);
   EXPECT_FALSE(invoked_->IsSet("help"));
   EXPECT_FALSE(returned_);
   EXPECT_EQ(streams_.out.text() + streams_.err.text(), "");
@@ -105,9 +105,9 @@ TEST_F(AppTest, RunsTheActionWithReorderedArguments) {
 TEST_F(AppTest, AnArgumentBetweenFlagsEndsTheFlags) {
   EXPECT_EQ(Run({"gamma-create", "--image", "X", "NAME", "--memory", "2"}), std::nullopt);
   ASSERT_TRUE(invoked_);
-  EXPECT_EQ(invoked_->String("image"), "X");
+  EXPECT_EQ(invoked_->Value(TextFlag{"image"}), "X");
   EXPECT_THAT(invoked_->Args(), ::testing::ElementsAre("NAME", "--memory", "2"));
-  EXPECT_EQ(invoked_->Number("memory"), 0);
+  EXPECT_EQ(invoked_->Value(NumberFlag{"memory"}), 0);
 }
 
 TEST_F(AppTest, HelpWithoutRunningTheAction) {

@@ -9,6 +9,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
+constexpr TextFlag kImage{"image"};
+constexpr NumberFlag kMemory{"memory"};
+constexpr SwitchFlag kJSON{"json"};
+constexpr SwitchFlag kHelp{"help"};
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {FlagKind::kString, "image", "Image"},
@@ -25,10 +30,10 @@ TEST(ParseFlags, ReadsValuesInEveryForm) {
   ASSERT_TRUE(p.ok()) << p.error.Text();
   Invocation inv("cmd", p.value.rest, p.value.values);
   // A text flag takes the next argument whatever it is; the last one wins.
-  EXPECT_EQ(inv.String("image"), "--json");
-  EXPECT_EQ(inv.Number("memory"), 2.5);
-  EXPECT_FALSE(inv.Bool("json"));
-  EXPECT_TRUE(inv.Bool("help"));
+  EXPECT_EQ(inv.Value(kImage), "--json");
+  EXPECT_EQ(inv.Value(kMemory), 2.5);
+  EXPECT_FALSE(inv.Value(kJSON));
+  EXPECT_TRUE(inv.Value(kHelp));
   EXPECT_THAT(inv.Args(), ElementsAre("NAME"));
 }
 
@@ -54,16 +59,16 @@ TEST(ParseFlags, UnsetFlagsReadAsEmptyZeroAndFalse) {
   base::Result<ParsedFlags> p = ParseFlags(Flags(), {});
   ASSERT_TRUE(p.ok());
   Invocation inv("cmd", p.value.rest, p.value.values);
-  EXPECT_EQ(inv.String("image"), "");
-  EXPECT_EQ(inv.Number("memory"), 0);
-  EXPECT_FALSE(inv.Bool("json"));
+  EXPECT_EQ(inv.Value(kImage), "");
+  EXPECT_EQ(inv.Value(kMemory), 0);
+  EXPECT_FALSE(inv.Value(kJSON));
   EXPECT_FALSE(inv.IsSet("json"));
-  EXPECT_FALSE(inv.Bool("undeclared"));
-  EXPECT_EQ(inv.String("memory"), "");  // a value of another kind reads as unset too
+  EXPECT_FALSE(inv.Value(SwitchFlag{"undeclared"}));
+  EXPECT_EQ(inv.Value(TextFlag{"memory"}), "");  // a value of another kind reads as unset too
 }
 
-// A switch given as false is still given: OptionalBool tells it from one
-// not given, while Bool reads both as false.
+// A switch given as false is still given: Given tells it from one not
+// given, while Value reads both as false.
 TEST(ParseFlags, ASwitchGivenAsFalseIsNotASwitchNotGiven) {
   struct Case {
     std::vector<std::string> args;
@@ -84,12 +89,31 @@ TEST(ParseFlags, ASwitchGivenAsFalseIsNotASwitchNotGiven) {
     ASSERT_TRUE(p.ok()) << p.error.Text();
     const Invocation inv("cmd", p.value.rest, p.value.values);
     const std::string shown = c.args.empty() ? "(none)" : c.args.back();
-    EXPECT_EQ(inv.OptionalBool("json"), c.given) << shown;
-    EXPECT_EQ(inv.Bool("json"), c.read) << shown;
+    EXPECT_EQ(inv.Given(kJSON), c.given) << shown;
+    EXPECT_EQ(inv.Value(kJSON), c.read) << shown;
   }
   // A flag of another kind is no switch, given or not.
-  EXPECT_EQ(Invocation("cmd", {}, {{"image", std::string("x")}}).OptionalBool("image"),
+  EXPECT_EQ(Invocation("cmd", {}, {{"image", std::string("x")}}).Given(SwitchFlag{"image"}),
             std::nullopt);
+}
+
+// Every read while recording is logged with the kind it was read as, given
+// or not, declared or not; none before or after.
+TEST(Invocation, RecordsEveryFlagReadWithItsKind) {
+  Invocation inv("cmd", {}, {{"image", std::string("x")}});
+  std::vector<FlagRead> reads;
+  EXPECT_EQ(inv.Value(kImage), "x");
+  inv.RecordReads(&reads);
+  EXPECT_EQ(inv.Value(kImage), "x");
+  EXPECT_EQ(inv.Value(kMemory), 0);
+  EXPECT_EQ(inv.Given(kJSON), std::nullopt);
+  EXPECT_FALSE(inv.Value(SwitchFlag{"image"}));
+  inv.RecordReads(nullptr);
+  EXPECT_FALSE(inv.Value(kHelp));
+  EXPECT_THAT(
+      reads,
+      ElementsAre(FlagRead{FlagKind::kString, "image"}, FlagRead{FlagKind::kNumber, "memory"},
+                  FlagRead{FlagKind::kBool, "json"}, FlagRead{FlagKind::kBool, "image"}));
 }
 
 TEST(ParseFlags, NumbersInEveryAcceptedSyntax) {

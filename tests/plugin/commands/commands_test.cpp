@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "platform/http/round_trip.hpp"
+#include "plugin/commands/frame/frame.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
+#include "support/handler_fixture.hpp"
 #include "support/input.hpp"
 
 namespace plugin::commands {
@@ -139,25 +144,140 @@ TEST(CommandTable, OnlyTheServiceCommandsAndStorageTypesRunWithoutATarget) {
   EXPECT_EQ(FindCommand("ins"), nullptr);
 }
 
-int handlers_made = 0;
+// What the handler records that the probe's method ran on held.
+struct Probed {
+  UI* ui;
+  PluginContext* context;
+  std::shared_ptr<client::ClientTransport> transport;
+};
+std::vector<Probed> probed;
 
-// A handler record as the handler packages make them.
-struct CountingHandler {
-  int number;
-  base::Error Get(const cli::Invocation& inv) {
-    return base::Error::New(inv.Args().front() + " by handler " + std::to_string(number));
+// A handler record as the handler groups make them.
+struct ProbeHandler : frame::Handler {
+  base::Error Get(const cli::Invocation& inv) const {
+    probed.push_back({UI, Context, Client.Transport});
+    return base::Error::New(inv.Args().front() + " for " + Context->UserEmail() + " on " +
+                            (UI != nullptr && Client.Transport ? "its own client" : "nothing"));
   }
 };
-CountingHandler NewCountingHandler(UI&, PluginContext&) { return {++handlers_made}; }
 
-TEST(Bind, CallsTheHandlersMethodOnAFreshHandler) {
-  HandlerCall call = Bind<&NewCountingHandler, &CountingHandler::Get>();
+// Each run makes a handler of its own with the run's UI and context and a
+// client of its own; a test hands in one that it made.
+TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
+  const HandlerCall call = Bind<&ProbeHandler::Get>();
+  testing_support::FakeEnvironment env;
+  env.Set("WCLOUD_LOCAL", "1");
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
   testing_support::FakePluginContext context;
-  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(), "a by handler 1");
-  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"b"}, {})).Text(), "b by handler 2");
+  context.user_email = "me@example.com";
+  probed.clear();
+  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(),
+            "a for me@example.com on its own client");
+  ASSERT_EQ(probed.size(), 1u);
+  EXPECT_EQ(probed[0].ui, ui.get());
+  EXPECT_EQ(probed[0].context, &context);
+
+  (void)call(*ui, context, cli::Invocation("x", {"b"}, {}));
+  ASSERT_EQ(probed.size(), 2u);
+  EXPECT_NE(probed[1].transport, probed[0].transport);
+
+  testing_support::HandlerFixture fixture;
+  EXPECT_EQ(call.On(fixture.Make<frame::Handler>(), cli::Invocation("x", {"c"}, {})).Text(),
+            "c for user@example.com on its own client");
+}
+
+// The handlers run against a service that answers every request with an
+// object that holds an empty list under the key of every listing, and
+// platform services that answer none.
+class HandlerFlagsTest : public ::testing::Test, public testing_support::HandlerFixture {
+ protected:
+  HandlerFlagsTest() {
+    std::string pattern;
+    for (int depth = 0; depth < 10; ++depth) {
+      pattern += "/*";
+      for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+        service.Serve(method, pattern, [](const testing_support::ServiceRequest&) {
+          return testing_support::JsonReply(
+              200, R"({"images": [], "networks": [], "volumes": [], "wvmInstances": []})");
+        });
+      }
+    }
+    ::platform::http::SetDefaultTransport(
+        std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
+  }
+  ~HandlerFlagsTest() override { ::platform::http::SetDefaultTransport(nullptr); }
+
+  // The real transport for the fake service on loopback; a failure for
+  // every other host, so that nothing leaves the machine.
+  struct LoopbackOnly : ::platform::http::RoundTripper {
+    explicit LoopbackOnly(std::shared_ptr<::platform::http::RoundTripper> real)
+        : real(std::move(real)) {}
+    base::Result<::platform::http::Response> RoundTrip(
+        const ::platform::http::Request& request) override {
+      if (request.url.Hostname() == "127.0.0.1") return real->RoundTrip(request);
+      return base::Error::New("unreachable");
+    }
+    std::shared_ptr<::platform::http::RoundTripper> real;
+  };
+
+  // The flags that `row`'s handler reads when every flag of the row is
+  // given, a text flag as `text`, or none when `text` is absent.
+  std::vector<cli::FlagRead> Reads(const CommandRow& row, const std::optional<std::string>& text) {
+    std::map<std::string, cli::FlagValue, std::less<>> values;
+    for (const FlagRow& flag : row.flags) {
+      if (!text) break;
+      values[std::string(flag.name)] = flag.kind == cli::FlagKind::kBool ? cli::FlagValue(true)
+                                       : flag.kind == cli::FlagKind::kNumber
+                                           ? cli::FlagValue(1.0)
+                                           : cli::FlagValue(*text);
+    }
+    cli::Invocation invocation(std::string(row.name), {"x"}, std::move(values));
+    std::vector<cli::FlagRead> reads;
+    invocation.RecordReads(&reads);
+    (void)row.run.On(Make<frame::Handler>(), invocation);
+    out.Clear();
+    err.Clear();
+    return reads;
+  }
+};
+
+std::string FlagText(cli::FlagKind kind, std::string_view name) {
+  const char* kinds[] = {"switch", "text", "number"};
+  return "--" + std::string(name) + " (" + kinds[static_cast<int>(kind)] + ")";
+}
+
+// A flag read under a name or kind that its row does not declare reads as
+// not given, whatever the user typed; one declared and never read does
+// nothing. Each handler is run with no flags, and with all of them given
+// and the texts that take the handlers past their checks: a replicant
+// affinity policy, a capture destination that includes cloud storage, an IP
+// range.
+TEST_F(HandlerFlagsTest, EveryHandlerReadsTheFlagsItsRowDeclaresAndNoOthers) {
+  // The attachment commands accept --json and print the same either way.
+  const std::set<std::string> unread_by_design = {"volume-attach --json (switch)",
+                                                  "volume-detach --json (switch)"};
+  const std::optional<std::string> texts[] = {std::nullopt, "none", "cloud-storage",
+                                              "10.0.0.1-10.0.0.9"};
+  for (const CommandRow& row : CommandRows()) {
+    std::set<std::string> declared;
+    for (const FlagRow& flag : row.flags) declared.insert(FlagText(flag.kind, flag.name));
+    std::set<std::string> read;
+    for (const std::optional<std::string>& text : texts) {
+      for (const cli::FlagRead& r : Reads(row, text)) read.insert(FlagText(r.kind, r.name));
+    }
+    std::set<std::string> undeclared, unread;
+    std::set_difference(read.begin(), read.end(), declared.begin(), declared.end(),
+                        std::inserter(undeclared, undeclared.end()));
+    std::set_difference(declared.begin(), declared.end(), read.begin(), read.end(),
+                        std::inserter(unread, unread.end()));
+    EXPECT_THAT(undeclared, ::testing::IsEmpty()) << row.name << " reads what it does not declare";
+    for (const std::string& flag : unread) {
+      EXPECT_TRUE(unread_by_design.contains(std::string(row.name) + " " + flag))
+          << row.name << " never reads " << flag;
+    }
+  }
 }
 
 }  // namespace

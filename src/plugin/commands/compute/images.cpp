@@ -1,8 +1,8 @@
 #include "plugin/commands/compute/images.hpp"
 
 #include "client/w_cloud_images/w_cloud_images_client.hpp"
-#include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -11,9 +11,6 @@ namespace {
 namespace images = client::w_cloud_images;
 using ImagesClient = images::Client;
 using frame::Field;
-using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
 using utils::PAtoA;
 
@@ -33,20 +30,19 @@ frame::Cell<models::Image> SpecificationCell(std::string models::ImageSpecificat
 std::vector<frame::Column<models::Image>> ImageColumns() {
   using models::Image;
   using models::ImageSpecifications;
-  const HeadingTexts& h = Headings();
   return {
-      {h.Image, Field(&Image::ImageID, PAtoA)},
-      {h.Name, Field(&Image::Name, PAtoA)},
-      {h.Arch, SpecificationCell(&ImageSpecifications::Architecture)},
-      {h.ContainerFormat, SpecificationCell(&ImageSpecifications::ContainerFormat)},
-      {h.DiskFormat, SpecificationCell(&ImageSpecifications::DiskFormat)},
-      {h.Hypervisor, SpecificationCell(&ImageSpecifications::HypervisorType)},
-      {h.Type, SpecificationCell(&ImageSpecifications::ImageType)},
-      {h.OS, SpecificationCell(&ImageSpecifications::OperatingSystem)},
-      {h.Size, Field(&Image::Size, utils::PF64toa), frame::Where::kDetailOnly},
-      {h.Created, Field(&Image::CreationDate, frame::OptionalDateTimeCell)},
-      {h.LastUpdated, Field(&Image::LastUpdateDate, frame::OptionalDateTimeCell)},
-      {h.Description, Field(&Image::Description)},
+      {MessageId("Image"), Field(&Image::ImageID, PAtoA)},
+      {MessageId("Name"), Field(&Image::Name, PAtoA)},
+      {MessageId("Arch"), SpecificationCell(&ImageSpecifications::Architecture)},
+      {MessageId("Container Format"), SpecificationCell(&ImageSpecifications::ContainerFormat)},
+      {MessageId("Disk Format"), SpecificationCell(&ImageSpecifications::DiskFormat)},
+      {MessageId("Hypervisor"), SpecificationCell(&ImageSpecifications::HypervisorType)},
+      {MessageId("Type"), SpecificationCell(&ImageSpecifications::ImageType)},
+      {MessageId("OS"), SpecificationCell(&ImageSpecifications::OperatingSystem)},
+      {MessageId("Size"), Field(&Image::Size, utils::PF64toa), frame::Where::kDetailOnly},
+      {MessageId("Created"), Field(&Image::CreationDate, frame::OptionalDateTimeCell)},
+      {MessageId("Last Updated"), Field(&Image::LastUpdateDate, frame::OptionalDateTimeCell)},
+      {MessageId("Description"), Field(&Image::Description)},
   };
 }
 
@@ -56,30 +52,24 @@ template <class ListParams, class ListReply, class GetParams, class GetReply>
 auto ImageListing(frame::Operation<ImagesClient, ListParams, ListReply> list,
                   frame::Operation<ImagesClient, GetParams, GetReply> get) {
   using models::ImageReference;
-  const HeadingTexts& h = Headings();
-  return frame::ListingFor<decltype(list), decltype(&models::Images::Images), decltype(get)>{
-      .progress =
-          MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
-      .group = &client::WexorIaas::WCloudImages,
-      .list = list,
-      .references = &models::Images::Images,
-      .id = &ImageReference::ImageID,
-      .get = get,
-      .get_id = &GetParams::ImageID,
-      .short_columns = {{h.ID, Field(&ImageReference::ImageID, PAtoA)},
-                        {h.Name, Field(&ImageReference::Name, PAtoA)},
-                        {h.Address, Field(&ImageReference::Href, PAtoA)}},
-      .long_columns = ImageColumns(),
-      .warning = MessageId("Unable to fetch details for image {{.ImageID}}"),
-      .warning_key = "ImageID",
-  };
+  return frame::ListingOf(
+      list, &models::Images::Images, get,
+      {
+          .progress =
+              MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
+          .group = &client::WexorIaas::WCloudImages,
+          .id = &ImageReference::ImageID,
+          .get_id = &GetParams::ImageID,
+          .short_columns = {{MessageId("ID"), Field(&ImageReference::ImageID, PAtoA)},
+                            {MessageId("Name"), Field(&ImageReference::Name, PAtoA)},
+                            {MessageId("Address"), Field(&ImageReference::Href, PAtoA)}},
+          .long_columns = ImageColumns(),
+          .warning = MessageId("Unable to fetch details for image {{.ImageID}}"),
+          .warning_key = "ImageID",
+      });
 }
 
 }  // namespace
-
-Images NewImages(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Images>(ui, context);
-}
 
 base::Error Images::List(const cli::Invocation& invocation) const {
   return frame::RunListing(*this, invocation,
@@ -94,19 +84,17 @@ base::Error Images::ListCatalog(const cli::Invocation& invocation) const {
 }
 
 base::Error Images::Get(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Image ID is required"));
-  ProgressUnlessJSON(invocation,
-                     MessageId("Getting image {{.ImageName}} under account {{.AccountName}} as "
-                               "user {{.Username}}..."),
-                     {{"ImageName", *id}});
-  const auto got = Call(Client.WCloudImages, &ImagesClient::WcloudCloudinstancesImagesGet,
-                        images::WcloudCloudinstancesImagesGetParams{}.WithImageID(*id));
-  if (!got.ok()) return FailGot(got.error);
-  const std::optional<models::Image> image = PayloadOf(got.value);
-  if (JSON(invocation)) return WriteJSON(image);
-  printImage(image.value_or(models::Image{}));
-  return {};
+  return frame::RunShow(
+      *this, invocation, &ImagesClient::WcloudCloudinstancesImagesGet,
+      {
+          .required = MessageId("Image ID is required"),
+          .progress = {MessageId("Getting image {{.ImageName}} under account {{.AccountName}} "
+                                 "as user {{.Username}}..."),
+                       "ImageName"},
+          .group = &client::WexorIaas::WCloudImages,
+          .id = &images::WcloudCloudinstancesImagesGetParams::ImageID,
+          .columns = ImageColumns(),
+      });
 }
 
 void Images::printImage(const models::Image& image) const { PrintDetail(ImageColumns(), image); }
@@ -135,10 +123,10 @@ base::Error Images::Import(const cli::Invocation& invocation) const {
   // The service judges these; a flag not given is left out of the body.
   models::CreateImage body;
   body.ImageName = *name;
-  body.ImagePath = invocation.String("image-path");
-  body.OsType = invocation.String("os-type");
-  body.AccessKey = invocation.String("access-key");
-  body.SecretKey = invocation.String("secret-key");
+  body.ImagePath = invocation.Value(kImagePath);
+  body.OsType = invocation.Value(kOsType);
+  body.AccessKey = invocation.Value(kAccessKey);
+  body.SecretKey = invocation.Value(kSecretKey);
   body.Source = std::string(kImportSource);
   ProgressUnlessJSON(invocation,
                      MessageId("Importing image from {{.ImagePath}} into account "
@@ -179,10 +167,10 @@ base::Error Images::Export(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Image ID is required"));
   models::ExportImage body;
-  body.BucketName = invocation.String("bucket");
-  body.Region = invocation.String("region");
-  body.AccessKey = invocation.String("access-key");
-  body.SecretKey = invocation.String("secret-key");
+  body.BucketName = invocation.Value(kBucket);
+  body.Region = invocation.Value(kRegion);
+  body.AccessKey = invocation.Value(kAccessKey);
+  body.SecretKey = invocation.Value(kSecretKey);
   ProgressUnlessJSON(invocation,
                      MessageId("Exporting image {{.ImageID}} from account {{.AccountName}} as "
                                "user {{.Username}}..."),
@@ -200,18 +188,18 @@ base::Error Images::Export(const cli::Invocation& invocation) const {
 }
 
 base::Error Images::Delete(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Image ID is required"));
-  Progress(MessageId("Deleting image {{.InstanceID}} under account {{.AccountName}} as user "
-                     "{{.Username}}..."),
-           {{"InstanceID", *id}});
-  const auto deleted = Call(Client.WCloudImages, &ImagesClient::WcloudCloudinstancesImagesDelete,
-                            images::WcloudCloudinstancesImagesDeleteParams{}.WithImageID(*id));
-  if (!deleted.ok()) return FailGot(deleted.error);
-  if (!deleted.value) return Fail(T("Image deletion failure, unknown error"));
-  UI->Ok();
-  UI->Say(T("Image {{.ImageID}} is deleted.", {{"ImageID", *id}}));
-  return {};
+  return frame::RunDelete(
+      *this, invocation, &ImagesClient::WcloudCloudinstancesImagesDelete,
+      {
+          .required = MessageId("Image ID is required"),
+          .progress = {MessageId("Deleting image {{.InstanceID}} under account {{.AccountName}} as "
+                                 "user {{.Username}}..."),
+                       "InstanceID"},
+          .group = &client::WexorIaas::WCloudImages,
+          .id = &images::WcloudCloudinstancesImagesDeleteParams::ImageID,
+          .missing = MessageId("Image deletion failure, unknown error"),
+          .done = {MessageId("Image {{.ImageID}} is deleted."), "ImageID"},
+      });
 }
 
 }  // namespace plugin::commands::compute

@@ -15,13 +15,19 @@
 namespace plugin::commands::compute {
 
 struct Images : frame::Handler {
-  base::Error List(const cli::Invocation& invocation) const;
-  base::Error ListCatalog(const cli::Invocation& invocation) const;
-  base::Error Get(const cli::Invocation& invocation) const;
-  base::Error Create(const cli::Invocation& invocation) const;
-  base::Error Import(const cli::Invocation& invocation) const;
-  base::Error Export(const cli::Invocation& invocation) const;
-  base::Error Delete(const cli::Invocation& invocation) const;
+  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all image details"));
+  static constexpr TextFlag kImagePath{
+      "image-path",
+      MessageId("Path to image starting with service endpoint and ending with image filename")};
+  static constexpr TextFlag kOsType{
+      "os-type", MessageId("Operating system contained in the image (tarnos, orvos)")};
+  static constexpr TextFlag kAccessKey{"access-key", MessageId("Nimbostore HMAC access key")};
+  static constexpr TextFlag kSecretKey{"secret-key", MessageId("Nimbostore HMAC secret key")};
+  static constexpr TextFlag kBucket{"bucket", MessageId("Nimbostore bucket name")};
+  static constexpr TextFlag kRegion{"region",
+                                    MessageId("Nimbostore region (us-east, us-south, eu-de)")};
+
+  frame::Command List, ListCatalog, Get, Create, Import, Export, Delete;
 
   // One image as a detail table.
   void printImage(const models::Image& image) const;
@@ -39,7 +45,5 @@ struct Images : frame::Handler {
   base::Error post(const cli::Invocation& invocation, const std::string& argument,
                    const models::CreateImage& body, const PostMessages& messages) const;
 };
-
-Images NewImages(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::compute

@@ -6,7 +6,6 @@
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/open_stack.hpp"
 #include "models/w_vm_instance_create.hpp"
-#include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/compute/instances.hpp"
 #include "plugin/common/common.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
@@ -19,8 +18,6 @@ namespace sites = client::open_stacks;
 using VMs = vms::Client;
 using Sites = sites::Client;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using utils::PAtoA;
 
 // The capture destinations whose image goes to cloud storage, as written.
@@ -67,19 +64,19 @@ base::Error Instances::instanceAction(std::string_view word,
 base::Error Instances::Capture(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Instance ID is required"));
-  const std::string destination = invocation.String("destination");
-  const std::string name = invocation.String("name");
+  const std::string destination = invocation.Value(kDestination);
+  const std::string name = invocation.Value(kCaptureName);
   if (destination.empty() || name.empty()) return Fail(T("destination and name are required."));
 
   models::WVMInstanceCapture body;
   body.CaptureDestination = destination;
   body.CaptureName = name;
-  body.CaptureVolumeIDs = base::Fields(invocation.String("volumes"));
+  body.CaptureVolumeIDs = base::Fields(invocation.Value(kCaptureVolumes));
   if (IncludesCloudStorage(destination)) {
-    const std::string access_key = invocation.String("access-key");
-    const std::string secret_key = invocation.String("secret-key");
-    const std::string region = invocation.String("region");
-    const std::string image_path = invocation.String("image-path");
+    const std::string access_key = invocation.Value(kCaptureAccessKey);
+    const std::string secret_key = invocation.Value(kCaptureSecretKey);
+    const std::string region = invocation.Value(kCaptureRegion);
+    const std::string image_path = invocation.Value(kCaptureImagePath);
     if (access_key.empty() || secret_key.empty() || region.empty() || image_path.empty()) {
       return Fail(
           T("You must specify access-key, secret-key, region, and image-path when destination "
@@ -116,9 +113,9 @@ base::Error Instances::GetConsole(const cli::Invocation& invocation) const {
   if (!console.ok()) return FailGot(console.error);
   const std::optional<models::WVMInstanceConsole> payload = PayloadOf(console.value);
   if (JSON(invocation)) return WriteJSON(payload);
-  const HeadingTexts& h = Headings();
-  PrintDetail({{h.Name, *id},
-               {h.ConsoleURL, PAtoA(payload.value_or(models::WVMInstanceConsole{}).ConsoleURL)}});
+  PrintDetail(
+      {{T("Name"), *id},
+       {T("Console URL"), PAtoA(payload.value_or(models::WVMInstanceConsole{}).ConsoleURL)}});
   return {};
 }
 

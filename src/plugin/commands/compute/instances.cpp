@@ -3,8 +3,8 @@
 #include "base/strings.hpp"
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/w_vm_instance_create.hpp"
-#include "plugin/commands/compute/headings.hpp"
 #include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -16,8 +16,6 @@ using frame::DateTimeCell;
 using frame::Field;
 using frame::ListCell;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
 using utils::FtoA;
 using utils::PAtoA;
@@ -33,115 +31,116 @@ bool IsAffinityPolicy(const std::string& policy) {
 // "Internal Address: ip, External Address: ip, Mac Address: mac", the
 // external part only when there is one.
 std::string AddressCell(const models::WVMInstanceNetwork& address) {
-  const HeadingTexts& h = Headings();
-  std::vector<std::string> parts = {h.InternalAddress + ": " + address.IP};
-  if (!address.ExternalIP.empty()) parts.push_back(h.ExternalAddress + ": " + address.ExternalIP);
-  parts.push_back(h.MacAddress + ": " + address.MacAddress);
+  std::vector<std::string> parts = {T("Internal Address") + ": " + address.IP};
+  if (!address.ExternalIP.empty())
+    parts.push_back(T("External Address") + ": " + address.ExternalIP);
+  parts.push_back(T("Mac Address") + ": " + address.MacAddress);
   return base::Join(parts, ", ");
 }
 
-// The long list's columns and the detail view's first rows; the detail
-// view adds the addresses, the fault and the health after them.
+std::vector<std::string> AddressCells(const models::WVMInstance& instance) {
+  std::vector<std::string> cells;
+  for (const auto& address :
+       instance.Addresses.value_or(models::RecordList<models::WVMInstanceNetwork>{})) {
+    cells.push_back(AddressCell(address.value_or(models::WVMInstanceNetwork{})));
+  }
+  return cells;
+}
+
+bool HasFault(const models::WVMInstance& instance) { return instance.Fault.has_value(); }
+bool HasHealth(const models::WVMInstance& instance) { return instance.Health.has_value(); }
+
+// The long list's columns and the detail view's rows: the addresses, the
+// fault and the health show in the detail view alone, after the others.
 std::vector<frame::Column<models::WVMInstance>> InstanceColumns() {
   using frame::Where;
   using models::WVMInstance;
-  const HeadingTexts& h = Headings();
+  constexpr Where kDetail = Where::kDetailOnly;
   return {
-      {h.ID, Field(&WVMInstance::WvmInstanceID, PAtoA)},
-      {h.Name, Field(&WVMInstance::ServerName, PAtoA)},
-      {h.CPUCores, Field(&WVMInstance::Processors, PFtoA)},
-      {h.Memory, Field(&WVMInstance::Memory, PFtoA)},
-      {h.ProcessorType, Field(&WVMInstance::ProcType, PAtoA)},
-      {h.Networks, Field(&WVMInstance::NetworkIDs, ListCell)},
-      {h.DiskSize, Field(&WVMInstance::DiskSize, PFtoA), Where::kDetailOnly},
-      {h.Volumes, Field(&WVMInstance::VolumeIDs, ListCell)},
-      {h.StorageType, Field(&WVMInstance::StorageType, PAtoA), Where::kDetailOnly},
-      {h.Image, Field(&WVMInstance::ImageID, PAtoA)},
-      {h.Created, Field(&WVMInstance::CreationDate, DateTimeCell), Where::kDetailOnly},
-      {h.LastUpdated, Field(&WVMInstance::UpdatedDate, DateTimeCell), Where::kDetailOnly},
-      {h.Status, Field(&WVMInstance::Status, PAtoA)},
-      {h.Fault, [](const WVMInstance& i) { return i.Fault ? FtoA(i.Fault->Code) : "-"; },
+      {MessageId("ID"), Field(&WVMInstance::WvmInstanceID, PAtoA)},
+      {MessageId("Name"), Field(&WVMInstance::ServerName, PAtoA)},
+      {MessageId("CPU Cores"), Field(&WVMInstance::Processors, PFtoA)},
+      {MessageId("Memory"), Field(&WVMInstance::Memory, PFtoA)},
+      {MessageId("Processor Type"), Field(&WVMInstance::ProcType, PAtoA)},
+      {MessageId("Networks"), Field(&WVMInstance::NetworkIDs, ListCell)},
+      {MessageId("Disk Size"), Field(&WVMInstance::DiskSize, PFtoA), kDetail},
+      {MessageId("Volumes"), Field(&WVMInstance::VolumeIDs, ListCell)},
+      {MessageId("Storage Type"), Field(&WVMInstance::StorageType, PAtoA), kDetail},
+      {MessageId("Image"), Field(&WVMInstance::ImageID, PAtoA)},
+      {MessageId("Created"), Field(&WVMInstance::CreationDate, DateTimeCell), kDetail},
+      {MessageId("Last Updated"), Field(&WVMInstance::UpdatedDate, DateTimeCell), kDetail},
+      {MessageId("Status"), Field(&WVMInstance::Status, PAtoA)},
+      {MessageId("Fault"), [](const WVMInstance& i) { return i.Fault ? FtoA(i.Fault->Code) : "-"; },
        Where::kListOnly},
-      {h.Progress, Field(&WVMInstance::Progress, FtoA), Where::kDetailOnly},
+      {MessageId("Progress"), Field(&WVMInstance::Progress, FtoA), kDetail},
+      {.heading = MessageId("Address"), .where = kDetail, .each = AddressCells},
+      {MessageId("Fault Code"), [](const WVMInstance& i) { return FtoA(i.Fault->Code); }, kDetail,
+       HasFault},
+      {MessageId("Fault Date"), [](const WVMInstance& i) { return DateTimeCell(i.Fault->Created); },
+       kDetail, HasFault},
+      {MessageId("Fault Message"), [](const WVMInstance& i) { return i.Fault->Message; }, kDetail,
+       HasFault},
+      {MessageId("Fault Details"), [](const WVMInstance& i) { return i.Fault->Details; }, kDetail,
+       HasFault},
+      {MessageId("Last Health Update"), [](const WVMInstance& i) { return i.Health->LastUpdate; },
+       kDetail, HasHealth},
+      {MessageId("Health Reason"), [](const WVMInstance& i) { return i.Health->Reason; }, kDetail,
+       HasHealth},
+      {MessageId("Health Status"), [](const WVMInstance& i) { return i.Health->Status; }, kDetail,
+       HasHealth},
   };
 }
 
 }  // namespace
 
-Instances NewInstances(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Instances>(ui, context);
-}
-
 base::Error Instances::List(const cli::Invocation& invocation) const {
   using models::WVMInstanceReference;
-  const HeadingTexts& h = Headings();
   return frame::RunListing(
       *this, invocation,
-      frame::ListingFor<decltype(&VMs::WcloudWvminstancesGetall),
-                        decltype(&models::WVMInstances::WvmInstances),
-                        decltype(&VMs::WcloudWvminstancesGet)>{
-          .progress = MessageId("Listing instances under account {{.AccountName}} as user "
-                                "{{.Username}}..."),
-          .group = &client::WexorIaas::WCloudwVMInstances,
-          .list = &VMs::WcloudWvminstancesGetall,
-          .references = &models::WVMInstances::WvmInstances,
-          .id = &WVMInstanceReference::WvmInstanceID,
-          .get = &VMs::WcloudWvminstancesGet,
-          .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
-          .short_columns = {{h.ID, Field(&WVMInstanceReference::WvmInstanceID, PAtoA)},
-                            {h.Name, Field(&WVMInstanceReference::ServerName, PAtoA)},
-                            {h.Path, Field(&WVMInstanceReference::Href, PAtoA)}},
-          .long_columns = InstanceColumns(),
-          .warning = MessageId("Unable to fetch details for instance {{.InstanceID}}"),
-          .warning_key = "InstanceID",
-      });
+      frame::ListingOf(
+          &VMs::WcloudWvminstancesGetall, &models::WVMInstances::WvmInstances,
+          &VMs::WcloudWvminstancesGet,
+          {
+              .progress = MessageId("Listing instances under account {{.AccountName}} as user "
+                                    "{{.Username}}..."),
+              .group = &client::WexorIaas::WCloudwVMInstances,
+              .id = &WVMInstanceReference::WvmInstanceID,
+              .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+              .short_columns =
+                  {{MessageId("ID"), Field(&WVMInstanceReference::WvmInstanceID, PAtoA)},
+                   {MessageId("Name"), Field(&WVMInstanceReference::ServerName, PAtoA)},
+                   {MessageId("Path"), Field(&WVMInstanceReference::Href, PAtoA)}},
+              .long_columns = InstanceColumns(),
+              .warning = MessageId("Unable to fetch details for instance {{.InstanceID}}"),
+              .warning_key = "InstanceID",
+          }));
 }
 
 base::Error Instances::Get(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Instance ID is required"));
-  ProgressUnlessJSON(invocation,
-                     MessageId("Getting instance {{.InstanceID}} under account {{.AccountName}} "
-                               "as user {{.Username}}..."),
-                     {{"InstanceID", *id}});
-  const auto got = Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesGet,
-                        vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID(*id));
-  if (!got.ok()) return FailGot(got.error);
-  const std::optional<models::WVMInstance> instance = PayloadOf(got.value);
-  if (JSON(invocation)) return WriteJSON(instance);
-  printInstance(instance.value_or(models::WVMInstance{}));
-  return {};
+  return frame::RunShow(*this, invocation, &VMs::WcloudWvminstancesGet,
+                        {
+                            .required = MessageId("Instance ID is required"),
+                            .progress = {MessageId("Getting instance {{.InstanceID}} under account "
+                                                   "{{.AccountName}} as user {{.Username}}..."),
+                                         "InstanceID"},
+                            .group = &client::WexorIaas::WCloudwVMInstances,
+                            .id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+                            .columns = InstanceColumns(),
+                        });
 }
 
-void Instances::printInstance(const models::WVMInstance& i) const {
-  const HeadingTexts& h = Headings();
-  std::vector<frame::DetailRow> rows = frame::DetailRows(InstanceColumns(), i);
-  for (const auto& address :
-       i.Addresses.value_or(models::RecordList<models::WVMInstanceNetwork>{})) {
-    rows.push_back({h.Address, AddressCell(address.value_or(models::WVMInstanceNetwork{}))});
-  }
-  if (const auto& f = i.Fault) {
-    rows.insert(rows.end(), {{h.FaultCode, FtoA(f->Code)},
-                             {h.FaultDate, DateTimeCell(f->Created)},
-                             {h.FaultMessage, f->Message},
-                             {h.FaultDetails, f->Details}});
-  }
-  if (const auto& health = i.Health) {
-    rows.insert(rows.end(), {{h.LastHealthUpdate, health->LastUpdate},
-                             {h.HealthReason, health->Reason},
-                             {h.HealthStatus, health->Status}});
-  }
-  PrintDetail(rows);
+void Instances::printInstance(const models::WVMInstance& instance) const {
+  PrintDetail(InstanceColumns(), instance);
 }
 
 base::Error Instances::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Instance name is required."));
-  const std::string image = invocation.String("image");
-  const double memory = invocation.Number("memory");
-  const std::vector<std::string> networks = base::Fields(invocation.String("networks"));
-  const double processors = invocation.Number("processors");
-  const std::string proc_type = invocation.String("processor-type");
+  const std::string image = invocation.Value(kImage);
+  const double memory = invocation.Value(kMemory);
+  const std::vector<std::string> networks = base::Fields(invocation.Value(kNetworks));
+  const double processors = invocation.Value(kProcessors);
+  const std::string proc_type = invocation.Value(kProcessorType);
   if (image.empty() || memory == 0 || networks.empty() || processors == 0 || proc_type.empty()) {
     return Fail(T("image-id, memory, network-id, processors, and processor-type are required."));
   }
@@ -153,14 +152,14 @@ base::Error Instances::Create(const cli::Invocation& invocation) const {
   body.Processors = processors;
   body.ProcType = proc_type;
   body.NetworkIDs = networks;
-  body.VolumeIDs = base::Fields(invocation.String("volumes"));
-  body.KeyPairName = invocation.String("key-name");
-  const std::string sys_type = invocation.String("sys-type");
+  body.VolumeIDs = base::Fields(invocation.Value(kVolumes));
+  body.KeyPairName = invocation.Value(kKeyName);
+  const std::string sys_type = invocation.Value(kSysType);
   body.SysType = sys_type.empty() ? std::string(kDefaultSysType) : sys_type;
 
-  const double replicants = invocation.Number("replicants");
-  const std::string scheme = invocation.String("replicant-scheme");
-  const std::string policy = invocation.String("replicant-affinity-policy");
+  const double replicants = invocation.Value(kReplicants);
+  const std::string scheme = invocation.Value(kReplicantScheme);
+  const std::string policy = invocation.Value(kReplicantAffinityPolicy);
   if ((replicants != 0) != !scheme.empty()) {
     return Fail(T("You must specify both replicant count and replicant scheme."));
   }
@@ -181,7 +180,7 @@ base::Error Instances::Create(const cli::Invocation& invocation) const {
     }
     body.ReplicantAffinityPolicy = policy;
   }
-  body.StorageType = invocation.String("storage-type");
+  body.StorageType = invocation.Value(kStorageType);
 
   ProgressUnlessJSON(invocation,
                      MessageId("Creating instance {{.InstanceName}} under account "
@@ -219,10 +218,10 @@ base::Error Instances::Set(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Instance ID is required."));
   models::WVMInstanceUpdate body;
-  body.Memory = invocation.Number("memory");
-  body.ServerName = invocation.String("name");
-  body.Processors = invocation.Number("processors");
-  body.ProcType = invocation.String("processor-type");
+  body.Memory = invocation.Value(kNewMemory);
+  body.ServerName = invocation.Value(kNewName);
+  body.Processors = invocation.Value(kNewProcessors);
+  body.ProcType = invocation.Value(kNewProcessorType);
   if (body.Memory == 0 && body.ServerName.empty() && body.Processors == 0 &&
       body.ProcType.empty()) {
     return Fail(T("Please pass at least one parameter to update."));
@@ -238,29 +237,32 @@ base::Error Instances::Set(const cli::Invocation& invocation) const {
   if (!updated.ok()) return FailGot(updated.error);
   const std::optional<models::WVMInstanceUpdateResponse> reply = PayloadOf(updated.value);
   if (JSON(invocation)) return WriteJSON(reply);
-  const models::WVMInstanceUpdateResponse r = reply.value_or(models::WVMInstanceUpdateResponse{});
-  const HeadingTexts& h = Headings();
-  PrintDetail({{h.Name, r.ServerName},
-               {h.CPUCores, FtoA(r.Processors)},
-               {h.ProcessorType, r.ProcType},
-               {h.Memory, FtoA(r.Memory)},
-               {h.Status, r.StatusURL}});
+  using Update = models::WVMInstanceUpdateResponse;
+  PrintDetail(
+      std::vector<frame::Column<Update>>{
+          {MessageId("Name"), Field(&Update::ServerName)},
+          {MessageId("CPU Cores"), Field(&Update::Processors, FtoA)},
+          {MessageId("Processor Type"), Field(&Update::ProcType)},
+          {MessageId("Memory"), Field(&Update::Memory, FtoA)},
+          {MessageId("Status"), Field(&Update::StatusURL)},
+      },
+      reply.value_or(Update{}));
   return {};
 }
 
 base::Error Instances::Delete(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Instance ID is required"));
-  Progress(MessageId("Deleting instance {{.InstanceID}} under account {{.AccountName}} as user "
-                     "{{.Username}}..."),
-           {{"InstanceID", *id}});
-  const auto deleted = Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesDelete,
-                            vms::WcloudWvminstancesDeleteParams{}.WithWvmInstanceID(*id));
-  if (!deleted.ok()) return FailGot(deleted.error);
-  if (!deleted.value) return Fail(T("Instance deletion failure, unknown error"));
-  UI->Ok();
-  UI->Say(T("Instance {{.InstanceID}} is deleted.", {{"InstanceID", *id}}));
-  return {};
+  return frame::RunDelete(
+      *this, invocation, &VMs::WcloudWvminstancesDelete,
+      {
+          .required = MessageId("Instance ID is required"),
+          .progress = {MessageId("Deleting instance {{.InstanceID}} under account "
+                                 "{{.AccountName}} as user {{.Username}}..."),
+                       "InstanceID"},
+          .group = &client::WexorIaas::WCloudwVMInstances,
+          .id = &vms::WcloudWvminstancesDeleteParams::WvmInstanceID,
+          .missing = MessageId("Instance deletion failure, unknown error"),
+          .done = {MessageId("Instance {{.InstanceID}} is deleted."), "InstanceID"},
+      });
 }
 
 }  // namespace plugin::commands::compute

@@ -1,7 +1,7 @@
 #include "plugin/commands/compute/keys.hpp"
 
 #include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_client.hpp"
-#include "plugin/commands/compute/headings.hpp"
+#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -10,8 +10,6 @@ namespace {
 namespace keys = client::w_cloud_tenants_ssh_keys;
 using KeysClient = keys::Client;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
 using utils::PAtoA;
 
@@ -22,17 +20,17 @@ models::SSHKey KeyBody(const std::string& name, const std::string& key) {
   return body;
 }
 
-}  // namespace
-
-Keys NewKeys(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Keys>(ui, context);
+// The key table's columns: the list, the key shown and the key stored.
+std::vector<frame::Column<models::SSHKey>> KeyColumns() {
+  using frame::Field;
+  return {{MessageId("Name"), Field(&models::SSHKey::Name, PAtoA)},
+          {MessageId("Key"), Field(&models::SSHKey::SSHKey, PAtoA)}};
 }
 
+}  // namespace
+
 void Keys::printKeys(const models::RecordList<models::SSHKey>& keys) const {
-  using frame::Field;
-  PrintTable({{Headings().Name, Field(&models::SSHKey::Name, PAtoA)},
-              {Headings().Key, Field(&models::SSHKey::SSHKey, PAtoA)}},
-             keys);
+  PrintTable(KeyColumns(), keys);
 }
 
 base::Error Keys::List(const cli::Invocation& invocation) const {
@@ -51,25 +49,24 @@ base::Error Keys::List(const cli::Invocation& invocation) const {
 }
 
 base::Error Keys::Get(const cli::Invocation& invocation) const {
-  const std::optional<std::string> name = OneArgument(invocation);
-  if (!name) return Fail(T("Key name is required"));
-  ProgressUnlessJSON(invocation,
-                     MessageId("Getting key {{.Name}} under account {{.AccountName}} as user "
-                               "{{.Username}}..."),
-                     {{"Name", *name}});
-  const auto got = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysGet,
-                        keys::WcloudTenantsSshkeysGetParams{}.WithSshkeyName(*name));
-  if (!got.ok()) return FailGotUnder(MessageId("Failed to get SSH key."), got.error);
-  const std::optional<models::SSHKey> key = PayloadOf(got.value);
-  if (JSON(invocation)) return WriteJSON(key);
-  printKeys({key});
-  return {};
+  return frame::RunShow(*this, invocation, &KeysClient::WcloudTenantsSshkeysGet,
+                        {
+                            .required = MessageId("Key name is required"),
+                            .progress = {MessageId("Getting key {{.Name}} under account "
+                                                   "{{.AccountName}} as user {{.Username}}..."),
+                                         "Name"},
+                            .failure = MessageId("Failed to get SSH key."),
+                            .group = &client::WexorIaas::WCloudTenantsSSHKeys,
+                            .id = &keys::WcloudTenantsSshkeysGetParams::SshkeyName,
+                            .columns = KeyColumns(),
+                            .layout = frame::Layout::kTable,
+                        });
 }
 
 base::Error Keys::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Key name is required"));
-  const std::string key = invocation.String("key");
+  const std::string key = invocation.Value(kKey);
   if (key.empty()) return Fail(T("Key is required."));
   ProgressUnlessJSON(invocation,
                      MessageId("Creating key {{.Name}} under account {{.AccountName}} as user "
@@ -99,9 +96,9 @@ base::Error Keys::Create(const cli::Invocation& invocation) const {
 base::Error Keys::Set(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Key name is required"));
-  const std::string new_name = invocation.String("new-name");
+  const std::string new_name = invocation.Value(kNewName);
   if (new_name.empty()) return Fail(T("New key name is required"));
-  const std::string new_key = invocation.String("new-key");
+  const std::string new_key = invocation.Value(kNewKey);
   if (new_key.empty()) return Fail(T("New key value is required"));
   ProgressUnlessJSON(invocation,
                      MessageId("Updating key {{.Name}} under account {{.AccountName}} as user "
@@ -120,18 +117,18 @@ base::Error Keys::Set(const cli::Invocation& invocation) const {
 }
 
 base::Error Keys::Delete(const cli::Invocation& invocation) const {
-  const std::optional<std::string> name = OneArgument(invocation);
-  if (!name) return Fail(T("Key name is required. See the help text for details."));
-  Progress(MessageId("Deleting key {{.Name}} under account {{.AccountName}} as user "
-                     "{{.Username}}..."),
-           {{"Name", *name}});
-  const auto deleted = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysDelete,
-                            keys::WcloudTenantsSshkeysDeleteParams{}.WithSshkeyName(*name));
-  if (!deleted.ok()) return FailGot(deleted.error);
-  if (!deleted.value) return Fail(T("Key deletion failure, unknown error"));
-  UI->Ok();
-  UI->Say(T("Key {{.Name}} is deleted.", {{"Name", *name}}));
-  return {};
+  return frame::RunDelete(
+      *this, invocation, &KeysClient::WcloudTenantsSshkeysDelete,
+      {
+          .required = MessageId("Key name is required. See the help text for details."),
+          .progress = {MessageId("Deleting key {{.Name}} under account {{.AccountName}} as user "
+                                 "{{.Username}}..."),
+                       "Name"},
+          .group = &client::WexorIaas::WCloudTenantsSSHKeys,
+          .id = &keys::WcloudTenantsSshkeysDeleteParams::SshkeyName,
+          .missing = MessageId("Key deletion failure, unknown error"),
+          .done = {MessageId("Key {{.Name}} is deleted."), "Name"},
+      });
 }
 
 }  // namespace plugin::commands::compute

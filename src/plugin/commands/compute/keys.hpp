@@ -14,16 +14,14 @@
 namespace plugin::commands::compute {
 
 struct Keys : frame::Handler {
-  base::Error List(const cli::Invocation& invocation) const;
-  base::Error Get(const cli::Invocation& invocation) const;
-  base::Error Create(const cli::Invocation& invocation) const;
-  base::Error Set(const cli::Invocation& invocation) const;
-  base::Error Delete(const cli::Invocation& invocation) const;
+  static constexpr TextFlag kKey{"key", MessageId("SSH RSA key string")};
+  static constexpr TextFlag kNewName{"new-name", MessageId("New name of the key")};
+  static constexpr TextFlag kNewKey{"new-key", MessageId("SSH RSA key string")};
+
+  frame::Command List, Get, Create, Set, Delete;
 
   // The key table: "Name" and "Key", one row per key, "-" for what is absent.
   void printKeys(const models::RecordList<models::SSHKey>& keys) const;
 };
-
-Keys NewKeys(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::compute

@@ -2,15 +2,18 @@
 
 // The columns of a record's tables: one list per record type serves the
 // list table and the detail view, each column saying where it shows and how
-// a record fills its cell.
+// a record fills its cell. Headings are message ids, translated where the
+// table is printed.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/date_time.hpp"
+#include "plugin/i18n/i18n.hpp"
 
 namespace plugin::commands::frame {
 
@@ -38,11 +41,14 @@ enum class Where {
 
 template <class T>
 struct Column {
-  std::string heading;  // translated: the list table's heading, the detail view's label
-  Cell<T> cell;
+  std::string_view heading;  // message id: the list table's heading, the detail view's label
+  Cell<T> cell = {};
   Where where = Where::kBoth;
   // In the detail view: the row shows only for records this holds for.
   bool (*present)(const T&) = nullptr;
+  // In the detail view, in place of the cell: one row under the heading for
+  // each text given, none for none.
+  std::vector<std::string> (*each)(const T&) = nullptr;
 };
 
 // The cell of a text field as the record holds it, empty when the service
@@ -63,7 +69,7 @@ template <class T>
 std::vector<std::string> ListHeadings(const std::vector<Column<T>>& columns) {
   std::vector<std::string> headings;
   for (const Column<T>& c : columns) {
-    if (c.where != Where::kDetailOnly) headings.push_back(c.heading);
+    if (c.where != Where::kDetailOnly) headings.push_back(i18n::T(c.heading));
   }
   return headings;
 }
@@ -83,7 +89,12 @@ std::vector<DetailRow> DetailRows(const std::vector<Column<T>>& columns, const T
   std::vector<DetailRow> rows;
   for (const Column<T>& c : columns) {
     if (c.where == Where::kListOnly || (c.present && !c.present(record))) continue;
-    rows.push_back({c.heading, c.cell(record)});
+    if (c.each) {
+      for (std::string& text : c.each(record))
+        rows.push_back({i18n::T(c.heading), std::move(text)});
+      continue;
+    }
+    rows.push_back({i18n::T(c.heading), c.cell(record)});
   }
   return rows;
 }

@@ -11,20 +11,24 @@ std::optional<std::string> Handler::OneArgument(const cli::Invocation& invocatio
   return invocation.Args().front();
 }
 
-void Handler::Progress(std::string_view id, const base::TemplateValues& values) const {
-  base::TemplateValues colored = {
+void Handler::Progress(std::string_view id, const base::TemplateValues& values, Shown shown) const {
+  base::TemplateValues filled = {
       {"AccountName", EntityNameColor(Context->CurrentAccount().Name)},
       {"Username", EntityNameColor(Context->UserEmail())},
   };
   for (const auto& [key, value] : values) {
-    colored.insert_or_assign(key, EntityNameColor(base::PlainText(value)));
+    if (shown == Shown::kAsTyped) {
+      filled.insert_or_assign(key, value);
+    } else {
+      filled.insert_or_assign(key, EntityNameColor(base::PlainText(value)));
+    }
   }
-  UI->Say(i18n::T(id, colored));
+  UI->Say(i18n::T(id, filled));
 }
 
 void Handler::ProgressUnlessJSON(const cli::Invocation& invocation, std::string_view id,
-                                 const base::TemplateValues& values) const {
-  if (!JSON(invocation)) Progress(id, values);
+                                 const base::TemplateValues& values, Shown shown) const {
+  if (!JSON(invocation)) Progress(id, values, shown);
 }
 
 base::Error Handler::Fail(std::string_view message) const {

@@ -27,10 +27,33 @@
 #include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 
+// The names that every handler group's declarations use.
+namespace plugin::commands {
+using cli::NumberFlag;
+using cli::SwitchFlag;
+using cli::TextFlag;
+using i18n::MessageId;
+using i18n::T;
+}  // namespace plugin::commands
+
 namespace plugin::commands::frame {
 
 // The time limit that every handler request carries.
 inline constexpr std::chrono::seconds kRequestTimeout{30};
+
+// The switch of every command that can print its result as JSON.
+inline constexpr cli::SwitchFlag kJSON{"json", i18n::MessageId("Format output in JSON")};
+// The switch of a list command that fetches every item listed; each
+// command has its own help text.
+constexpr cli::SwitchFlag LongFlag(std::string_view help) { return {"long", help}; }
+
+// The type of a handler's command methods: `Command List, Get;` in a
+// handler record declares its methods List and Get.
+using Command = base::Error(const cli::Invocation& invocation) const;
+
+// How a progress line shows the values of its own: in the entity-name
+// colour, as every progress line does but one, or as typed.
+enum class Shown { kColoured, kAsTyped };
 
 // The payload of a call's success record, or an empty one when the call
 // brought none.
@@ -51,14 +74,17 @@ struct Handler {
   // The single positional argument of a command that names one object;
   // absent when there are none or several.
   static std::optional<std::string> OneArgument(const cli::Invocation& invocation);
-  static bool JSON(const cli::Invocation& invocation) { return invocation.Bool("json"); }
+  static bool JSON(const cli::Invocation& invocation) { return invocation.Value(kJSON); }
 
   // The progress line `T(id)`, its placeholders AccountName, Username and
-  // those of `values`, every value in the entity-name colour.
-  void Progress(std::string_view id, const base::TemplateValues& values = {}) const;
+  // those of `values`, AccountName and Username in the entity-name colour,
+  // the values as `shown` says.
+  void Progress(std::string_view id, const base::TemplateValues& values = {},
+                Shown shown = Shown::kColoured) const;
   // The same, left out when `--json` is given.
   void ProgressUnlessJSON(const cli::Invocation& invocation, std::string_view id,
-                          const base::TemplateValues& values = {}) const;
+                          const base::TemplateValues& values = {},
+                          Shown shown = Shown::kColoured) const;
 
   // FAILED and the message on standard output; the error of exit status 1.
   base::Error Fail(std::string_view message) const;

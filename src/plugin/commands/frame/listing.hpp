@@ -37,26 +37,39 @@ template <class Reply>
 using PayloadRecord =
     typename std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>::value_type;
 
-// A list command, declared by data. The list reply holds a `Container`
-// whose `references` name the items; each item is fetched by the get
+// A step's failure after a failed call: under the step's failure heading
+// when it declares one.
+inline base::Error FailStep(const Handler& handler, std::string_view heading,
+                            const base::Error& error) {
+  return heading.empty() ? handler.FailGot(error) : handler.FailGotUnder(heading, error);
+}
+
+// Calls `operation` of `group` with `argument` in the parameter `id`.
+template <class Group, class Params, class Reply>
+auto CallWithArgument(const Handler& handler, std::shared_ptr<Group> client::WexorIaas::*group,
+                      Operation<Group, Params, Reply> operation, std::string Params::*id,
+                      const std::string& argument) {
+  Params params;
+  params.*id = argument;
+  return handler.Call(handler.Client.*group, operation, std::move(params));
+}
+
+// What a list command declares besides its operations. The list reply's
+// references name the items; with `--long` each item is fetched by the get
 // operation with the reference's `id` in the parameter `get_id`.
-template <class Group, class ListParams, class ListReply, class Container, class Reference,
-          class GetParams, class GetReply>
-struct Listing {
+template <class Group, class ListParams, class Reference, class GetParams, class Record>
+struct ListingFields {
   std::string_view progress = {};             // message id of the progress line
   base::TemplateValues progress_values = {};  // its values beside AccountName and Username
   std::string_view failure = {};              // failure heading of a failed call; empty for none
 
   std::shared_ptr<Group> client::WexorIaas::*group;
-  Operation<Group, ListParams, ListReply> list;
   ListParams list_params = {};
-  std::optional<models::RecordList<Reference>> Container::*references;
   std::optional<std::string> Reference::*id;
-  Operation<Group, GetParams, GetReply> get;
   std::string GetParams::*get_id;
 
   std::vector<Column<Reference>> short_columns;
-  std::vector<Column<PayloadRecord<GetReply>>> long_columns;
+  std::vector<Column<Record>> long_columns;
 
   FetchPolicy policy = FetchPolicy::kSkipFailures;
   // kSkipFailures: the warning `T(warning)`, the identifier shown as
@@ -67,20 +80,30 @@ struct Listing {
   std::string_view without_id = {};
 };
 
-// The Listing of the list operation type `List`, the references member
-// type `References` and the get operation type `Get`. Declarations name it,
-// as clang before 17 does not deduce the arguments of an aggregate.
-template <class List, class References, class Get>
-struct ListingTypeOf;
+// A list command, declared by data: the list operation, the member of its
+// reply's `Container` that holds the references, the get operation and the
+// rest.
 template <class Group, class ListParams, class ListReply, class Container, class Reference,
           class GetParams, class GetReply>
-struct ListingTypeOf<Operation<Group, ListParams, ListReply>,
-                     std::optional<models::RecordList<Reference>> Container::*,
-                     Operation<Group, GetParams, GetReply>> {
-  using type = Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply>;
+struct Listing : ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>> {
+  Operation<Group, ListParams, ListReply> list;
+  std::optional<models::RecordList<Reference>> Container::*references;
+  Operation<Group, GetParams, GetReply> get;
 };
-template <class List, class References, class Get>
-using ListingFor = typename ListingTypeOf<List, References, Get>::type;
+
+// The listing of the operations `list` and `get` and the references member
+// `references`, their types deduced, with the rest set by name in `fields`.
+template <class Group, class ListParams, class ListReply, class Container, class Reference,
+          class GetParams, class GetReply>
+Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply> ListingOf(
+    Operation<Group, ListParams, ListReply> list,
+    std::optional<models::RecordList<Reference>> Container::*references,
+    Operation<Group, GetParams, GetReply> get,
+    std::type_identity_t<
+        ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>>>
+        fields) {
+  return {std::move(fields), list, references, get};
+}
 
 // The list step of `listing` for one run of its command, `--long` and
 // `--json` read from the invocation.
@@ -89,15 +112,11 @@ template <class Group, class ListParams, class ListReply, class Container, class
 base::Error RunListing(const Handler& handler, const cli::Invocation& invocation,
                        const Listing<Group, ListParams, ListReply, Container, Reference, GetParams,
                                      GetReply>& listing) {
-  const auto fail = [&](const base::Error& error) {
-    return listing.failure.empty() ? handler.FailGot(error)
-                                   : handler.FailGotUnder(listing.failure, error);
-  };
   const std::shared_ptr<Group>& group = handler.Client.*listing.group;
 
   handler.ProgressUnlessJSON(invocation, listing.progress, listing.progress_values);
   const auto listed = handler.Call(group, listing.list, listing.list_params);
-  if (!listed.ok()) return fail(listed.error);
+  if (!listed.ok()) return FailStep(handler, listing.failure, listed.error);
   // The listed references stay where the reply holds them: a listing may be
   // large.
   static const models::RecordList<Reference> none;
@@ -106,7 +125,7 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
     const auto& held = (*listed.value->Payload).*listing.references;
     if (held) references = &*held;
   }
-  if (!invocation.Bool("long")) {
+  if (!invocation.Value(LongFlag({}))) {
     if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value);
     handler.PrintTable(listing.short_columns, *references);
     return {};
@@ -118,16 +137,14 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
     ids.push_back(entry ? (*entry).*listing.id : std::nullopt);
   }
   const auto fetch = [&](const std::string& id) {
-    GetParams params;
-    params.*listing.get_id = id;
-    return handler.Call(group, listing.get, std::move(params));
+    return CallWithArgument(handler, listing.group, listing.get, listing.get_id, id);
   };
   models::RecordList<PayloadRecord<GetReply>> fetched;
   if (listing.policy == FetchPolicy::kSkipFailures) {
     fetched = handler.FetchEach(ids, listing.warning, listing.warning_key, fetch);
   } else {
     auto all = handler.FetchAll(ids, listing.without_id, fetch);
-    if (!all.ok()) return fail(all.error);
+    if (!all.ok()) return FailStep(handler, listing.failure, all.error);
     fetched = std::move(all.value);
   }
   if (Handler::JSON(invocation)) return handler.WriteJSON(fetched);

@@ -7,12 +7,6 @@ namespace plugin::commands::hosts {
 
 namespace sites = client::open_stacks;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
-
-Hosts NewHosts(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Hosts>(ui, context);
-}
 
 base::Error Hosts::Owner(const cli::Invocation& invocation) const {
   const std::optional<std::string> hostname = OneArgument(invocation);

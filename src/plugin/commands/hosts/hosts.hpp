@@ -9,9 +9,7 @@
 namespace plugin::commands::hosts {
 
 struct Hosts : frame::Handler {
-  base::Error Owner(const cli::Invocation& invocation) const;
+  frame::Command Owner;
 };
-
-Hosts NewHosts(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::hosts

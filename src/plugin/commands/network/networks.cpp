@@ -4,7 +4,7 @@
 #include "base/strings.hpp"
 #include "client/w_cloud_networks/w_cloud_networks_client.hpp"
 #include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/network/headings.hpp"
+#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::network {
@@ -15,8 +15,6 @@ using Nets = nets::Client;
 using frame::Field;
 using frame::ListCell;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
 using utils::PAtoA;
 using utils::PFtoA;
@@ -35,24 +33,23 @@ std::string RangesCell(const std::optional<Ranges>& ranges) {
 std::vector<frame::Column<models::Network>> NetworkColumns() {
   using frame::Where;
   using models::Network;
-  const HeadingTexts& h = Headings();
   return {
-      {h.ID, Field(&Network::NetworkID, PAtoA)},
-      {h.Name, Field(&Network::Name, PAtoA)},
-      {h.Type, Field(&Network::Type, PAtoA)},
-      {h.VLAN, Field(&Network::VlanID, PFtoA)},
-      {h.CIDRBlock, Field(&Network::Cidr, PAtoA)},
-      {h.IPRange, Field(&Network::IPAddressRanges, RangesCell)},
-      {h.PublicIPRange,
+      {MessageId("ID"), Field(&Network::NetworkID, PAtoA)},
+      {MessageId("Name"), Field(&Network::Name, PAtoA)},
+      {MessageId("Type"), Field(&Network::Type, PAtoA)},
+      {MessageId("VLAN"), Field(&Network::VlanID, PFtoA)},
+      {MessageId("CIDR Block"), Field(&Network::Cidr, PAtoA)},
+      {MessageId("IP Range"), Field(&Network::IPAddressRanges, RangesCell)},
+      {MessageId("Public IP Range"),
        [](const Network& n) {
          const Ranges ranges = n.PublicIPAddressRanges.value_or(Ranges{});
          return ranges.empty() ? "-" : RangeText(ranges);
        },
        Where::kListOnly},
-      {h.PublicIPRange, Field(&Network::PublicIPAddressRanges, RangesCell), Where::kDetailOnly,
-       [](const Network& n) { return n.PublicIPAddressRanges.has_value(); }},
-      {h.Gateway, Field(&Network::Gateway)},
-      {h.DNS, Field(&Network::DNSServers, ListCell)},
+      {MessageId("Public IP Range"), Field(&Network::PublicIPAddressRanges, RangesCell),
+       Where::kDetailOnly, [](const Network& n) { return n.PublicIPAddressRanges.has_value(); }},
+      {MessageId("Gateway"), Field(&Network::Gateway)},
+      {MessageId("DNS"), Field(&Network::DNSServers, ListCell)},
   };
 }
 
@@ -83,54 +80,41 @@ std::string RangeText(const Ranges& ranges) {
   return text;
 }
 
-Networks NewNetworks(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Networks>(ui, context);
-}
-
 base::Error Networks::List(const cli::Invocation& invocation) const {
   using models::NetworkReference;
-  const HeadingTexts& h = Headings();
   return frame::RunListing(
       *this, invocation,
-      frame::ListingFor<decltype(&Nets::WcloudNetworksGetall),
-                        decltype(&models::Networks::Networks), decltype(&Nets::WcloudNetworksGet)>{
-          .progress = MessageId("Listing networks under account {{.AccountName}} as user "
-                                "{{.Username}}..."),
-          .failure = MessageId("Failed to list networks."),
-          .group = &client::WexorIaas::WCloudNetworks,
-          .list = &Nets::WcloudNetworksGetall,
-          .references = &models::Networks::Networks,
-          .id = &NetworkReference::NetworkID,
-          .get = &Nets::WcloudNetworksGet,
-          .get_id = &nets::WcloudNetworksGetParams::NetworkID,
-          .short_columns = {{h.ID, Field(&NetworkReference::NetworkID, PAtoA)},
-                            {h.Name, Field(&NetworkReference::Name, PAtoA)},
-                            {h.Address, Field(&NetworkReference::Href, PAtoA)}},
-          .long_columns = NetworkColumns(),
-          .warning = MessageId("Unable to fetch details for network {{.NetworkID}}"),
-          .warning_key = "NetworkID",
-      });
+      frame::ListingOf(
+          &Nets::WcloudNetworksGetall, &models::Networks::Networks, &Nets::WcloudNetworksGet,
+          {
+              .progress = MessageId("Listing networks under account {{.AccountName}} as user "
+                                    "{{.Username}}..."),
+              .failure = MessageId("Failed to list networks."),
+              .group = &client::WexorIaas::WCloudNetworks,
+              .id = &NetworkReference::NetworkID,
+              .get_id = &nets::WcloudNetworksGetParams::NetworkID,
+              .short_columns = {{MessageId("ID"), Field(&NetworkReference::NetworkID, PAtoA)},
+                                {MessageId("Name"), Field(&NetworkReference::Name, PAtoA)},
+                                {MessageId("Address"), Field(&NetworkReference::Href, PAtoA)}},
+              .long_columns = NetworkColumns(),
+              .warning = MessageId("Unable to fetch details for network {{.NetworkID}}"),
+              .warning_key = "NetworkID",
+          }));
 }
 
+// The one progress line that shows its identifier as typed, uncoloured.
 base::Error Networks::Get(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Network ID is required"));
-  if (!JSON(invocation)) {
-    // The one progress line that shows its identifier as typed, uncoloured.
-    UI->Say(
-        T("Getting Network {{.NetworkID}} under account {{.AccountName}} as user "
-          "{{.Username}}...",
-          {{"NetworkID", *id},
-           {"AccountName", EntityNameColor(Context->CurrentAccount().Name)},
-           {"Username", EntityNameColor(Context->UserEmail())}}));
-  }
-  const auto got = Call(Client.WCloudNetworks, &Nets::WcloudNetworksGet,
-                        nets::WcloudNetworksGetParams{}.WithNetworkID(*id));
-  if (!got.ok()) return FailGot(got.error);
-  const std::optional<models::Network> network = PayloadOf(got.value);
-  if (JSON(invocation)) return WriteJSON(network);
-  print(network.value_or(models::Network{}));
-  return {};
+  return frame::RunShow(*this, invocation, &Nets::WcloudNetworksGet,
+                        {
+                            .required = MessageId("Network ID is required"),
+                            .progress = {MessageId("Getting Network {{.NetworkID}} under account "
+                                                   "{{.AccountName}} as user {{.Username}}..."),
+                                         "NetworkID"},
+                            .shown = frame::Shown::kAsTyped,
+                            .group = &client::WexorIaas::WCloudNetworks,
+                            .id = &nets::WcloudNetworksGetParams::NetworkID,
+                            .columns = NetworkColumns(),
+                        });
 }
 
 void Networks::print(const models::Network& network) const {
@@ -140,16 +124,16 @@ void Networks::print(const models::Network& network) const {
 base::Error Networks::CreatePrivate(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Network name is required."));
-  const std::string cidr = invocation.String("cidr-block");
-  const std::string range = invocation.String("ip-range");
+  const std::string cidr = invocation.Value(kCidrBlock);
+  const std::string range = invocation.Value(kIPRange);
   if (cidr.empty() || range.empty()) return Fail(T("cidr and ip-range are required."));
   base::Result<std::optional<Ranges>> ranges = ParseIPRanges(range);
   if (!ranges.ok()) return Fail(T(kMalformedRange));
 
   models::NetworkCreate body;
   body.Cidr = cidr;
-  body.DNSServers = base::Fields(invocation.String("dns-servers"));
-  body.Gateway = invocation.String("gateway");
+  body.DNSServers = base::Fields(invocation.Value(kDNSServers));
+  body.Gateway = invocation.Value(kGateway);
   body.IPAddressRanges = std::move(ranges.value);
   body.Name = *name;
   body.Type = "vlan";
@@ -160,7 +144,7 @@ base::Error Networks::CreatePublic(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Network name is required."));
   models::NetworkCreate body;
-  body.DNSServers = base::Fields(invocation.String("dns-servers"));
+  body.DNSServers = base::Fields(invocation.Value(kDNSServers));
   body.Name = *name;
   body.Type = "pub-vlan";
   return create(*name, body, invocation);
@@ -196,10 +180,10 @@ base::Error Networks::create(const std::string& name, const models::NetworkCreat
 base::Error Networks::Set(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Network id is required"));
-  const std::string name = invocation.String("name");
-  const std::vector<std::string> servers = base::Fields(invocation.String("dns-servers"));
-  const std::string gateway = invocation.String("gateway");
-  const std::string range = invocation.String("ip-range");
+  const std::string name = invocation.Value(kNewName);
+  const std::vector<std::string> servers = base::Fields(invocation.Value(kNewDNSServers));
+  const std::string gateway = invocation.Value(kNewGateway);
+  const std::string range = invocation.Value(kNewIPRange);
   if (name.empty() && servers.empty() && gateway.empty() && range.empty()) {
     return Fail(T("Please pass at least one parameter to update."));
   }
@@ -228,18 +212,19 @@ base::Error Networks::Set(const cli::Invocation& invocation) const {
 }
 
 base::Error Networks::Delete(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Network id is required"));
-  Progress(MessageId("Deleting network {{.NetworkID}} under account {{.AccountName}} as user "
-                     "{{.Username}}..."),
-           {{"NetworkID", *id}});
-  const auto deleted = Call(Client.WCloudNetworks, &Nets::WcloudNetworksDelete,
-                            nets::WcloudNetworksDeleteParams{}.WithNetworkID(*id));
-  if (!deleted.ok()) return FailGotUnder(MessageId("Failed to delete network."), deleted.error);
-  if (!deleted.value) return Fail(T("Network deletion failure, unknown error"));
-  UI->Ok();
-  UI->Say(T("Network ID {{.NetworkID}} is deleted.", {{"NetworkID", *id}}));
-  return {};
+  return frame::RunDelete(
+      *this, invocation, &Nets::WcloudNetworksDelete,
+      {
+          .required = MessageId("Network id is required"),
+          .progress = {MessageId("Deleting network {{.NetworkID}} under account {{.AccountName}} "
+                                 "as user {{.Username}}..."),
+                       "NetworkID"},
+          .failure = MessageId("Failed to delete network."),
+          .group = &client::WexorIaas::WCloudNetworks,
+          .id = &nets::WcloudNetworksDeleteParams::NetworkID,
+          .missing = MessageId("Network deletion failure, unknown error"),
+          .done = {MessageId("Network ID {{.NetworkID}} is deleted."), "NetworkID"},
+      });
 }
 
 }  // namespace plugin::commands::network

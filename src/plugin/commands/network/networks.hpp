@@ -27,12 +27,29 @@ base::Result<std::optional<Ranges>> ParseIPRanges(std::string_view text);
 std::string RangeText(const Ranges& ranges);
 
 struct Networks : frame::Handler {
-  base::Error List(const cli::Invocation& invocation) const;
-  base::Error Get(const cli::Invocation& invocation) const;
-  base::Error CreatePrivate(const cli::Invocation& invocation) const;
-  base::Error CreatePublic(const cli::Invocation& invocation) const;
-  base::Error Set(const cli::Invocation& invocation) const;
-  base::Error Delete(const cli::Invocation& invocation) const;
+  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all network details"));
+
+  // network-create-private, network-create-public
+  static constexpr TextFlag kCidrBlock{"cidr-block",
+                                       MessageId("Network in CIDR notation (192.168.0.0/24)")};
+  static constexpr TextFlag kDNSServers{
+      "dns-servers", MessageId("Space separated list of DNS Servers to use for this network")};
+  static constexpr TextFlag kGateway{"gateway", MessageId("Gateway to use for this network")};
+  static constexpr TextFlag kIPRange{"ip-range",
+                                     MessageId("IP Addresses range(s) for this network, format: "
+                                               "startIP-endIP[,startIP-endIP]")};
+
+  // network-update
+  static constexpr TextFlag kNewName{"name", MessageId("New name of the network")};
+  static constexpr TextFlag kNewDNSServers{
+      "dns-servers", MessageId("Space separated list of new DNS Servers to use for this network")};
+  static constexpr TextFlag kNewGateway{"gateway",
+                                        MessageId("New gateway to use for this network")};
+  static constexpr TextFlag kNewIPRange{
+      "ip-range", MessageId("New IP Addresses range(s) for this network, format: "
+                            "startIP-endIP[,startIP-endIP]")};
+
+  frame::Command List, Get, CreatePrivate, CreatePublic, Set, Delete;
 
   // One network as a detail table.
   void print(const models::Network& network) const;
@@ -42,7 +59,5 @@ struct Networks : frame::Handler {
   base::Error create(const std::string& name, const models::NetworkCreate& body,
                      const cli::Invocation& invocation) const;
 };
-
-Networks NewNetworks(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::network

@@ -7,20 +7,7 @@
 
 namespace plugin::commands::platform {
 
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
-
-const HeadingTexts& Headings() {
-  static const HeadingTexts headings = {.ID = T("ID"), .Name = T("Name")};
-  return headings;
-}
-
-void Init() { Headings(); }
-
-Services NewServices(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Services>(ui, context);
-}
 
 base::Error Services::List(const cli::Invocation& invocation) const {
   ProgressUnlessJSON(invocation,
@@ -35,7 +22,7 @@ base::Error Services::List(const cli::Invocation& invocation) const {
   for (const utils::ResourceInstance& instance : listed.value) {
     rows.push_back({instance.CRN.String(), instance.Name});
   }
-  PrintList({Headings().ID, Headings().Name}, std::move(rows));
+  PrintList({T("ID"), T("Name")}, std::move(rows));
   return {};
 }
 

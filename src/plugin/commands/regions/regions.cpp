@@ -7,11 +7,6 @@ namespace plugin::commands::regions {
 
 namespace sites = client::open_stacks;
 using frame::PayloadOf;
-using i18n::MessageId;
-
-Regions NewRegions(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Regions>(ui, context);
-}
 
 base::Error Regions::Owner(const cli::Invocation& invocation) const {
   const std::string region = utils::GetRegion(*Context);

@@ -10,9 +10,7 @@
 namespace plugin::commands::regions {
 
 struct Regions : frame::Handler {
-  base::Error Owner(const cli::Invocation& invocation) const;
+  frame::Command Owner;
 };
-
-Regions NewRegions(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::regions

@@ -1,19 +1,13 @@
 #include "plugin/commands/storage/types.hpp"
 
 #include "client/storage_types/storage_types_client.hpp"
-#include "plugin/commands/storage/headings.hpp"
 
 namespace plugin::commands::storage {
 namespace {
 
 namespace st = client::storage_types;
-using i18n::MessageId;
 
 }  // namespace
-
-Types NewTypes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Types>(ui, context);
-}
 
 base::Error Types::List(const cli::Invocation& invocation) const {
   const std::string region = Context->CurrentRegion().Name;
@@ -34,9 +28,8 @@ base::Error Types::List(const cli::Invocation& invocation) const {
       found != regions.end() ? found->second : std::nullopt;
   if (JSON(invocation)) return WriteJSON(types);
 
-  const HeadingTexts& h = Headings();
-  PrintTable({{h.Type, frame::Field(&models::StorageType::Type)},
-              {h.Description, frame::Field(&models::StorageType::Description)}},
+  PrintTable({{MessageId("Type"), frame::Field(&models::StorageType::Type)},
+              {MessageId("Description"), frame::Field(&models::StorageType::Description)}},
              types.value_or(models::RegionStorageTypes{}));
   return {};
 }

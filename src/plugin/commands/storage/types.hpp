@@ -9,9 +9,7 @@
 namespace plugin::commands::storage {
 
 struct Types : frame::Handler {
-  base::Error List(const cli::Invocation& invocation) const;
+  frame::Command List;
 };
-
-Types NewTypes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::storage

@@ -4,7 +4,7 @@
 
 #include "client/w_cloud_volumes/w_cloud_volumes_client.hpp"
 #include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/storage/headings.hpp"
+#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::storage {
@@ -14,8 +14,6 @@ namespace vols = client::w_cloud_volumes;
 using V = vols::Client;
 using frame::Field;
 using frame::PayloadOf;
-using i18n::MessageId;
-using i18n::T;
 using sdk::skyrel::terminal::EntityNameColor;
 using utils::PAtoA;
 using utils::PBtoA;
@@ -26,19 +24,18 @@ constexpr std::string_view kListFailed = MessageId("Failed to list volumes.");
 // The long table's columns and the detail view's rows.
 std::vector<frame::Column<models::Volume>> VolumeColumns() {
   using models::Volume;
-  const HeadingTexts& h = Headings();
   return {
-      {h.ID, Field(&Volume::VolumeID, PAtoA)},
-      {h.Name, Field(&Volume::Name, PAtoA)},
-      {h.Profile, Field(&Volume::DiskType)},
-      {h.Status, Field(&Volume::State)},
-      {h.Size, Field(&Volume::Size, PFtoA)},
+      {MessageId("ID"), Field(&Volume::VolumeID, PAtoA)},
+      {MessageId("Name"), Field(&Volume::Name, PAtoA)},
+      {MessageId("Profile"), Field(&Volume::DiskType)},
+      {MessageId("Status"), Field(&Volume::State)},
+      {MessageId("Size"), Field(&Volume::Size, PFtoA)},
       // The service always sends both dates; one that is missing shows as
       // "-", like every other absent value of a volume.
-      {h.Created, Field(&Volume::CreationDate, frame::OptionalDateTimeCell)},
-      {h.Updated, Field(&Volume::LastUpdateDate, frame::OptionalDateTimeCell)},
-      {h.Shareable, Field(&Volume::Shareable, PBtoA)},
-      {h.Bootable, Field(&Volume::Bootable, PBtoA)},
+      {MessageId("Created"), Field(&Volume::CreationDate, frame::OptionalDateTimeCell)},
+      {MessageId("Updated"), Field(&Volume::LastUpdateDate, frame::OptionalDateTimeCell)},
+      {MessageId("Shareable"), Field(&Volume::Shareable, PBtoA)},
+      {MessageId("Bootable"), Field(&Volume::Bootable, PBtoA)},
   };
 }
 
@@ -47,25 +44,22 @@ std::vector<frame::Column<models::Volume>> VolumeColumns() {
 template <class Params, class Reply>
 auto VolumeListing(frame::Operation<V, Params, Reply> list, Params params) {
   using models::VolumeReference;
-  const HeadingTexts& h = Headings();
-  return frame::ListingFor<decltype(list), decltype(&models::Volumes::Volumes),
-                           decltype(&V::WcloudCloudinstancesVolumesGet)>{
-      .failure = kListFailed,
-      .group = &client::WexorIaas::WCloudVolumes,
-      .list = list,
-      .list_params = std::move(params),
-      .references = &models::Volumes::Volumes,
-      .id = &VolumeReference::VolumeID,
-      .get = &V::WcloudCloudinstancesVolumesGet,
-      .get_id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
-      .short_columns = {{h.ID, Field(&VolumeReference::VolumeID, PAtoA)},
-                        {h.Name, Field(&VolumeReference::Name, PAtoA)},
-                        {h.Address, Field(&VolumeReference::Href, PAtoA)}},
-      .long_columns = VolumeColumns(),
-      .warning = MessageId("Unable to fetch details for volume {{.VolumeID}}"),
-      .warning_key = "VolumeID",
-      .without_id = "the service listed a volume without its volumeID",
-  };
+  return frame::ListingOf(
+      list, &models::Volumes::Volumes, &V::WcloudCloudinstancesVolumesGet,
+      {
+          .failure = kListFailed,
+          .group = &client::WexorIaas::WCloudVolumes,
+          .list_params = std::move(params),
+          .id = &VolumeReference::VolumeID,
+          .get_id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
+          .short_columns = {{MessageId("ID"), Field(&VolumeReference::VolumeID, PAtoA)},
+                            {MessageId("Name"), Field(&VolumeReference::Name, PAtoA)},
+                            {MessageId("Address"), Field(&VolumeReference::Href, PAtoA)}},
+          .long_columns = VolumeColumns(),
+          .warning = MessageId("Unable to fetch details for volume {{.VolumeID}}"),
+          .warning_key = "VolumeID",
+          .without_id = "the service listed a volume without its volumeID",
+      });
 }
 
 // The reply of a command about one volume: its failure under `heading`, or
@@ -90,10 +84,10 @@ struct AttachmentTexts {
 // progress line even with `--json`, and OK with the result message.
 template <class Params, class Method>
 base::Error Attachment(const Volumes& handler, const cli::Invocation& invocation, Method method,
-                       const AttachmentTexts& texts) {
+                       const cli::TextFlag& instance_flag, const AttachmentTexts& texts) {
   const std::optional<std::string> volume = Volumes::OneArgument(invocation);
   if (!volume) return handler.Fail(T("Volume id is required"));
-  const std::string instance = invocation.String("instance");
+  const std::string instance = invocation.Value(instance_flag);
   if (instance.empty()) return handler.Fail(T("Instance is required."));
   handler.Progress(texts.progress, {{"VolumeID", *volume}, {"InstanceID", instance}});
   const auto done = handler.Call(handler.Client.WCloudVolumes, method,
@@ -107,10 +101,6 @@ base::Error Attachment(const Volumes& handler, const cli::Invocation& invocation
 }
 
 }  // namespace
-
-Volumes NewVolumes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context) {
-  return frame::NewHandler<Volumes>(ui, context);
-}
 
 void Volumes::print(const models::Volume& volume) const { PrintDetail(VolumeColumns(), volume); }
 
@@ -138,27 +128,29 @@ base::Error Volumes::InstanceVolumes(const cli::Invocation& invocation) const {
 }
 
 base::Error Volumes::Get(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("volume id is required"));
-  ProgressUnlessJSON(invocation,
-                     MessageId("Getting volume {{.VolumeName}} under account {{.AccountName}} as "
-                               "user {{.Username}}..."),
-                     {{"VolumeName", *id}});
-  return ShowVolume(*this, invocation, MessageId("Failed to show volume."),
-                    Call(Client.WCloudVolumes, &V::WcloudCloudinstancesVolumesGet,
-                         vols::WcloudCloudinstancesVolumesGetParams{}.WithVolumeID(*id)));
+  return frame::RunShow(*this, invocation, &V::WcloudCloudinstancesVolumesGet,
+                        {
+                            .required = MessageId("volume id is required"),
+                            .progress = {MessageId("Getting volume {{.VolumeName}} under account "
+                                                   "{{.AccountName}} as user {{.Username}}..."),
+                                         "VolumeName"},
+                            .failure = MessageId("Failed to show volume."),
+                            .group = &client::WexorIaas::WCloudVolumes,
+                            .id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
+                            .columns = VolumeColumns(),
+                        });
 }
 
 base::Error Volumes::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
   if (!name) return Fail(T("Volume name is required"));
-  const std::string type = invocation.String("type");
-  const double size = invocation.Number("size");
+  const std::string type = invocation.Value(kType);
+  const double size = invocation.Value(kSize);
   if (size == 0 || type.empty()) return Fail(T("Volume type and volume size are required."));
   models::CreateDataVolume body;
   body.DiskType = type;
   body.Name = *name;
-  body.Shareable = invocation.Bool("shareable");
+  body.Shareable = invocation.Value(kShareable);
   body.Size = size;
 
   ProgressUnlessJSON(invocation,
@@ -173,10 +165,10 @@ base::Error Volumes::Create(const cli::Invocation& invocation) const {
 base::Error Volumes::Set(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Volume id is required"));
-  const std::string name = invocation.String("name");
-  const double size = invocation.Number("size");
-  const std::optional<bool> bootable = invocation.OptionalBool("bootable");
-  const std::optional<bool> shareable = invocation.OptionalBool("shareable");
+  const std::string name = invocation.Value(kNewName);
+  const double size = invocation.Value(kNewSize);
+  const std::optional<bool> bootable = invocation.Given(kBootable);
+  const std::optional<bool> shareable = invocation.Given(kNewShareable);
   // A switch given is a parameter to update whatever its value, false too.
   if (size == 0 && name.empty() && !shareable && !bootable) {
     return Fail(T("Please pass at least one parameter to update."));
@@ -200,23 +192,24 @@ base::Error Volumes::Set(const cli::Invocation& invocation) const {
 }
 
 base::Error Volumes::Delete(const cli::Invocation& invocation) const {
-  const std::optional<std::string> id = OneArgument(invocation);
-  if (!id) return Fail(T("Volume id is required"));
-  Progress(MessageId("Deleting volume {{.VolumeID}} under account {{.AccountName}} as user "
-                     "{{.Username}}..."),
-           {{"VolumeID", *id}});
-  const auto deleted = Call(Client.WCloudVolumes, &V::WcloudCloudinstancesVolumesDelete,
-                            vols::WcloudCloudinstancesVolumesDeleteParams{}.WithVolumeID(*id));
-  if (!deleted.ok()) return FailGotUnder(MessageId("Failed to delete volume."), deleted.error);
-  if (!deleted.value) return Fail(T("Volume deletion failure, unknown error"));
-  UI->Ok();
-  UI->Say(T("Volume ID {{.VolumeID}} is deleted.", {{"VolumeID", *id}}));
-  return {};
+  return frame::RunDelete(
+      *this, invocation, &V::WcloudCloudinstancesVolumesDelete,
+      {
+          .required = MessageId("Volume id is required"),
+          .progress = {MessageId("Deleting volume {{.VolumeID}} under account {{.AccountName}} as "
+                                 "user {{.Username}}..."),
+                       "VolumeID"},
+          .failure = MessageId("Failed to delete volume."),
+          .group = &client::WexorIaas::WCloudVolumes,
+          .id = &vols::WcloudCloudinstancesVolumesDeleteParams::VolumeID,
+          .missing = MessageId("Volume deletion failure, unknown error"),
+          .done = {MessageId("Volume ID {{.VolumeID}} is deleted."), "VolumeID"},
+      });
 }
 
 base::Error Volumes::Attach(const cli::Invocation& invocation) const {
   return Attachment<vols::WcloudWvminstancesVolumesPostParams>(
-      *this, invocation, &V::WcloudWvminstancesVolumesPost,
+      *this, invocation, &V::WcloudWvminstancesVolumesPost, kAttachTo,
       {MessageId("Attaching volume {{.VolumeID}} to instance {{.InstanceID}} under account "
                  "{{.AccountName}} as user {{.Username}}..."),
        MessageId("Failed to attach volume."),
@@ -225,7 +218,7 @@ base::Error Volumes::Attach(const cli::Invocation& invocation) const {
 
 base::Error Volumes::Detach(const cli::Invocation& invocation) const {
   return Attachment<vols::WcloudWvminstancesVolumesDeleteParams>(
-      *this, invocation, &V::WcloudWvminstancesVolumesDelete,
+      *this, invocation, &V::WcloudWvminstancesVolumesDelete, kDetachFrom,
       {MessageId("Detaching volume {{.VolumeID}} from instance {{.InstanceID}} under account "
                  "{{.AccountName}} as user {{.Username}}..."),
        MessageId("Failed to detach volume."),

@@ -12,19 +12,32 @@
 namespace plugin::commands::storage {
 
 struct Volumes : frame::Handler {
-  base::Error List(const cli::Invocation& invocation) const;
-  base::Error Get(const cli::Invocation& invocation) const;
-  base::Error Create(const cli::Invocation& invocation) const;
-  base::Error Set(const cli::Invocation& invocation) const;
-  base::Error Delete(const cli::Invocation& invocation) const;
-  base::Error Attach(const cli::Invocation& invocation) const;
-  base::Error Detach(const cli::Invocation& invocation) const;
-  base::Error InstanceVolumes(const cli::Invocation& invocation) const;
+  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all volume details"));
+
+  // volume-create
+  static constexpr TextFlag kType{
+      "type", MessageId("Type of the volume (use 'veltocloud wx storage-types' to see "
+                        "available storage types in the targeted region)")};
+  static constexpr NumberFlag kSize{"size", MessageId("Size of the volume (in GB)")};
+  static constexpr SwitchFlag kShareable{
+      "shareable", MessageId("Whether volume can be attached to multiple VMs")};
+
+  // volume-update
+  static constexpr SwitchFlag kBootable{"bootable", MessageId("New volume bootable value")};
+  static constexpr TextFlag kNewName{"name", MessageId("New name of the volume")};
+  static constexpr NumberFlag kNewSize{"size", MessageId("New size of the volume")};
+  static constexpr SwitchFlag kNewShareable{
+      "shareable", MessageId("New value for whether volume can be attached to multiple VMs")};
+
+  // volume-attach, volume-detach
+  static constexpr TextFlag kAttachTo{"instance", MessageId("Instance to attach the volume to")};
+  static constexpr TextFlag kDetachFrom{"instance",
+                                        MessageId("Instance to detach the volume from")};
+
+  frame::Command List, Get, Create, Set, Delete, Attach, Detach, InstanceVolumes;
 
   // One volume as a detail table.
   void print(const models::Volume& volume) const;
 };
-
-Volumes NewVolumes(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context);
 
 }  // namespace plugin::commands::storage

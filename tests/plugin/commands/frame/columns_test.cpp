@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/utils/formatters.hpp"
+#include "support/translation.hpp"
 
 namespace plugin::commands::frame {
 namespace {
@@ -48,6 +49,38 @@ TEST(ColumnsTest, ARowThatTheRecordLacksIsLeftOutOfTheDetailViewAlone) {
   untagged.Tags.emplace();
   EXPECT_THAT(DetailRows(DiskColumns(), untagged),
               ElementsAre(Pair("ID", "-"), Pair("Kind", ""), Pair("Tags", "-")));
+}
+
+// A column of several rows shows one detail row per text under its heading,
+// and none for none; the list table never shows it.
+TEST(ColumnsTest, AColumnOfSeveralRowsShowsOneDetailRowPerText) {
+  const std::vector<Column<Disk>> columns = {
+      {"ID", Field(&Disk::ID, utils::PAtoA)},
+      {.heading = "Tag",
+       .where = Where::kDetailOnly,
+       .each = [](const Disk& d) { return d.Tags.value_or(std::vector<std::string>{}); }},
+      {"Kind", Field(&Disk::Kind)},
+  };
+  const Disk tagged{"d-1", "ssd", std::nullopt, std::vector<std::string>{"a", "b"}};
+  EXPECT_THAT(ListHeadings(columns), ElementsAre("ID", "Kind"));
+  EXPECT_THAT(ListCells(columns, tagged), ElementsAre("d-1", "ssd"));
+  EXPECT_THAT(DetailRows(columns, tagged), ElementsAre(Pair("ID", "d-1"), Pair("Tag", "a"),
+                                                       Pair("Tag", "b"), Pair("Kind", "ssd")));
+  EXPECT_THAT(DetailRows(columns, Disk{}), ElementsAre(Pair("ID", "-"), Pair("Kind", "")));
+}
+
+// Headings are message ids, translated in the locale of the moment the
+// table is printed.
+TEST(ColumnsTest, HeadingsAreTranslatedWhenTheTableIsPrinted) {
+  const std::vector<Column<Disk>> columns = {
+      {"Created", Field(&Disk::Kind)},
+      {"Last Updated", Field(&Disk::Kind), Where::kDetailOnly},
+  };
+  EXPECT_THAT(ListHeadings(columns), ElementsAre("Created"));
+  testing_support::ScopedLocale german("de_DE");
+  EXPECT_THAT(ListHeadings(columns), ElementsAre("Erstellt"));
+  EXPECT_THAT(DetailRows(columns, Disk{}),
+              ElementsAre(Pair("Erstellt", ""), Pair("Zuletzt aktualisiert", "")));
 }
 
 TEST(ColumnsTest, DatesAndListsAsTableCells) {

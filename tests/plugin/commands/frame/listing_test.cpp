@@ -21,23 +21,24 @@ struct ListedProbe : Handler {};
 auto ProbeListing(FetchPolicy policy) {
   using models::WVMInstance;
   using models::WVMInstanceReference;
-  return Listing{
-      .progress = "Listing probes",
-      .failure = "Failed to list probes.",
-      .group = &client::WexorIaas::WCloudwVMInstances,
-      .list = &vms::Client::WcloudWvminstancesGetall,
-      .references = &models::WVMInstances::WvmInstances,
-      .id = &WVMInstanceReference::WvmInstanceID,
-      .get = &vms::Client::WcloudWvminstancesGet,
-      .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
-      .short_columns = {{"ID", Field(&WVMInstanceReference::WvmInstanceID, utils::PAtoA)}},
-      .long_columns = {{"Name", Field(&WVMInstance::ServerName, utils::PAtoA)},
-                       {"Status", Field(&WVMInstance::Status, utils::PAtoA), Where::kDetailOnly}},
-      .policy = policy,
-      .warning = "Unable to fetch {{.ID}}",
-      .warning_key = "ID",
-      .without_id = "listed without its id",
-  };
+  return ListingOf(
+      &vms::Client::WcloudWvminstancesGetall, &models::WVMInstances::WvmInstances,
+      &vms::Client::WcloudWvminstancesGet,
+      {
+          .progress = "Listing probes",
+          .failure = "Failed to list probes.",
+          .group = &client::WexorIaas::WCloudwVMInstances,
+          .id = &WVMInstanceReference::WvmInstanceID,
+          .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+          .short_columns = {{"ID", Field(&WVMInstanceReference::WvmInstanceID, utils::PAtoA)}},
+          .long_columns = {{"Name", Field(&WVMInstance::ServerName, utils::PAtoA)},
+                           {"Status", Field(&WVMInstance::Status, utils::PAtoA),
+                            Where::kDetailOnly}},
+          .policy = policy,
+          .warning = "Unable to fetch {{.ID}}",
+          .warning_key = "ID",
+          .without_id = "listed without its id",
+      });
 }
 
 class ListingTest : public ::testing::Test, public testing_support::HandlerFixture {
