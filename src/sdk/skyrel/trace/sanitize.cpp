@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,12 @@ size_t StringEnd(std::string_view text, size_t open) {
 }
 
 // The end of the array or object opened at `open`: just past its closing
-// bracket, or the end of the text when it is cut off. Brackets inside
-// strings do not count.
-size_t ContainerEnd(std::string_view text, size_t open) {
+// bracket, or the end of the text when it is cut off or not closed within
+// `limit` characters. Brackets inside strings do not count.
+size_t ContainerEnd(std::string_view text, size_t open, size_t limit) {
   size_t depth = 0;
-  for (size_t i = open; i < text.size(); ++i) {
+  const size_t stop = text.size() - open > limit ? open + limit : text.size();
+  for (size_t i = open; i < stop; ++i) {
     const char c = text[i];
     if (c == '"') {
       i = StringEnd(text, i);
@@ -79,47 +81,72 @@ size_t ScalarEnd(std::string_view text, size_t i) {
   return i;
 }
 
-// Hides the values of JSON members with secret names. A name is looked for
-// at every quotation mark, not only where a JSON reader would find one, so a
-// body after headers or text with quotation marks of their own is still
-// covered. A string value keeps its closing quotation mark in the text,
-// where it may open the next member (`"token":""password":"x"`); every other
-// kind of value is replaced whole.
-std::string HideJsonMembers(std::string_view text) {
-  std::string out;
-  size_t copied = 0;
-  size_t open = text.find('"');
-  while (open != std::string_view::npos) {
+// What a secret member's value takes of the text: from just after its
+// name to the end of its value. A string's closing quotation mark is left
+// in the text, where it may open the next member (`"token":""password":"x"`).
+struct HiddenSpan {
+  size_t begin;
+  size_t end;
+  bool string;
+};
+
+// The spans of the values of JSON members with secret names. A name is
+// looked for at every quotation mark, not only where a JSON reader would
+// find one, and also inside a value already found: a body after headers or
+// text with quotation marks of their own, which may pair the marks of a
+// value otherwise than its writer did, is still covered. Overlapping spans
+// are joined. Past a budget of scanning (deeply nested values of secret
+// members), the rest of the text is hidden, so the work stays linear.
+std::vector<HiddenSpan> SecretValueSpans(std::string_view text) {
+  std::vector<HiddenSpan> spans;
+  size_t budget = 16 * text.size() + 4096;  // characters that containers may take
+  const auto add = [&spans](HiddenSpan span) {
+    if (!spans.empty() && span.begin <= spans.back().end) {
+      if (span.end > spans.back().end) {
+        spans.back().end = span.end;
+        spans.back().string = span.string;
+      }
+      return;
+    }
+    spans.push_back(span);
+  };
+  for (size_t open = text.find('"'); open != std::string_view::npos;) {
     const size_t close = text.find('"', open + 1);
     if (close == std::string_view::npos) break;
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    open = close;
     const size_t colon = SkipBlanks(text, close + 1);
-    if (colon >= text.size() || text[colon] != ':' ||
-        !IsSecretName(text.substr(open + 1, close - open - 1))) {
-      open = close;
-      continue;
-    }
+    if (colon >= text.size() || text[colon] != ':' || !IsSecretName(name)) continue;
     const size_t value = SkipBlanks(text, colon + 1);
     const char first = value < text.size() ? text[value] : '\0';
     size_t end = value;
     if (first == '"') {
       end = StringEnd(text, value);
     } else if (first == '[' || first == '{') {
-      end = ContainerEnd(text, value);
+      end = ContainerEnd(text, value, budget);
+      budget -= std::min(budget, end - value);
     } else {
       end = ScalarEnd(text, value);
     }
-    if (end == value) {  // no value to hide
-      open = text.find('"', colon);
-      continue;
-    }
-    out.append(text.substr(copied, close + 1 - copied));
+    if (end == value) continue;  // no value to hide
+    add({close + 1, end, first == '"'});
+    if (end == text.size()) break;  // nothing after it to find
+  }
+  return spans;
+}
+
+std::string HideJsonMembers(std::string_view text) {
+  const std::vector<HiddenSpan> spans = SecretValueSpans(text);
+  if (spans.empty()) return std::string(text);
+  std::string out;
+  size_t copied = 0;
+  for (const HiddenSpan& span : spans) {
+    out.append(text.substr(copied, span.begin - copied));
     out += ":\"";
     out += HiddenDataMarker;
-    if (first != '"') out += '"';
-    copied = end;
-    open = end < text.size() && text[end] == '"' ? end : text.find('"', end);
+    if (!span.string) out += '"';
+    copied = span.end;
   }
-  if (copied == 0) return std::string(text);
   out.append(text.substr(copied));
   return out;
 }

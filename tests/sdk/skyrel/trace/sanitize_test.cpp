@@ -138,8 +138,22 @@ TEST(SanitizeTest, HidesAMemberWhateverStandsBeforeIt) {
       {R"(token="password":"a&SK")", "token=[PRIVATE DATA HIDDEN]"},
       {R"(x=1&apikey={"secret":"a&SK"})", "x=1&apikey=[PRIVATE DATA HIDDEN]"},
       {R"({"password":"SK)", R"({"password":"[PRIVATE DATA HIDDEN])"},
+      // A value whose quotation marks pair otherwise than its writer's ends
+      // inside the member after it, which is still hidden whole.
+      {R"({"a"0secret": [2,"b}"api_key":[1, "SK},SK2"]})",
+       R"({"a"0secret":"[PRIVATE DATA HIDDEN]"})"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
+// Secret members nested too deep to scan each one hide the rest of the text.
+TEST(SanitizeTest, ValuesTooDeepToScanHideTheRestOfTheText) {
+  std::string nested;
+  for (int i = 0; i < 3000; ++i) nested += R"({"token":[)";
+  for (int i = 0; i < 3000; ++i) nested += "]}";
+  EXPECT_EQ(Sanitize(nested + R"(,"name":"shown"})"), R"({"token":"[PRIVATE DATA HIDDEN]")");
+  EXPECT_EQ(Sanitize(R"({"token":[{"token":[1]}],"name":"shown"})"),
+            R"({"token":"[PRIVATE DATA HIDDEN]","name":"shown"})");
 }
 
 TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {
