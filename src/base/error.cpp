@@ -5,15 +5,20 @@ namespace {
 
 class TextError : public ErrorDetail {
  public:
-  explicit TextError(std::string text) : text_(std::move(text)) {}
+  TextError(std::string text, int http_status)
+      : text_(std::move(text)), http_status_(http_status) {}
   std::string Text() const override { return text_; }
+  int HttpStatus() const override { return http_status_; }
 
  private:
   std::string text_;
+  int http_status_;
 };
 
 }  // namespace
 
-Error Error::New(std::string text) { return Make<TextError>(std::move(text)); }
+Error Error::New(std::string text, int http_status) {
+  return Make<TextError>(std::move(text), http_status);
+}
 
 }  // namespace base

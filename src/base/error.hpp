@@ -12,6 +12,8 @@ class ErrorDetail {
  public:
   virtual ~ErrorDetail() = default;
   virtual std::string Text() const = 0;
+  // The status of the HTTP reply that the error stands for; 0 for none.
+  virtual int HttpStatus() const { return 0; }
 };
 
 // An error value, or none. Failures are returned as values, never thrown.
@@ -20,8 +22,14 @@ class Error {
   Error() = default;
   explicit Error(std::shared_ptr<const ErrorDetail> detail) : detail_(std::move(detail)) {}
 
-  // A plain error whose text is `text`.
-  static Error New(std::string text);
+  // A plain error whose text is `text`, standing for an HTTP reply of
+  // `http_status` when that is not 0.
+  static Error New(std::string text, int http_status = 0);
+  // A plain error whose text is `text`, standing for the reply that `cause`
+  // stands for: a message that names a failed call keeps its status.
+  static Error Wrap(std::string text, const Error& cause) {
+    return New(std::move(text), cause.HttpStatus());
+  }
   template <class Detail, class... Args>
   static Error Make(Args&&... args) {
     return Error(std::make_shared<const Detail>(std::forward<Args>(args)...));
@@ -30,6 +38,7 @@ class Error {
   explicit operator bool() const { return detail_ != nullptr; }
   // The error's text; empty for no error.
   std::string Text() const { return detail_ ? detail_->Text() : std::string(); }
+  int HttpStatus() const { return detail_ ? detail_->HttpStatus() : 0; }
 
   template <class Detail>
   const Detail* As() const {

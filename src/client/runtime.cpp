@@ -309,10 +309,18 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
     return base::Error::New("no consumer: " + base::Quote(content_type));
   }
   if (!operation.Reader) return ReadResult();
-  if (consumer->second == JSONConsumer()) {
-    return operation.Reader->ReadResponse(reply.value, JsonDecoder(&reply.value.body));
+  const int status = reply.value.status_code;
+  ReadResult read =
+      consumer->second == JSONConsumer()
+          ? operation.Reader->ReadResponse(reply.value, JsonDecoder(&reply.value.body))
+          : operation.Reader->ReadResponse(reply.value, *consumer->second);
+  // An error reply whose body could not be read, such as a gateway's page,
+  // keeps its status: the user tells it from a malformed record by that.
+  if (read.error && !read.error.As<ResponseRecord>() && !read.error.As<UnexpectedStatusError>() &&
+      !(status >= 200 && status <= 299)) {
+    return base::Error::New(read.error.Text() + " (status " + std::to_string(status) + ")", status);
   }
-  return operation.Reader->ReadResponse(reply.value, *consumer->second);
+  return read;
 }
 
 std::string EscapePathSegment(std::string_view value) {

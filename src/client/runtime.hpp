@@ -141,6 +141,7 @@ class ResponseRecord : public base::ErrorDetail {
   virtual int Code() const = 0;
   // The record's type as failures name it ("*w_cloud_tasks.WcloudTasksGetOK").
   virtual std::string TypeName() const = 0;
+  int HttpStatus() const override { return Code(); }
 };
 
 using ReadResult = base::Result<std::shared_ptr<ResponseRecord>>;
@@ -159,6 +160,7 @@ class UnexpectedStatusError : public base::ErrorDetail {
  public:
   UnexpectedStatusError(std::string operation, platform::http::Response response);
   std::string Text() const override;
+  int HttpStatus() const override { return code(); }
   const std::string& operation() const { return operation_; }
   int code() const { return response_.status_code; }
   const platform::http::Response& response() const { return response_; }

@@ -161,8 +161,6 @@ TEST_F(RuntimeTest, ReplyMediaTypes) {
   service_.Answer(Typed(502, "<html>gateway</html>", "text/html"));
   EXPECT_NE(call().error.As<UnexpectedStatusError>(), nullptr);
 
-  service_.Answer(Typed(404, "<html>gone</html>", "text/html; charset=utf-8"));
-  EXPECT_EQ(call().error.Text(), "cannot read a \"text/html\" reply into Error");
   service_.Answer(Typed(404, "", "text/html"));
   EXPECT_NE(call().error.As<vm::WcloudWvminstancesGetNotFound>(), nullptr);
 
@@ -170,6 +168,27 @@ TEST_F(RuntimeTest, ReplyMediaTypes) {
   EXPECT_EQ(call().error.Text(), "no consumer: \"application/x-weird\"");
   service_.Answer(Typed(200, "{}", "json"));
   EXPECT_EQ(call().error.Text(), "parse content type: mime: expected slash after first token");
+}
+
+// A declared error status whose body cannot be read, such as a gateway's
+// page, keeps its status in the failure; a success keeps the reader's text.
+TEST_F(RuntimeTest, AnUnreadableErrorReplyNamesItsStatus) {
+  auto p = vm::NewWcloudWvminstancesGetParams().WithCloudInstanceID("ci").WithWvmInstanceID("i");
+  const std::pair<Reply, std::string> cases[] = {
+      {Typed(404, "<html>gone</html>", "text/html; charset=utf-8"),
+       "cannot read a \"text/html\" reply into Error (status 404)"},
+      {Typed(500, "<html>bad gateway</html>", "text/html"),
+       "cannot read a \"text/html\" reply into Error (status 500)"},
+      {Typed(500, "<html>bad gateway</html>", "application/json"),
+       "invalid character '<' in JSON text (status 500)"},
+      {Typed(200, "<html>fine</html>", "text/html"),
+       "cannot read a \"text/html\" reply into WVMInstance"},
+  };
+  for (const auto& [reply, error] : cases) {
+    service_.Answer(reply);
+    EXPECT_EQ(client_.WCloudwVMInstances->WcloudWvminstancesGet(&p, auth_).error.Text(), error)
+        << reply.body;
+  }
 }
 
 TEST_F(RuntimeTest, OpenValuesKeepTheirNumbersAndAreAbsentWithoutBody) {

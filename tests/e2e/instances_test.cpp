@@ -197,6 +197,34 @@ TEST_F(InstanceCommandsTest, InstanceJsonPrintsThePayloadAloneAndFailuresStillSh
                        "Description:d Error:e Message:no such instance}"));
 }
 
+// Only a reply of status 401 asks the user to log in again; a "401" in an
+// id, a quota or a message is shown as the service wrote it.
+TEST_F(InstanceCommandsTest, OnlyA401ReplyAsksTheUserToLogInAgain) {
+  const std::string operation =
+      "[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances/{wvm_instance_id}]";
+  const struct {
+    const char* id;
+    testing_support::ServiceReply reply;
+    std::string message;
+  } cases[] = {
+      {"inst-4010", ErrorReply(404, "instance inst-4010 not found"),
+       operation + "[404] wcloudWvminstancesGetNotFound  &{Code:404 Description:d Error:e "
+                   "Message:instance inst-4010 not found}"},
+      {"web-1", ErrorReply(500, "quota of 401 cores reached"),
+       operation +
+           "[500] wcloudWvminstancesGetInternalServerError  &{Code:500 Description:d Error:e "
+           "Message:quota of 401 cores reached}"},
+      {"inst-4010", ErrorReply(401, "token expired"),
+       "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging "
+       "into the CLI again."},
+  };
+  for (const auto& c : cases) {
+    service_.Expect("GET", InstancesAt("/") + c.id, c.reply);
+    ExpectFailure(Run({"instance", c.id}),
+                  Progress("Getting instance " + std::string(c.id)) + Failed(c.message));
+  }
+}
+
 TEST_F(InstanceCommandsTest, InstanceInTheHostLocaleTranslatesHeadingsAndMessages) {
   session_.locale = "de_DE";
   ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));

@@ -2,8 +2,13 @@
 // characters in table cells and message values are shown, not obeyed. Pipes
 // and files receive the bytes as they came.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "support/pty.hpp"
 #include "support/service_commands.hpp"
@@ -27,10 +32,19 @@ constexpr char kShown[] = R"(web\u001b]0;pwned\u0007\u000d\u009bH)";
 class TerminalOutputTest : public testing_support::ServiceCommandsTest {
  protected:
   // What the run shows on a terminal, colours on as a terminal has them.
-  std::string OnTerminal(const std::vector<std::string>& args) {
+  // With `stdout_on_terminal` false, standard output goes to /dev/null and
+  // only standard input and error are the terminal.
+  std::string OnTerminal(const std::vector<std::string>& args,
+                         std::map<std::string, std::string> env = {},
+                         bool stdout_on_terminal = true) {
+    env.emplace("WCLOUD_LOCAL", "1");
+    env.emplace("HTTPS_PROXY", "http://127.0.0.1:9");
     testing_support::PtyProcess child([&] {
-      home_.Exec(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
-      return 0;
+      if (!stdout_on_terminal) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) return 125;
+      }
+      home_.Exec(args, env);
     });
     child.Wait();
     return child.Shown();
@@ -63,6 +77,38 @@ TEST_F(TerminalOutputTest, ControlCharactersFromTheServiceAreShownNotObeyed) {
     const testing_support::ProgramResult piped = Run(c.args);
     EXPECT_THAT(piped.out, HasSubstr(kHostileBytes)) << c.where;
   }
+}
+
+// A trace shows the service's control characters where it goes to a
+// terminal, whatever standard output is; a trace to a file or a pipe keeps
+// the bytes as they came.
+TEST_F(TerminalOutputTest, ATraceOnATerminalShowsControlCharactersNotObeyed) {
+  const testing_support::ServiceReply hostile{
+      500, std::string("gateway ") + kHostileBytes + " down", {{"Content-Type", "text/plain"}}};
+  const std::string shown = std::string("gateway ") + kShown + " down";
+  for (const bool stdout_on_terminal : {true, false}) {
+    service_.Expect("GET", kInstanceList, hostile);
+    const std::string screen =
+        OnTerminal({"instances"}, {{"VELTOCLOUD_TRACE", "true"}}, stdout_on_terminal);
+    EXPECT_THAT(screen, HasSubstr("RESPONSE:")) << stdout_on_terminal;
+    EXPECT_THAT(screen, HasSubstr(shown)) << stdout_on_terminal;
+    EXPECT_THAT(screen, Not(HasSubstr("\x1b]"))) << stdout_on_terminal;
+    EXPECT_THAT(screen, Not(HasSubstr("\x07"))) << stdout_on_terminal;
+  }
+
+  const std::string file = home_.home() + "/trace.log";
+  service_.Expect("GET", kInstanceList, hostile);
+  OnTerminal({"instances"}, {{"VELTOCLOUD_TRACE", file}});
+  std::ostringstream traced;
+  traced << std::ifstream(file, std::ios::binary).rdbuf();
+  EXPECT_THAT(traced.str(), HasSubstr(kHostileBytes));
+
+  service_.Expect("GET", kInstanceList, hostile);
+  const testing_support::ProgramResult piped = home_.Run(
+      {"instances"},
+      {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}, {"VELTOCLOUD_TRACE", "true"}});
+  EXPECT_THAT(piped.err, HasSubstr("RESPONSE:"));
+  EXPECT_THAT(piped.err, HasSubstr(kHostileBytes));
 }
 
 }  // namespace

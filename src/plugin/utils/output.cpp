@@ -19,13 +19,12 @@ base::Error FailWithError(std::string_view message, UI& ui) {
 }
 
 base::Error FailGotError(const base::Error& error, UI& ui) {
-  const std::string text = error.Text();
-  if (text.find("401") != std::string::npos) {
+  if (error.HttpStatus() == 401) {
     return FailWithError(T("Failed to authenticate to Velto Cloud Wexor Infrastructure Service. "
                            "Please try logging into the CLI again."),
                          ui);
   }
-  return FailWithError(text, ui);
+  return FailWithError(error.Text(), ui);
 }
 
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui) {

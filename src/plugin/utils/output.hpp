@@ -19,7 +19,8 @@ using sdk::skyrel::terminal::UI;
 // exit status 1 and prints nothing more.
 base::Error FailWithError(std::string_view message, UI& ui);
 // FailWithError with the error's text, or with the re-login message when the
-// text contains "401" anywhere.
+// error stands for a reply of status 401. A "401" in the text alone (an id, a
+// quota, a message) is no sign of one.
 base::Error FailGotError(const base::Error& error, UI& ui);
 
 // Writes encoded JSON to the UI's output in one write, with a line end added

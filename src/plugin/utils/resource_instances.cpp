@@ -1,12 +1,15 @@
 #include "plugin/utils/resource_instances.hpp"
 
 #include <chrono>
+#include <set>
+#include <string_view>
 
 #include "base/json_value.hpp"
 #include "base/record/fields.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "models/instances_response.hpp"
 #include "platform/environment.hpp"
+#include "platform/http/url.hpp"
 #include "plugin/utils/service.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
@@ -35,6 +38,17 @@ base::Result<std::vector<models::Instance>> ListInstances(api::WiaasClient& clie
       .Query("resource_group_id", resource_group)
       .Query("type", "service_instance");
   std::vector<models::Instance> collected;
+  // Each page by its URL with the query names in order, so that a page
+  // reached again by another spelling is still known.
+  std::set<std::string> read;
+  const auto page_key = [](std::string_view url) {
+    base::Result<::platform::http::Url> parsed = ::platform::http::ParseUrl(url);
+    if (!parsed.ok()) return std::string(url);
+    parsed.value.raw_query =
+        ::platform::http::EncodeQuery(::platform::http::ParseQuery(parsed.value.raw_query));
+    return parsed.value.String();
+  };
+  if (auto first = request.Build(); first.ok()) read.insert(page_key(first.value.url.String()));
   for (;;) {
     // A fresh record per page: a page without "resources" adds nothing.
     models::InstancesResponse page;
@@ -54,6 +68,16 @@ base::Result<std::vector<models::Instance>> ListInstances(api::WiaasClient& clie
     if (!page.NextURL.starts_with("/")) {
       return base::Error::New("Instances request failed: the next page \"" + page.NextURL +
                               "\" is not a path of the resource controller");
+    }
+    // A controller whose pages lead back to one already read would be read
+    // without end, and so would one with ever more pages.
+    if (!read.insert(page_key(client.RcEndpoint + page.NextURL)).second) {
+      return base::Error::New("Instances request failed: the next page \"" + page.NextURL +
+                              "\" was already read in this listing");
+    }
+    if (read.size() > kMaxListingPages) {
+      return base::Error::New("Instances request failed: the listing has more than " +
+                              std::to_string(kMaxListingPages) + " pages");
     }
     request = rest::GetRequest(client.RcEndpoint + page.NextURL);
   }

@@ -4,6 +4,7 @@
 // the platform lists them, or the cloud instances of a customer account when
 // CUST_ACCT_ID names one.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,15 @@ struct CatalogService {
 // and the name when there is none.
 base::Result<CatalogService> GetServiceID(api::WiaasClient& client, const std::string& name);
 
+// The most pages of the resource controller's listing that one listing
+// reads; a listing with more is a failure.
+inline constexpr size_t kMaxListingPages = 1000;
+
 // The resource instances of the service in the targeted resource group, from
 // every page of the listing, whose region contains the targeted region's
 // name; with CUST_ACCT_ID set, that customer account's cloud instances of
-// the region instead. With an error the list is empty.
+// the region instead. With an error the list is empty. A next page that this
+// listing has already read, or more than kMaxListingPages pages, fail it.
 base::Result<std::vector<ResourceInstance>> GetResourceInstances(
     sdk::plugin::PluginContext& context);
 

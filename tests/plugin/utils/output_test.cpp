@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "client/w_cloud_volumes/w_cloud_volumes_responses.hpp"
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_responses.hpp"
 #include "models/open_stack.hpp"
 #include "models/ssh_key.hpp"
 #include "plugin/cli/app.hpp"
+#include "sdk/common/rest/client.hpp"
+#include "sdk/skyrel/authentication/token.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/colors.hpp"
 #include "support/fakes.hpp"
@@ -54,24 +58,62 @@ TEST_F(OutputTest, OnATerminalTheFailureShowsItsControlCharacters) {
             "\x1b[31;1mFAILED\x1b[0m\n[GET /x][500]  &{Message:bad\\u001b[2J\\u000d}\n\n");
 }
 
-TEST_F(OutputTest, FailGotErrorTurnsAny401IntoTheReloginMessage) {
-  struct Case {
-    const char* error;
-    const char* shown;
-  };
-  const char* relogin =
+// The re-login message stands for a reply of status 401 alone, whichever
+// client read it; any other failure shows its own text, "401" in it or not.
+TEST_F(OutputTest, FailGotErrorShowsTheReloginMessageForA401ReplyAlone) {
+  const std::string relogin =
       "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging "
       "into the CLI again.";
+  const auto record = [](auto response, std::string message) {
+    response.Payload = models::Error{.Code = response.Code(), .Message = std::move(message)};
+    return base::Error(std::make_shared<const decltype(response)>(std::move(response)));
+  };
+  const auto undeclared = [](int status) {
+    ::platform::http::Response reply;
+    reply.status_code = status;
+    return client::NewUnexpectedStatus(reply);
+  };
+  namespace vm = client::w_cloud_w_vm_instances;
+  namespace rest = sdk::common::rest;
+  using sdk::skyrel::authentication::ServerError;
+  struct Case {
+    const char* what;
+    base::Error error;
+    bool relogin;
+  };
   const Case cases[] = {
-      {"[GET /x][401] unauthorized", relogin},
-      {"[GET /x][404] notFound  &{Message:instance 4012 gone}", relogin},
-      {"Error response from server. Status code: 500; message: boom",
-       "Error response from server. Status code: 500; message: boom"},
+      {"a declared 401",
+       record(client::w_cloud_volumes::WcloudWvminstancesVolumesDeleteUnauthorized(), "expired"),
+       true},
+      {"an undeclared 401", undeclared(401), true},
+      {"the REST client's 401", base::Error::Make<rest::ErrorResponse>(401, "expired"), true},
+      {"the identity service's 401", base::Error::Make<ServerError>(401, "BXNIM0415E", "expired"),
+       true},
+      {"the identity service's rejected token in a 401",
+       base::Error::Make<sdk::skyrel::authentication::InvalidTokenError>("expired", 401), true},
+      {"a message of its own around a 401",
+       base::Error::Wrap("failed getting openstacks: " + undeclared(401).Text(), undeclared(401)),
+       true},
+      {"a 404 of an id with 401 in it",
+       record(vm::WcloudWvminstancesGetNotFound(), "instance inst-4010 not found"), false},
+      {"a 500 naming a quota of 401",
+       record(vm::WcloudWvminstancesGetInternalServerError(), "quota of 401 cores reached"), false},
+      {"an undeclared 403", undeclared(403), false},
+      {"the REST client's 403 with 401 in its body",
+       base::Error::Make<rest::ErrorResponse>(403, "forbidden 401"), false},
+      {"the identity service's 400 naming 401",
+       base::Error::Make<ServerError>(400, "BXNIM0401E", "trace 7f401a"), false},
+      {"the identity service's rejected token in a 400",
+       base::Error::Make<sdk::skyrel::authentication::InvalidTokenError>("401 chars", 400), false},
+      {"a message of its own around a 404 naming 401",
+       base::Error::Wrap("failed getting openstacks: 401", undeclared(404)), false},
+      {"a failure of no reply naming a size", base::Error::New("image of 4010 MB is too large"),
+       false},
   };
   for (const Case& c : cases) {
     out_.Clear();
-    ExpectExitStatusOne(FailGotError(base::Error::New(c.error), *ui_));
-    EXPECT_EQ(out_.text(), std::string("FAILED\n") + c.shown + "\n\n");
+    ExpectExitStatusOne(FailGotError(c.error, *ui_));
+    EXPECT_EQ(out_.text(), "FAILED\n" + (c.relogin ? relogin : c.error.Text()) + "\n\n") << c.what;
   }
 }
 

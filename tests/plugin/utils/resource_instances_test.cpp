@@ -161,6 +161,71 @@ TEST_F(ResourceInstancesTest, ANextPageThatIsNoPathIsNotFetched) {
   EXPECT_EQ(fake_->requests().size(), 4u);
 }
 
+// A controller whose pages lead back to a page already read, or on past the
+// bound, ends the listing with a failure instead of reading without end.
+TEST_F(ResourceInstancesTest, AListingThatRepeatsAPageOrRunsPastTheBoundFails) {
+  const std::string a = "/v2/resource_instances?start=a";
+  const std::string b = "/v2/resource_instances?start=b";
+  const std::string first = kFirstPage.substr(kController.size());
+  const auto repeated = [](const std::string& next) {
+    return "Instances request failed: the next page \"" + next +
+           "\" was already read in this listing";
+  };
+  struct Case {
+    const char* what;
+    std::string first_next;  // the first page's next_url
+    std::vector<std::pair<std::string, std::string>>
+        pages;  // each page read after it: URL path, next_url
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {"a page whose next page is itself", a, {{a, a}}, repeated(a)},
+      {"two pages that lead to each other", a, {{a, b}, {b, a}}, repeated(a)},
+      {"the first page", first, {}, repeated(first)},
+      {"the first page with its query in another order",
+       a,
+       {{a,
+         "/v2/resource_instances?type=service_instance&resource_id=svc-id&resource_group_id=rg-1"}},
+       repeated("/v2/resource_instances?type=service_instance&resource_id=svc-id&resource_group_id="
+                "rg-1")},
+  };
+  // The first page and the pages after it: the bound's number of pages, the
+  // last one leading on to one more, or not.
+  for (const bool more : {true, false}) {
+    Case bounded{more ? "more pages than the bound" : "as many pages as the bound",
+                 "/v2/resource_instances?start=1",
+                 {},
+                 ""};
+    for (size_t i = 1; i < kMaxListingPages; ++i) {
+      const bool last = i + 1 == kMaxListingPages;
+      bounded.pages.emplace_back(
+          "/v2/resource_instances?start=" + std::to_string(i),
+          last && !more ? "" : "/v2/resource_instances?start=" + std::to_string(i + 1));
+    }
+    if (more) {
+      bounded.error = "Instances request failed: the listing has more than " +
+                      std::to_string(kMaxListingPages) + " pages";
+    }
+    cases.push_back(std::move(bounded));
+  }
+
+  for (const Case& c : cases) {
+    fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
+    fake_->On("GET", kFirstPage,
+              FakeRoundTrip::Reply(
+                  200, Page({Instance("a", "us-south", Crn("wexor-iaas", "us-south", "i-a"))},
+                            c.first_next)));
+    for (const auto& [path, next] : c.pages) {
+      fake_->On("GET", kController + path, FakeRoundTrip::Reply(200, Page({}, next)));
+    }
+    const size_t sent = fake_->requests().size();
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    EXPECT_EQ(listed.error.Text(), c.error) << c.what;
+    EXPECT_EQ(listed.value.size(), c.error.empty() ? 1u : 0u) << c.what;
+    EXPECT_EQ(fake_->requests().size() - sent, 2 + c.pages.size()) << c.what;
+  }
+}
+
 TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithTheNewToken) {
   context_.refreshed_token = std::string("Bearer fresh");
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(401, "expired"));

@@ -18,6 +18,7 @@ class ErrorResponse : public base::ErrorDetail {
       : StatusCode(status_code), Message(std::move(message)) {}
   // "Error response from server. Status code: 404; message: <body>".
   std::string Text() const override;
+  int HttpStatus() const override { return StatusCode; }
 
   int StatusCode;
   std::string Message;  // the whole reply body

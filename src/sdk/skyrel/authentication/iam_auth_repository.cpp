@@ -67,7 +67,7 @@ base::Error MapIAMError(base::Error e) {
   if (ReadReply(reply->body, body) || body.ErrorCode.empty()) return e;
   std::string description = body.ErrorDetails.empty() ? body.ErrorMessage : body.ErrorDetails;
   if (body.ErrorCode == kInvalidTokenCode) {
-    return base::Error::Make<InvalidTokenError>(std::move(description));
+    return base::Error::Make<InvalidTokenError>(std::move(description), reply->status_code);
   }
   return base::Error::Make<ServerError>(reply->status_code, std::move(body.ErrorCode),
                                         std::move(description));

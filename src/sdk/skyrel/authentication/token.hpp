@@ -22,20 +22,27 @@ struct Token {
   std::string TokenText() const;
 };
 
-// The service rejected the token or the credentials.
+// The service rejected the token or the credentials, in a reply of
+// `status_code` (0 when none is known).
 class InvalidTokenError : public base::ErrorDetail {
  public:
-  explicit InvalidTokenError(std::string description) : Description(std::move(description)) {}
+  explicit InvalidTokenError(std::string description, int status_code = 0)
+      : Description(std::move(description)), StatusCode(status_code) {}
   std::string Text() const override;
+  int HttpStatus() const override { return StatusCode; }
   std::string Description;
+  int StatusCode;
 };
 
-// The user-account service rejected the grant.
+// The user-account service rejected the grant, as InvalidTokenError.
 class InvalidGrantTypeError : public base::ErrorDetail {
  public:
-  explicit InvalidGrantTypeError(std::string description) : Description(std::move(description)) {}
+  explicit InvalidGrantTypeError(std::string description, int status_code = 0)
+      : Description(std::move(description)), StatusCode(status_code) {}
   std::string Text() const override;
+  int HttpStatus() const override { return StatusCode; }
   std::string Description;
+  int StatusCode;
 };
 
 // Any other error that the service described.
@@ -46,6 +53,7 @@ class ServerError : public base::ErrorDetail {
         ErrorCode(std::move(error_code)),
         Description(std::move(description)) {}
   std::string Text() const override;
+  int HttpStatus() const override { return StatusCode; }
   int StatusCode;
   std::string ErrorCode;
   std::string Description;

@@ -51,10 +51,10 @@ base::Error MapUAAError(base::Error e) {
   if (ReadReply(reply->body, body) || body.Error.empty()) return e;
   std::string& description = body.ErrorDescription;
   if (body.Error == "invalid-token") {
-    return base::Error::Make<InvalidTokenError>(std::move(description));
+    return base::Error::Make<InvalidTokenError>(std::move(description), reply->status_code);
   }
   if (body.Error == "invalid_grant") {
-    return base::Error::Make<InvalidGrantTypeError>(std::move(description));
+    return base::Error::Make<InvalidGrantTypeError>(std::move(description), reply->status_code);
   }
   return base::Error::Make<ServerError>(reply->status_code, std::move(body.Error),
                                         std::move(description));

@@ -16,6 +16,7 @@ namespace {
 
 struct State {
   bool stdout_is_terminal = false;
+  bool stderr_is_terminal = false;
   bool colors_disabled = true;
 };
 
@@ -88,6 +89,10 @@ std::string Colorize(std::string_view text, const Color& color) {
 
 std::string ShowControls(std::string_view text) {
   if (!StdoutIsTerminal()) return std::string(text);
+  return ShowControlsForTerminal(text);
+}
+
+std::string ShowControlsForTerminal(std::string_view text, LineEnds line_ends) {
   const bool colours = !ColorsDisabled();
   std::string out;
   out.reserve(text.size());
@@ -110,7 +115,9 @@ std::string ShowControls(std::string_view text) {
       c = static_cast<unsigned char>(text[i]);
       n = 1;
     }
-    if (IsControl(c)) {
+    const bool line_end =
+        line_ends == LineEnds::kCrLf && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if (IsControl(c) && !line_end) {
       AppendEscape(out, c);
     } else {
       out.append(text.substr(i, static_cast<size_t>(n)));
@@ -160,7 +167,10 @@ bool ColorsEnabled() {
 
 void InitColorSupport() { SetColorsDisabled(!ColorsEnabled()); }
 
-void Init() { Init(platform::IsTerminal(STDOUT_FILENO)); }
+void Init() {
+  TheState().stderr_is_terminal = platform::IsTerminal(STDERR_FILENO);
+  Init(platform::IsTerminal(STDOUT_FILENO));
+}
 
 void Init(bool stdout_is_terminal) {
   (void)TerminalStdout();
@@ -180,8 +190,10 @@ platform::OutputStream& TerminalStderr() {
 }
 
 bool StdoutIsTerminal() { return TheState().stdout_is_terminal; }
+bool StderrIsTerminal() { return TheState().stderr_is_terminal; }
 bool ColorsDisabled() { return TheState().colors_disabled; }
 void SetStdoutIsTerminal(bool is_terminal) { TheState().stdout_is_terminal = is_terminal; }
+void SetStderrIsTerminal(bool is_terminal) { TheState().stderr_is_terminal = is_terminal; }
 void SetColorsDisabled(bool disabled) { TheState().colors_disabled = disabled; }
 
 }  // namespace sdk::skyrel::terminal

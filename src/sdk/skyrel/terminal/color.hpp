@@ -34,6 +34,12 @@ std::string Decolorize(std::string_view text);
 // the sequences that Colorize writes stay while colours are on. Elsewhere
 // the text is unchanged. Showing a shown text again changes nothing.
 std::string ShowControls(std::string_view text);
+// Where a text's lines end: at a line feed, or also at a carriage return
+// right before one, as in HTTP's wire form, which stays as it is.
+enum class LineEnds { kLineFeed, kCrLf };
+// ShowControls for a text bound for a terminal other than standard output.
+std::string ShowControlsForTerminal(std::string_view text,
+                                    LineEnds line_ends = LineEnds::kLineFeed);
 // The same for a format value's text.
 base::FormatArg ShowControlsIn(const base::FormatArg& value);
 
@@ -68,10 +74,13 @@ platform::OutputStream& TerminalStdout();
 platform::OutputStream& TerminalStderr();
 
 bool StdoutIsTerminal();
+// Whether standard error was a terminal at start-up; false until Init runs.
+bool StderrIsTerminal();
 bool ColorsDisabled();
 // Set the console test's answer and the colour switch directly (start-up
 // and tests).
 void SetStdoutIsTerminal(bool is_terminal);
+void SetStderrIsTerminal(bool is_terminal);
 void SetColorsDisabled(bool disabled);
 
 }  // namespace sdk::skyrel::terminal

@@ -16,6 +16,7 @@ std::shared_ptr<Printer>& Active() {
 
 void LoggerImpl::Output(std::string text) {
   if (!text.ends_with('\n')) text += '\n';
+  if (shows_controls_) text = terminal::ShowControlsForTerminal(text, terminal::LineEnds::kCrLf);
   std::lock_guard<std::mutex> lock(mu_);
   (void)out_->Write(text);  // a trace that cannot be written is lost
 }
@@ -65,7 +66,7 @@ std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
 }
 
 std::shared_ptr<PrinterCloser> NewStdLogger() {
-  return std::make_shared<LoggerImpl>(terminal::TerminalStderr());
+  return std::make_shared<LoggerImpl>(terminal::TerminalStderr(), terminal::StderrIsTerminal());
 }
 
 Printer& ActiveTraceLogger() { return *Active(); }

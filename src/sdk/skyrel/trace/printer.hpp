@@ -46,8 +46,10 @@ class NullLogger : public Printer {
 // when it has none, under a lock so concurrent texts never mix.
 class LoggerImpl : public PrinterCloser {
  public:
-  // Writes to `out` (not owned).
-  explicit LoggerImpl(platform::OutputStream& out) : out_(&out) {}
+  // Writes to `out` (not owned). On a terminal (`shows_controls`), the
+  // control characters of what the service sent are shown, not obeyed.
+  explicit LoggerImpl(platform::OutputStream& out, bool shows_controls = false)
+      : out_(&out), shows_controls_(shows_controls) {}
   // Writes to the file, which Close closes.
   explicit LoggerImpl(std::unique_ptr<platform::AppendFile> file)
       : out_(file.get()), file_(std::move(file)) {}
@@ -63,6 +65,7 @@ class LoggerImpl : public PrinterCloser {
 
   std::mutex mu_;
   platform::OutputStream* out_;
+  bool shows_controls_ = false;
   std::unique_ptr<platform::AppendFile> file_;
 };
 
@@ -72,7 +75,8 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting);
 // Appends to the file, created with mode 0600 when missing. A file that
 // cannot be opened gives the standard-error logger, after a message on it.
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path);
-// Writes to the terminal's standard error.
+// Writes to the terminal's standard error; where that is a terminal, with its
+// control characters shown as on a terminal's table cells.
 std::shared_ptr<PrinterCloser> NewStdLogger();
 
 // The process-wide trace printer: discards until the plugin's run sets it.

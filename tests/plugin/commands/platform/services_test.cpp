@@ -75,17 +75,33 @@ TEST_F(ServicesTest, ListJsonIsAnArrayOfCrnAndNameWithoutTheProgressLine) {
   EXPECT_EQ(out.text(), "[]\n");
 }
 
+// Only a 401 that the token refresh cannot mend asks the user to log in
+// again; a "401" in another reply's body is shown as it came.
 TEST_F(ServicesTest, AFailedListingIsReportedAfterTheProgressLine) {
-  const std::string https = "https://";
-  platform_->On("GET", https + WEXOR_GLOBAL_CATALOG_HOST + "/api/v1?include=%2A&q=wexor-iaas",
-                FakeRoundTrip::Reply(403, "forbidden 401"));
-  EXPECT_TRUE(services.List(Command({})));
-  EXPECT_EQ(out.text(),
-            "Listing services under account Sample Account as user user@example.com in region "
-            "us-south...\n"
-            "FAILED\n"
-            "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try "
-            "logging into the CLI again.\n\n");
+  const std::string catalog =
+      std::string("https://") + WEXOR_GLOBAL_CATALOG_HOST + "/api/v1?include=%2A&q=wexor-iaas";
+  context.refreshed_token = std::string("Bearer fresh");
+  const struct {
+    std::vector<std::pair<int, const char*>> replies;
+    const char* message;
+  } cases[] = {
+      {{{403, "forbidden 401"}},
+       "Error response from server. Status code: 403; message: forbidden 401"},
+      {{{401, "expired"}, {401, "still expired"}},
+       "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging "
+       "into the CLI again."},
+  };
+  for (const auto& c : cases) {
+    out.Clear();
+    for (const auto& [status, body] : c.replies) {
+      platform_->On("GET", catalog, FakeRoundTrip::Reply(status, body));
+    }
+    EXPECT_TRUE(services.List(Command({})));
+    EXPECT_EQ(out.text(),
+              "Listing services under account Sample Account as user user@example.com in region "
+              "us-south...\nFAILED\n" +
+                  std::string(c.message) + "\n\n");
+  }
   EXPECT_EQ(err.text(), "");
 }
 

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "sdk/skyrel/terminal/color.hpp"
+#include "support/colors.hpp"
 #include "support/fakes.hpp"
 #include "support/real_files.hpp"
 
@@ -73,6 +75,41 @@ TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {
   p->Println({"REQUEST:"});
   EXPECT_EQ(streams.err.text(), "An error occurred when creating log file '" + path + "':\nopen " +
                                     path + ": no such file or directory\n\nREQUEST:\n");
+}
+
+// Where standard error is a terminal, the trace there shows control
+// characters as \u and four hexadecimal digits, keeping the line ends of
+// HTTP's wire form and the colours it writes itself; a file keeps them all.
+TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
+  testing_support::CapturedStandardStreams streams;
+  testing_support::TempDir dir;
+  const std::string path = dir.File("trace.log");
+  const std::string text =
+      "HTTP/1.1 200 OK\r\nX: a\x1b]0;title\x07\r\xc2\x9b"
+      "2J\x7f\r\n\r\n";
+  const std::string shown =
+      "HTTP/1.1 200 OK\r\nX: a\\u001b]0;title\\u0007\\u000d\\u009b2J\\u007f\r\n\r\n";
+  const struct {
+    bool stderr_terminal;
+    bool colours;
+    std::string err;
+  } cases[] = {
+      {true, false, shown},
+      {true, true, "\x1b[1mREQUEST:\x1b[0m " + shown},
+      {false, false, text},
+  };
+  for (const auto& c : cases) {
+    const bool saved = terminal::StderrIsTerminal();
+    terminal::SetStderrIsTerminal(c.stderr_terminal);
+    testing_support::ScopedColors colours(c.colours);
+    streams.err.Clear();
+    const std::string heading = c.colours ? terminal::HeaderColor("REQUEST:") + " " : "";
+    NewLogger("true")->Print({heading + text});
+    NewLogger(path)->Print({heading + text});
+    terminal::SetStderrIsTerminal(saved);
+    EXPECT_EQ(streams.err.text(), c.err) << c.stderr_terminal << c.colours;
+  }
+  EXPECT_EQ(ReadTextFile(path), text + "\x1b[1mREQUEST:\x1b[0m " + text + text);
 }
 
 TEST(PrinterTest, ActiveTraceLoggerDiscardsUntilSet) {

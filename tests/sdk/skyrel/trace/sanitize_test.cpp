@@ -15,6 +15,14 @@ TEST(SanitizeTest, HidesCredentials) {
       {"X-Auth-User-Token: Bearer t\r\nX-Auth-Refresh-Token: r\r\n",
        "X-Auth-User-Token: [PRIVATE DATA HIDDEN]\nX-Auth-Refresh-Token: [PRIVATE DATA HIDDEN]\n"},
       {"x-auth-user-token: t\r\n", "x-auth-user-token: t\r\n"},
+      {"Cookie: session=abc\r\nSet-Cookie: id=1; HttpOnly\r\nSet-Cookie: b=2\r\n",
+       "Cookie: [PRIVATE DATA HIDDEN]\nSet-Cookie: [PRIVATE DATA HIDDEN]\nSet-Cookie: [PRIVATE "
+       "DATA "
+       "HIDDEN]\n"},
+      {"Proxy-Authorization: Basic dTpw\r\nX-Api-Key: k\r\nX-Cookie-Name: shown\r\n",
+       "Proxy-Authorization: [PRIVATE DATA HIDDEN]\nX-Api-Key: [PRIVATE DATA "
+       "HIDDEN]\nX-Cookie-Name: "
+       "shown\r\n"},
       {"Basic-Authorization: x\r\n", "Basic-Authorization: x\r\n"},
       // Forms and queries: the key must end in the word, right before "=".
       {"grant_type=refresh_token&refresh_token=abc&response_type=cloud_iam",
@@ -28,8 +36,9 @@ TEST(SanitizeTest, HidesCredentials) {
       {R"({"access_token":"a.b.c","token_type":"Bearer","expires_in":3600})",
        R"({"access_token":"[PRIVATE DATA HIDDEN]","token_type":"Bearer","expires_in":3600})"},
       {R"({"refresh_token": "r", "uaa_token" : "u"})",
-       R"({"refresh_token":"[PRIVATE DATA HIDDEN]", "uaa_token" : "u"})"},
-      {R"({"password": 5, "apikey": null})", R"({"password": 5, "apikey": null})"},
+       R"({"refresh_token":"[PRIVATE DATA HIDDEN]", "uaa_token":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"password": 5, "apikey": null})",
+       R"({"password":"[PRIVATE DATA HIDDEN]", "apikey":"[PRIVATE DATA HIDDEN]"})"},
       {R"({"userPassword":"p","name":"n"})",
        R"({"userPassword":"[PRIVATE DATA HIDDEN]","name":"n"})"},
       // Object storage secrets, also with an underscore after the word.
@@ -40,10 +49,46 @@ TEST(SanitizeTest, HidesCredentials) {
        R"({"secretKey":"[PRIVATE DATA HIDDEN]", "accessKey":"[PRIVATE DATA HIDDEN]"})"},
       {R"({"secret_access_key":"S3","passcode_hint":"h"})",
        R"({"secret_access_key":"[PRIVATE DATA HIDDEN]","passcode_hint":"[PRIVATE DATA HIDDEN]"})"},
+      {"api_key=k&private-key=p&Secret_Access_Key=s&pass_code=c&x=1",
+       "api_key=[PRIVATE DATA HIDDEN]&private-key=[PRIVATE DATA HIDDEN]&Secret_Access_Key=[PRIVATE "
+       "DATA HIDDEN]&pass_code=[PRIVATE DATA HIDDEN]&x=1"},
       {"client_secret=abc&secretKey=def&x=1",
        "client_secret=[PRIVATE DATA HIDDEN]&secretKey=[PRIVATE DATA HIDDEN]&x=1"},
       {"GET /v1/secrets/abc?x=1 HTTP/1.1", "GET /v1/secrets/abc?x=1 HTTP/1.1"},
       {"nothing to hide", "nothing to hide"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
+// Member names match ignoring case, "_" and "-"; JSON white space may stand
+// on either side of the colon; the whole value goes, whatever its kind.
+TEST(SanitizeTest, HidesSecretMembersWhateverTheirSpellingAndKindOfValue) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"adminPassword" : "x", "n": 1})",
+       R"({"adminPassword":"[PRIVATE DATA HIDDEN]", "n": 1})"},
+      {"{\"password\"\r\n  :\t\"x\"}", R"({"password":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"api_key":"k","private_key":"p","secret_access_key":"s","n":1})",
+       R"({"api_key":"[PRIVATE DATA HIDDEN]","private_key":"[PRIVATE DATA HIDDEN]",)"
+       R"("secret_access_key":"[PRIVATE DATA HIDDEN]","n":1})"},
+      {R"({"API-KEY":"k","Private-Key":"p","pass_word":"w","Access-Token":"t"})",
+       R"({"API-KEY":"[PRIVATE DATA HIDDEN]","Private-Key":"[PRIVATE DATA HIDDEN]",)"
+       R"("pass_word":"[PRIVATE DATA HIDDEN]","Access-Token":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"password": ["x", "y"], "n": 1})", R"({"password":"[PRIVATE DATA HIDDEN]", "n": 1})"},
+      {R"({"token": {"v": "x", "w": [1, {"z": "}]"}]}, "n": 1})",
+       R"({"token":"[PRIVATE DATA HIDDEN]", "n": 1})"},
+      {R"({"token": [{"a": "\"]}"}, [[]]],"n":1})", R"({"token":"[PRIVATE DATA HIDDEN]","n":1})"},
+      {R"({"passcode": true, "apikey": -1.5e3, "secret":null})",
+       R"({"passcode":"[PRIVATE DATA HIDDEN]", "apikey":"[PRIVATE DATA HIDDEN]", )"
+       R"("secret":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"token":12"password":"x"})",
+       R"({"token":"[PRIVATE DATA HIDDEN]""password":"[PRIVATE DATA HIDDEN]"})"},
+      // Cut off by the end of the text: hidden to the end.
+      {R"({"token": [1, "x", {"y": )", R"({"token":"[PRIVATE DATA HIDDEN]")"},
+      {R"({"token": {"a": "x\)", R"({"token":"[PRIVATE DATA HIDDEN]")"},
+      // Shown: a word followed by an underscore where that tells a kind or an
+      // id, a secret word in a value, a member with no value.
+      {R"({"token_type":"Bearer","api_key_id":"id-1","name":"password","password":})",
+       R"({"token_type":"Bearer","api_key_id":"id-1","name":"password","password":})"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
 }
@@ -93,8 +138,22 @@ TEST(SanitizeTest, HidesAMemberWhateverStandsBeforeIt) {
       {R"(token="password":"a&SK")", "token=[PRIVATE DATA HIDDEN]"},
       {R"(x=1&apikey={"secret":"a&SK"})", "x=1&apikey=[PRIVATE DATA HIDDEN]"},
       {R"({"password":"SK)", R"({"password":"[PRIVATE DATA HIDDEN])"},
+      // A value whose quotation marks pair otherwise than its writer's ends
+      // inside the member after it, which is still hidden whole.
+      {R"({"a"0secret": [2,"b}"api_key":[1, "SK},SK2"]})",
+       R"({"a"0secret":"[PRIVATE DATA HIDDEN]"})"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+}
+
+// Secret members nested too deep to scan each one hide the rest of the text.
+TEST(SanitizeTest, ValuesTooDeepToScanHideTheRestOfTheText) {
+  std::string nested;
+  for (int i = 0; i < 3000; ++i) nested += R"({"token":[)";
+  for (int i = 0; i < 3000; ++i) nested += "]}";
+  EXPECT_EQ(Sanitize(nested + R"(,"name":"shown"})"), R"({"token":"[PRIVATE DATA HIDDEN]")");
+  EXPECT_EQ(Sanitize(R"({"token":[{"token":[1]}],"name":"shown"})"),
+            R"({"token":"[PRIVATE DATA HIDDEN]","name":"shown"})");
 }
 
 TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {
