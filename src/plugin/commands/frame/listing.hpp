@@ -50,8 +50,8 @@ struct Listing {
   std::shared_ptr<Group> client::WexorIaas::*group;
   Operation<Group, ListParams, ListReply> list;
   ListParams list_params = {};
-  std::optional<models::RecordList<Reference>> Container::*references;
-  std::optional<std::string> Reference::*id;
+  models::Boxed<models::RecordList<Reference>> Container::*references;
+  models::Optional<std::string> Reference::*id;
   Operation<Group, GetParams, GetReply> get;
   std::string GetParams::*get_id;
 
@@ -75,7 +75,7 @@ struct ListingTypeOf;
 template <class Group, class ListParams, class ListReply, class Container, class Reference,
           class GetParams, class GetReply>
 struct ListingTypeOf<Operation<Group, ListParams, ListReply>,
-                     std::optional<models::RecordList<Reference>> Container::*,
+                     models::Boxed<models::RecordList<Reference>> Container::*,
                      Operation<Group, GetParams, GetReply>> {
   using type = Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply>;
 };
