@@ -4,19 +4,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/json_cursor.hpp"
 #include "base/strings.hpp"
 
 namespace base::json {
 namespace {
-
-constexpr size_t kMaxDepth = 10000;
-// Objects up to this size find a repeated key by a scan; larger ones keep an
-// index of their keys.
-constexpr size_t kScanLimit = 16;
 
 // A text in which bytes that are not UTF-8 and surrogate escapes without
 // their partner were replaced by U+FFFD, and where each replaced byte stood.
@@ -25,29 +20,6 @@ struct Mended {
   // The offset in `text` of each replacement of a byte, with that byte.
   std::vector<std::pair<size_t, unsigned char>> bytes;
 };
-
-int HexValue(std::string_view hex) {
-  int v = 0;
-  for (char c : hex) {
-    v <<= 4;
-    if (c >= '0' && c <= '9') {
-      v |= c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      v |= c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      v |= c - 'A' + 10;
-    } else {
-      return -1;
-    }
-  }
-  return v;
-}
-
-// The value of the \uXXXX escape at `at` (the backslash), or -1.
-int EscapeAt(std::string_view text, size_t at) {
-  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-  return HexValue(text.substr(at + 2, 4));
-}
 
 // Nothing when the text needs no mending. A surrogate escape keeps its
 // length, so only replaced bytes move what follows them.
@@ -73,8 +45,8 @@ std::optional<Mended> Mend(std::string_view text) {
     if (c == '"') {
       in_string = !in_string;
     } else if (c == '\\' && in_string) {
-      const int unit = EscapeAt(text, i);
-      const int next = EscapeAt(text, i + 6);
+      const int unit = EscapedUnitAt(text, i);
+      const int next = EscapedUnitAt(text, i + 6);
       if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
         out.text.append(text.substr(i, 12));  // a pair
         i += 12;
@@ -150,24 +122,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   struct Frame {
     Value value;
     std::string key;
-    // Where each key of a large object stands.
-    std::unordered_map<std::string, size_t> places;
-
-    // The place of `k` among the members, or the number of members.
-    size_t PlaceOf(const std::string& k) {
-      const Value::Object& members = value.members();
-      if (members.size() <= kScanLimit) {
-        for (size_t i = 0; i < members.size(); ++i) {
-          if (members[i].first == k) return i;
-        }
-        return members.size();
-      }
-      if (places.empty()) {
-        for (size_t i = 0; i < members.size(); ++i) places.emplace(members[i].first, i);
-      }
-      const auto it = places.find(k);
-      return it == places.end() ? members.size() : it->second;
-    }
+    MemberPlaces places;
   };
 
   std::string Describe(size_t position, const std::string& token) const {
@@ -206,14 +161,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       top.value.items().push_back(std::move(v));
       return true;
     }
-    Value::Object& members = top.value.members();
-    const size_t at = top.PlaceOf(top.key);
-    if (at < members.size()) {
-      members[at].second = std::move(v);
-    } else {
-      if (!top.places.empty()) top.places.emplace(top.key, at);
-      members.emplace_back(std::move(top.key), std::move(v));
-    }
+    top.places.Put(top.value.members(), std::move(top.key), std::move(v));
     top.key.clear();
     return true;
   }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/error.hpp"
 #include "base/json_value.hpp"
 
 namespace base::json {
+
+// The deepest nesting of arrays and objects that a JSON text may have
+// ("exceeded max depth" beyond it). Every value read is then shallow enough
+// to be copied, written and destroyed by recursion on a small stack.
+inline constexpr size_t kMaxDepth = 512;
 
 struct ReadOptions {
   // Reads the first value of the text and ignores what follows it, as a

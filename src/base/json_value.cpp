@@ -57,40 +57,79 @@ namespace {
 
 bool IsIntegerText(std::string_view t) { return t.find_first_of(".eE") == std::string_view::npos; }
 
+// Objects up to this size find a repeated key by a scan.
+constexpr size_t kScanLimit = 16;
+
 }  // namespace
 
-std::optional<int64_t> Value::AsInt64() const {
-  if (kind_ != Kind::kNumber || !IsIntegerText(text_)) return std::nullopt;
+std::optional<int64_t> NumberAsInt64(std::string_view text) {
+  if (!IsIntegerText(text)) return std::nullopt;
   int64_t out = 0;
-  auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), out);
-  if (ec != std::errc() || end != text_.data() + text_.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return out;
 }
 
-std::optional<uint64_t> Value::AsUint64() const {
-  if (kind_ != Kind::kNumber || !IsIntegerText(text_) || text_.starts_with('-')) {
-    return std::nullopt;
-  }
+std::optional<uint64_t> NumberAsUint64(std::string_view text) {
+  if (!IsIntegerText(text) || text.starts_with('-')) return std::nullopt;
   uint64_t out = 0;
-  auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), out);
-  if (ec != std::errc() || end != text_.data() + text_.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return out;
 }
 
-std::optional<double> Value::AsDouble() const {
-  if (kind_ != Kind::kNumber) return std::nullopt;
+std::optional<double> NumberAsDouble(std::string_view text) {
   double out = 0;
-  auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), out);
-  if (end != text_.data() + text_.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (end != text.data() + text.size()) return std::nullopt;
   // Underflow rounds to zero as other readers do; overflow is a failure.
   if (ec == std::errc::result_out_of_range) {
     errno = 0;
-    double d = std::strtod(text_.c_str(), nullptr);
+    double d = std::strtod(std::string(text).c_str(), nullptr);
     if (std::isinf(d)) return std::nullopt;
     return d;
   }
   if (ec != std::errc()) return std::nullopt;
   return out;
+}
+
+std::optional<int64_t> Value::AsInt64() const {
+  if (kind_ != Kind::kNumber) return std::nullopt;
+  return NumberAsInt64(text_);
+}
+
+std::optional<uint64_t> Value::AsUint64() const {
+  if (kind_ != Kind::kNumber) return std::nullopt;
+  return NumberAsUint64(text_);
+}
+
+std::optional<double> Value::AsDouble() const {
+  if (kind_ != Kind::kNumber) return std::nullopt;
+  return NumberAsDouble(text_);
+}
+
+void MemberPlaces::Put(Value::Object& members, std::string key, Value v) {
+  size_t at = members.size();
+  if (members.size() <= kScanLimit) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (members[i].first == key) {
+        at = i;
+        break;
+      }
+    }
+  } else {
+    if (places_.empty()) {
+      for (size_t i = 0; i < members.size(); ++i) places_.emplace(members[i].first, i);
+    }
+    const auto it = places_.find(key);
+    if (it != places_.end()) at = it->second;
+  }
+  if (at < members.size()) {
+    members[at].second = std::move(v);
+    return;
+  }
+  if (!places_.empty()) places_.emplace(key, at);
+  members.emplace_back(std::move(key), std::move(v));
 }
 
 const Value* Value::Find(std::string_view key) const {

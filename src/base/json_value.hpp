@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,22 @@ class Value {
   Array items_;
   Object members_;
 };
+
+// The members of an object as a reader meets them: a repeated key keeps its
+// first place and takes the later value. Objects beyond a few members find
+// a repeated key by an index of their keys rather than a scan.
+class MemberPlaces {
+ public:
+  void Put(Value::Object& members, std::string key, Value v);
+
+ private:
+  std::unordered_map<std::string, size_t> places_;
+};
+
+// Conversions of a number's text, as Value's of a number.
+std::optional<int64_t> NumberAsInt64(std::string_view text);
+std::optional<uint64_t> NumberAsUint64(std::string_view text);
+std::optional<double> NumberAsDouble(std::string_view text);
 
 // Kinds as the system names them in messages ("bool", "float64", "string",
 // "[]interface {}", "map[string]interface {}"; "<nil>" for null).

@@ -119,6 +119,15 @@ class TypedTarget : public DecodeTarget {
     if (value.is_null()) return {};
     return models::FromJson(value, target_);
   }
+  base::Error Decode(base::json::Cursor& in) override {
+    if (in.Peek() == base::json::Value::Kind::kNull) {
+      in.Null();
+      return {};
+    }
+    models::ReadContext c;
+    return models::DecodeValue(in, target_, c);
+  }
+  void Reset() override { target_ = T{}; }
   bool FromText(std::string_view text) override {
     if constexpr (std::is_same_v<T, models::Object>) {
       target_ = base::json::Value::String(std::string(text));

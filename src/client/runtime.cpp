@@ -18,13 +18,19 @@ class EndOfInputError : public base::ErrorDetail {
 
 class JsonDecoder : public Consumer {
  public:
-  // `owned`, when given, is the reply's own body: it is released once read,
-  // before the records are decoded, so a large reply is not held three
-  // times over (text, tree and records) at once.
+  // `owned`, when given, is the reply's own body: when the body is read
+  // through a tree, it is released once parsed, before the records are
+  // decoded, so a large reply is not held three times over.
   explicit JsonDecoder(std::string* owned = nullptr) : owned_(owned) {}
 
   base::Error Consume(std::string_view body, DecodeTarget& target) const override {
     if (base::TrimSpace(body).empty()) return EndOfInput();
+    {
+      base::json::Cursor in(body);
+      base::Error e = target.Decode(in);
+      if (in.End(/*first_value_only=*/true)) return e;
+    }
+    target.Reset();
     base::Result<base::json::Value> v =
         base::json::Read(body, base::json::ReadOptions{.first_value_only = true});
     if (!v.ok()) return v.error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/json_cursor.hpp"
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
 #include "client/context.hpp"
@@ -112,6 +113,11 @@ class DecodeTarget {
  public:
   virtual ~DecodeTarget() = default;
   virtual base::Error FromJson(const base::json::Value& value) = 0;
+  // As FromJson, from the cursor's next value. When the cursor refuses, the
+  // decoder resets the target and reads the body through FromJson.
+  virtual base::Error Decode(base::json::Cursor& in) = 0;
+  // Back to the state the target was given in.
+  virtual void Reset() = 0;
   // A body that is not JSON; false when the target cannot hold text.
   virtual bool FromText(std::string_view text) = 0;
   virtual std::string TypeName() const = 0;

@@ -15,7 +15,7 @@ const Descriptor& Describe(const AsyncOperation*);
 // The 200 replies of the last-operation queries of a service instance and of a binding.
 struct LastOperationResource {
   std::string Description;
-  std::optional<std::string> State;
+  Optional<std::string> State;
 };
 const Descriptor& Describe(const LastOperationResource*);
 

@@ -6,54 +6,54 @@ namespace models {
 
 // The amounts of a cloud instance, used both for its limits and for its usage.
 struct CloudInstanceUsageLimits {
-  std::optional<double> InstanceMemory;
-  std::optional<double> InstanceProcUnits;
-  std::optional<double> Instances;
-  std::optional<double> Memory;
-  std::optional<int64_t> PeeringBandwidth;
-  std::optional<int64_t> PeeringNetworks;
-  std::optional<double> ProcUnits;
-  std::optional<double> Processors;
-  std::optional<double> Storage;
-  std::optional<double> StorageSSD;
-  std::optional<double> StorageStandard;
+  Optional<double> InstanceMemory;
+  Optional<double> InstanceProcUnits;
+  Optional<double> Instances;
+  Optional<double> Memory;
+  Optional<int64_t> PeeringBandwidth;
+  Optional<int64_t> PeeringNetworks;
+  Optional<double> ProcUnits;
+  Optional<double> Processors;
+  Optional<double> Storage;
+  Optional<double> StorageSSD;
+  Optional<double> StorageStandard;
 };
 const Descriptor& Describe(const CloudInstanceUsageLimits*);
 
 // One cloud instance of a tenant, in short.
 struct CloudInstanceReference {
-  std::optional<std::string> CloudInstanceID;
-  std::optional<bool> Enabled;
-  std::optional<std::string> Href;
-  std::optional<bool> Initialized;
-  std::optional<CloudInstanceUsageLimits> Limits;
-  std::optional<std::string> Name;
-  std::optional<std::string> Region;
+  Optional<std::string> CloudInstanceID;
+  Optional<bool> Enabled;
+  Optional<std::string> Href;
+  Optional<bool> Initialized;
+  Optional<CloudInstanceUsageLimits> Limits;
+  Optional<std::string> Name;
+  Optional<std::string> Region;
 };
 const Descriptor& Describe(const CloudInstanceReference*);
 
 // One cloud instance in full.
 struct CloudInstance {
-  std::optional<std::string> CloudInstanceID;
-  std::optional<bool> Enabled;
-  std::optional<bool> Initialized;
-  std::optional<CloudInstanceUsageLimits> Limits;
-  std::optional<std::string> Name;
-  std::optional<std::string> OpenstackID;
-  std::optional<RecordList<WVMInstanceReference>> WvmInstances;
-  std::optional<std::string> Region;
-  std::optional<std::string> TenantID;
-  std::optional<CloudInstanceUsageLimits> Usage;
+  Optional<std::string> CloudInstanceID;
+  Optional<bool> Enabled;
+  Optional<bool> Initialized;
+  Optional<CloudInstanceUsageLimits> Limits;
+  Optional<std::string> Name;
+  Optional<std::string> OpenstackID;
+  Optional<RecordList<WVMInstanceReference>> WvmInstances;
+  Optional<std::string> Region;
+  Optional<std::string> TenantID;
+  Optional<CloudInstanceUsageLimits> Usage;
 };
 const Descriptor& Describe(const CloudInstance*);
 
 // The request body of cloud-instance update: the new limits.
 struct CloudInstanceUpdate {
-  std::optional<double> Instances;
-  std::optional<double> Memory;
-  std::optional<double> ProcUnits;
-  std::optional<double> Processors;
-  std::optional<double> Storage;
+  Optional<double> Instances;
+  Optional<double> Memory;
+  Optional<double> ProcUnits;
+  Optional<double> Processors;
+  Optional<double> Storage;
 };
 const Descriptor& Describe(const CloudInstanceUpdate*);
 

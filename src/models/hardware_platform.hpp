@@ -6,16 +6,16 @@ namespace models {
 
 // The cores and memory of one host of a hardware platform, with the host's numeric id.
 struct HostResources {
-  std::optional<double> Cores;
-  std::optional<int64_t> ID;
-  std::optional<int64_t> Memory;
+  Optional<double> Cores;
+  Optional<int64_t> ID;
+  Optional<int64_t> Memory;
 };
 const Descriptor& Describe(const HostResources*);
 
 // One hardware platform (a system type) with its sizing figures and the resources of its hosts.
 struct HardwarePlatform {
   std::string Description;
-  std::optional<RecordList<HostResources>> HostsResources;
+  Optional<RecordList<HostResources>> HostsResources;
   double Memory = 0;
   double ProcessorMemoryRatio = 0;
   double Processors = 0;

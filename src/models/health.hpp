@@ -6,7 +6,7 @@ namespace models {
 
 // The broker's health.
 struct Health {
-  std::optional<std::string> Status;
+  Optional<std::string> Status;
 };
 const Descriptor& Describe(const Health*);
 

@@ -18,46 +18,46 @@ const Descriptor& Describe(const ImageSpecifications*);
 
 // One image of a listing, in short.
 struct ImageReference {
-  std::optional<base::DateTime> CreationDate;
-  std::optional<std::string> Description;
-  std::optional<std::string> Href;
-  std::optional<std::string> ImageID;
-  std::optional<base::DateTime> LastUpdateDate;
-  std::optional<std::string> Name;
-  std::optional<ImageSpecifications> Specifications;
-  std::optional<std::string> State;
-  std::optional<std::string> StorageType;
+  Optional<base::DateTime> CreationDate;
+  Optional<std::string> Description;
+  Optional<std::string> Href;
+  Optional<std::string> ImageID;
+  Optional<base::DateTime> LastUpdateDate;
+  Optional<std::string> Name;
+  Optional<ImageSpecifications> Specifications;
+  Optional<std::string> State;
+  Optional<std::string> StorageType;
 };
 const Descriptor& Describe(const ImageReference*);
 
 // A listing of images.
 struct Images {
-  std::optional<RecordList<ImageReference>> Images;
+  Optional<RecordList<ImageReference>> Images;
 };
 const Descriptor& Describe(const Images*);
 
 // One volume of an image.
 struct ImageVolume {
-  std::optional<bool> Bootable;
-  std::optional<std::string> Name;
-  std::optional<double> Size;
+  Optional<bool> Bootable;
+  Optional<std::string> Name;
+  Optional<double> Size;
 };
 const Descriptor& Describe(const ImageVolume*);
 
 // One image in full.
 struct Image {
-  std::optional<base::DateTime> CreationDate;
+  Optional<base::DateTime> CreationDate;
   std::string Description;
-  std::optional<std::string> ImageID;
-  std::optional<base::DateTime> LastUpdateDate;
-  std::optional<std::string> Name;
-  std::optional<TextList> Servers;
-  std::optional<double> Size;
-  std::optional<ImageSpecifications> Specifications;
+  Optional<std::string> ImageID;
+  Optional<base::DateTime> LastUpdateDate;
+  Optional<std::string> Name;
+  Optional<TextList> Servers;
+  Optional<double> Size;
+  Optional<ImageSpecifications> Specifications;
   std::string State;
-  std::optional<std::string> StorageType;
-  std::optional<TaskReference> Taskref;
-  std::optional<RecordList<ImageVolume>> Volumes;
+  Optional<std::string> StorageType;
+  Optional<TaskReference> Taskref;
+  Optional<RecordList<ImageVolume>> Volumes;
 };
 const Descriptor& Describe(const Image*);
 
@@ -74,14 +74,14 @@ struct CreateImage {
   std::string OsType;
   std::string Region;
   std::string SecretKey;
-  std::optional<std::string> Source;
+  Optional<std::string> Source;
 };
 const Descriptor& Describe(const CreateImage*);
 
 // The request body of image export to an object-storage bucket.
 struct ExportImage {
-  std::optional<std::string> AccessKey;
-  std::optional<std::string> BucketName;
+  Optional<std::string> AccessKey;
+  Optional<std::string> BucketName;
   std::string Region;
   std::string SecretKey;
 };

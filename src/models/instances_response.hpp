@@ -36,7 +36,7 @@ struct Instance {
   std::string Type;
   std::string ResourceID;
   std::string DashboardURL;
-  std::optional<Object> LastOperation;
+  Optional<Object> LastOperation;
   std::string ResourceAliasesURL;
   std::string ResourceBindingsURL;
   std::string ResourceKeysURL;
@@ -54,7 +54,7 @@ using Instances = std::vector<Instance>;
 struct InstancesResponse {
   int64_t RowsCount = 0;
   std::string NextURL;
-  std::optional<Instances> Resources;
+  Optional<Instances> Resources;
 };
 const Descriptor& Describe(const InstancesResponse*);
 

@@ -6,69 +6,69 @@ namespace models {
 
 // A range of addresses of a network.
 struct IPAddressRange {
-  std::optional<std::string> EndingIPAddress;
-  std::optional<std::string> StartingIPAddress;
+  Optional<std::string> EndingIPAddress;
+  Optional<std::string> StartingIPAddress;
 };
 const Descriptor& Describe(const IPAddressRange*);
 
 // The address counts of a network.
 struct NetworkIPAddressMetrics {
-  std::optional<double> Available;
-  std::optional<double> Total;
-  std::optional<double> Used;
-  std::optional<double> Utilization;
+  Optional<double> Available;
+  Optional<double> Total;
+  Optional<double> Used;
+  Optional<double> Utilization;
 };
 const Descriptor& Describe(const NetworkIPAddressMetrics*);
 
 // One network of a listing.
 struct NetworkReference {
-  std::optional<std::string> Href;
-  std::optional<std::string> Name;
-  std::optional<std::string> NetworkID;
-  std::optional<std::string> Type;
-  std::optional<double> VlanID;
+  Optional<std::string> Href;
+  Optional<std::string> Name;
+  Optional<std::string> NetworkID;
+  Optional<std::string> Type;
+  Optional<double> VlanID;
 };
 const Descriptor& Describe(const NetworkReference*);
 
 // A listing of networks.
 struct Networks {
-  std::optional<RecordList<NetworkReference>> Networks;
+  Optional<RecordList<NetworkReference>> Networks;
 };
 const Descriptor& Describe(const Networks*);
 
 // One network in full.
 struct Network {
-  std::optional<std::string> Cidr;
-  std::optional<TextList> DNSServers;
+  Optional<std::string> Cidr;
+  Optional<TextList> DNSServers;
   std::string Gateway;
-  std::optional<NetworkIPAddressMetrics> IPAddressMetrics;
-  std::optional<RecordList<IPAddressRange>> IPAddressRanges;
-  std::optional<std::string> Name;
-  std::optional<std::string> NetworkID;
+  Optional<NetworkIPAddressMetrics> IPAddressMetrics;
+  Optional<RecordList<IPAddressRange>> IPAddressRanges;
+  Optional<std::string> Name;
+  Optional<std::string> NetworkID;
   // Absent when the service sent none, which differs from an empty list.
-  std::optional<RecordList<IPAddressRange>> PublicIPAddressRanges;
-  std::optional<std::string> Type;
-  std::optional<double> VlanID;
+  Optional<RecordList<IPAddressRange>> PublicIPAddressRanges;
+  Optional<std::string> Type;
+  Optional<double> VlanID;
 };
 const Descriptor& Describe(const Network*);
 
 // The request body of network creation.
 struct NetworkCreate {
   std::string Cidr;
-  std::optional<TextList> DNSServers;
+  Optional<TextList> DNSServers;
   std::string Gateway;
-  std::optional<RecordList<IPAddressRange>> IPAddressRanges;
+  Optional<RecordList<IPAddressRange>> IPAddressRanges;
   std::string Name;
-  std::optional<std::string> Type;
+  Optional<std::string> Type;
 };
 const Descriptor& Describe(const NetworkCreate*);
 
 // The request body of network update.
 struct NetworkUpdate {
-  std::optional<TextList> DNSServers;
-  std::optional<std::string> Gateway;
-  std::optional<RecordList<IPAddressRange>> IPAddressRanges;
-  std::optional<std::string> Name;
+  Optional<TextList> DNSServers;
+  Optional<std::string> Gateway;
+  Optional<RecordList<IPAddressRange>> IPAddressRanges;
+  Optional<std::string> Name;
 };
 const Descriptor& Describe(const NetworkUpdate*);
 

@@ -6,16 +6,16 @@ namespace models {
 
 // The platform's view of one service instance.
 struct ServiceInstance {
-  std::optional<bool> Active;
-  std::optional<bool> Enable;
-  std::optional<double> LastActive;
+  Optional<bool> Active;
+  Optional<bool> Enable;
+  Optional<double> LastActive;
 };
 const Descriptor& Describe(const ServiceInstance*);
 
 // The request body of PUT "/skyrel_v1/service_instances/{instance_id}", which sets whether an
 // instance is enabled.
 struct ServiceInstanceRequest {
-  std::optional<bool> Enabled;
+  Optional<bool> Enabled;
   std::string InitiatorID;
   std::string ReasonCode;
 };

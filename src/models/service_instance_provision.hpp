@@ -6,11 +6,11 @@ namespace models {
 
 // The request body of provisioning (PUT "/v2/service_instances/{instance_id}").
 struct ServiceInstanceProvisionRequest {
-  std::optional<models::Context> Context;
+  Optional<models::Context> Context;
   std::string OrganizationGUID;
-  std::optional<Object> Parameters;
-  std::optional<std::string> PlanID;
-  std::optional<std::string> ServiceID;
+  Optional<Object> Parameters;
+  Optional<std::string> PlanID;
+  Optional<std::string> ServiceID;
   std::string SpaceGUID;
 };
 const Descriptor& Describe(const ServiceInstanceProvisionRequest*);
@@ -39,18 +39,18 @@ const Descriptor& Describe(const ServiceInstancePreviousValues*);
 
 // The request body of the update (PATCH "/v2/service_instances/{instance_id}").
 struct ServiceInstanceUpdateRequest {
-  std::optional<models::Context> Context;
-  std::optional<Object> Parameters;
+  Optional<models::Context> Context;
+  Optional<Object> Parameters;
   std::string PlanID;
-  std::optional<ServiceInstancePreviousValues> PreviousValues;
-  std::optional<std::string> ServiceID;
+  Optional<ServiceInstancePreviousValues> PreviousValues;
+  Optional<std::string> ServiceID;
 };
 const Descriptor& Describe(const ServiceInstanceUpdateRequest*);
 
 // The 200 reply of reading a service instance (GET "/v2/service_instances/{instance_id}").
 struct ServiceInstanceResource {
   std::string DashboardURL;
-  std::optional<Object> Parameters;
+  Optional<Object> Parameters;
   std::string PlanID;
   std::string ServiceID;
 };

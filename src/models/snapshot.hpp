@@ -9,18 +9,18 @@ struct Snapshot {
   base::DateTime CreationDate;
   std::string Description;
   base::DateTime LastUpdateDate;
-  std::optional<std::string> Name;
-  std::optional<std::string> WvmInstanceID;
-  std::optional<std::string> SnapshotID;
+  Optional<std::string> Name;
+  Optional<std::string> WvmInstanceID;
+  Optional<std::string> SnapshotID;
   std::string Status;
   std::string StatusURL;
-  std::optional<TextMap> VolumeSnapshots;
+  Optional<TextMap> VolumeSnapshots;
 };
 const Descriptor& Describe(const Snapshot*);
 
 // A list of snapshots.
 struct Snapshots {
-  std::optional<RecordList<Snapshot>> Snapshots;
+  Optional<RecordList<Snapshot>> Snapshots;
 };
 const Descriptor& Describe(const Snapshots*);
 
@@ -28,15 +28,15 @@ const Descriptor& Describe(const Snapshots*);
 // that it takes.
 struct SnapshotCreate {
   std::string Description;
-  std::optional<std::string> Name;
-  std::optional<TextList> VolumeIDs;
+  Optional<std::string> Name;
+  Optional<TextList> VolumeIDs;
 };
 const Descriptor& Describe(const SnapshotCreate*);
 
 // The 202 reply of snapshot creation.
 struct SnapshotCreateResponse {
-  std::optional<std::string> SnapshotID;
-  std::optional<std::string> StatusURL;
+  Optional<std::string> SnapshotID;
+  Optional<std::string> StatusURL;
 };
 const Descriptor& Describe(const SnapshotCreateResponse*);
 

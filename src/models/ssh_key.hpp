@@ -6,15 +6,15 @@ namespace models {
 
 // One SSH key of a tenant.
 struct SSHKey {
-  std::optional<base::DateTime> CreationDate;
-  std::optional<std::string> Name;
-  std::optional<std::string> SSHKey;
+  Optional<base::DateTime> CreationDate;
+  Optional<std::string> Name;
+  Optional<std::string> SSHKey;
 };
 const Descriptor& Describe(const SSHKey*);
 
 // The SSH keys of a tenant.
 struct SSHKeys {
-  std::optional<RecordList<SSHKey>> SSHKeys;
+  Optional<RecordList<SSHKey>> SSHKeys;
 };
 const Descriptor& Describe(const SSHKeys*);
 

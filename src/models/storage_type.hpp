@@ -8,7 +8,7 @@ namespace models {
 struct StorageType {
   bool Default = false;
   std::string Description;
-  std::optional<std::string> State;
+  Optional<std::string> State;
   std::string Type;
 };
 const Descriptor& Describe(const StorageType*);

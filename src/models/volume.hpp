@@ -6,60 +6,60 @@ namespace models {
 
 // One volume of a listing.
 struct VolumeReference {
-  std::optional<bool> BootVolume;
-  std::optional<bool> Bootable;
-  std::optional<base::DateTime> CreationDate;
-  std::optional<bool> DeleteOnTermination;
-  std::optional<std::string> DiskType;
-  std::optional<std::string> Href;
-  std::optional<base::DateTime> LastUpdateDate;
-  std::optional<std::string> Name;
-  std::optional<bool> Shareable;
-  std::optional<double> Size;
-  std::optional<std::string> State;
-  std::optional<std::string> VolumeID;
+  Optional<bool> BootVolume;
+  Optional<bool> Bootable;
+  Optional<base::DateTime> CreationDate;
+  Optional<bool> DeleteOnTermination;
+  Optional<std::string> DiskType;
+  Optional<std::string> Href;
+  Optional<base::DateTime> LastUpdateDate;
+  Optional<std::string> Name;
+  Optional<bool> Shareable;
+  Optional<double> Size;
+  Optional<std::string> State;
+  Optional<std::string> VolumeID;
 };
 const Descriptor& Describe(const VolumeReference*);
 
 // A listing of volumes.
 struct Volumes {
-  std::optional<RecordList<VolumeReference>> Volumes;
+  Optional<RecordList<VolumeReference>> Volumes;
 };
 const Descriptor& Describe(const Volumes*);
 
 // One volume in full.
 struct Volume {
-  std::optional<bool> BootVolume;
-  std::optional<bool> Bootable;
-  std::optional<base::DateTime> CreationDate;
-  std::optional<bool> DeleteOnTermination;
+  Optional<bool> BootVolume;
+  Optional<bool> Bootable;
+  Optional<base::DateTime> CreationDate;
+  Optional<bool> DeleteOnTermination;
   std::string DiskType;
-  std::optional<base::DateTime> LastUpdateDate;
-  std::optional<std::string> Name;
-  std::optional<bool> Shareable;
-  std::optional<double> Size;
+  Optional<base::DateTime> LastUpdateDate;
+  Optional<std::string> Name;
+  Optional<bool> Shareable;
+  Optional<double> Size;
   std::string State;
-  std::optional<std::string> VolumeID;
+  Optional<std::string> VolumeID;
 };
 const Descriptor& Describe(const Volume*);
 
 // The request body of volume creation.
 struct CreateDataVolume {
-  std::optional<std::string> AffinityPolicy;
-  std::optional<std::string> AffinityVolume;
-  std::optional<std::string> DiskType;
-  std::optional<std::string> Name;
-  std::optional<bool> Shareable;
-  std::optional<double> Size;
+  Optional<std::string> AffinityPolicy;
+  Optional<std::string> AffinityVolume;
+  Optional<std::string> DiskType;
+  Optional<std::string> Name;
+  Optional<bool> Shareable;
+  Optional<double> Size;
   std::string VolumePool;
 };
 const Descriptor& Describe(const CreateDataVolume*);
 
 // The request body of volume update.
 struct UpdateVolume {
-  std::optional<bool> Bootable;
-  std::optional<std::string> Name;
-  std::optional<bool> Shareable;
+  Optional<bool> Bootable;
+  Optional<std::string> Name;
+  Optional<bool> Shareable;
   double Size = 0;
 };
 const Descriptor& Describe(const UpdateVolume*);

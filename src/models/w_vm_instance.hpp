@@ -14,10 +14,10 @@ using WVMInstanceSysType = EnumeratedText<WVMInstanceSysTypeValues>;
 // softwareLicenses of WVMInstance, WVMInstanceReference, WVMInstanceCreate and WVMInstanceUpdate:
 // one flag per program (KVT, LMW, ZGN and YFX) and the number of YFX users.
 struct SoftwareLicenses {
-  std::optional<bool> OrvosKVT;
-  std::optional<bool> OrvosLMW;
-  std::optional<bool> OrvosZGN;
-  std::optional<bool> OrvosYFX;
+  Optional<bool> OrvosKVT;
+  Optional<bool> OrvosLMW;
+  Optional<bool> OrvosZGN;
+  Optional<bool> OrvosYFX;
   int64_t OrvosYFXUsers = 0;
 };
 const Descriptor& Describe(const SoftwareLicenses*);
@@ -55,31 +55,31 @@ const Descriptor& Describe(const WVMInstanceNetwork*);
 
 // One server instance in full.
 struct WVMInstance {
-  std::optional<RecordList<WVMInstanceNetwork>> Addresses;
+  Optional<RecordList<WVMInstanceNetwork>> Addresses;
   base::DateTime CreationDate;
-  std::optional<double> DiskSize;
-  std::optional<WVMInstanceFault> Fault;
-  std::optional<WVMInstanceHealth> Health;
-  std::optional<std::string> ImageID;
+  Optional<double> DiskSize;
+  Optional<WVMInstanceFault> Fault;
+  Optional<WVMInstanceHealth> Health;
+  Optional<std::string> ImageID;
   double Maxmem = 0;
   double Maxproc = 0;
-  std::optional<double> Memory;
-  std::optional<bool> Migratable;
+  Optional<double> Memory;
+  Optional<bool> Migratable;
   double Minmem = 0;
   double Minproc = 0;
-  std::optional<TextList> NetworkIDs;
-  std::optional<RecordList<WVMInstanceNetwork>> Networks;
-  std::optional<std::string> ProcType;
-  std::optional<double> Processors;
+  Optional<TextList> NetworkIDs;
+  Optional<RecordList<WVMInstanceNetwork>> Networks;
+  Optional<std::string> ProcType;
+  Optional<double> Processors;
   double Progress = 0;
-  std::optional<std::string> WvmInstanceID;
-  std::optional<std::string> ServerName;
-  std::optional<models::SoftwareLicenses> SoftwareLicenses;
-  std::optional<std::string> Status;
-  std::optional<std::string> StorageType;
+  Optional<std::string> WvmInstanceID;
+  Optional<std::string> ServerName;
+  Optional<models::SoftwareLicenses> SoftwareLicenses;
+  Optional<std::string> Status;
+  Optional<std::string> StorageType;
   WVMInstanceSysType SysType;
   base::DateTime UpdatedDate;
-  std::optional<TextList> VolumeIDs;
+  Optional<TextList> VolumeIDs;
 };
 const Descriptor& Describe(const WVMInstance*);
 
@@ -88,18 +88,18 @@ using WVMInstanceList = RecordList<WVMInstance>;
 
 // One server instance in short.
 struct WVMInstanceReference {
-  std::optional<RecordList<WVMInstanceNetwork>> Addresses;
+  Optional<RecordList<WVMInstanceNetwork>> Addresses;
   base::DateTime CreationDate;
-  std::optional<WVMInstanceFault> Fault;
-  std::optional<WVMInstanceHealth> Health;
-  std::optional<std::string> Href;
-  std::optional<std::string> ImageID;
-  std::optional<RecordList<WVMInstanceNetwork>> Networks;
+  Optional<WVMInstanceFault> Fault;
+  Optional<WVMInstanceHealth> Health;
+  Optional<std::string> Href;
+  Optional<std::string> ImageID;
+  Optional<RecordList<WVMInstanceNetwork>> Networks;
   double Progress = 0;
-  std::optional<std::string> WvmInstanceID;
-  std::optional<std::string> ServerName;
-  std::optional<models::SoftwareLicenses> SoftwareLicenses;
-  std::optional<std::string> Status;
+  Optional<std::string> WvmInstanceID;
+  Optional<std::string> ServerName;
+  Optional<models::SoftwareLicenses> SoftwareLicenses;
+  Optional<std::string> Status;
   WVMInstanceSysType SysType;
   base::DateTime UpdatedDate;
 };
@@ -107,13 +107,13 @@ const Descriptor& Describe(const WVMInstanceReference*);
 
 // The instance listing.
 struct WVMInstances {
-  std::optional<RecordList<WVMInstanceReference>> WvmInstances;
+  Optional<RecordList<WVMInstanceReference>> WvmInstances;
 };
 const Descriptor& Describe(const WVMInstances*);
 
 // The networks of an instance.
 struct WVMInstanceNetworks {
-  std::optional<RecordList<WVMInstanceNetwork>> Networks;
+  Optional<RecordList<WVMInstanceNetwork>> Networks;
 };
 const Descriptor& Describe(const WVMInstanceNetworks*);
 

@@ -7,40 +7,40 @@ namespace models {
 // A network to add to an instance.
 struct WVMInstanceAddNetwork {
   std::string IPAddress;
-  std::optional<std::string> NetworkID;
+  Optional<std::string> NetworkID;
 };
 const Descriptor& Describe(const WVMInstanceAddNetwork*);
 
 // The request body of instance creation.
 struct WVMInstanceCreate {
-  std::optional<std::string> ImageID;
+  Optional<std::string> ImageID;
   std::string KeyPairName;
-  std::optional<double> Memory;
-  std::optional<bool> Migratable;
-  std::optional<TextList> NetworkIDs;
-  std::optional<RecordList<WVMInstanceAddNetwork>> Networks;
-  std::optional<std::string> ProcType;
-  std::optional<double> Processors;
-  std::optional<std::string> ReplicantAffinityPolicy;
-  std::optional<std::string> ReplicantNamingScheme;
+  Optional<double> Memory;
+  Optional<bool> Migratable;
+  Optional<TextList> NetworkIDs;
+  Optional<RecordList<WVMInstanceAddNetwork>> Networks;
+  Optional<std::string> ProcType;
+  Optional<double> Processors;
+  Optional<std::string> ReplicantAffinityPolicy;
+  Optional<std::string> ReplicantNamingScheme;
   double Replicants = 0;
-  std::optional<std::string> ServerName;
-  std::optional<models::SoftwareLicenses> SoftwareLicenses;
+  Optional<std::string> ServerName;
+  Optional<models::SoftwareLicenses> SoftwareLicenses;
   std::string StorageType;
   std::string SysType;
   std::string UserData;
-  std::optional<TextList> VolumeIDs;
+  Optional<TextList> VolumeIDs;
 };
 const Descriptor& Describe(const WVMInstanceCreate*);
 
 // The request body of instance update: the new values.
 struct WVMInstanceUpdate {
   double Memory = 0;
-  std::optional<bool> Migratable;
+  Optional<bool> Migratable;
   std::string ProcType;
   double Processors = 0;
   std::string ServerName;
-  std::optional<models::SoftwareLicenses> SoftwareLicenses;
+  Optional<models::SoftwareLicenses> SoftwareLicenses;
 };
 const Descriptor& Describe(const WVMInstanceUpdate*);
 
@@ -56,26 +56,26 @@ const Descriptor& Describe(const WVMInstanceUpdateResponse*);
 
 // The request body of an action on an instance.
 struct WVMInstanceAction {
-  std::optional<std::string> Action;
+  Optional<std::string> Action;
 };
 const Descriptor& Describe(const WVMInstanceAction*);
 
 // The request body of instance capture: the captured image's name and destination, the volumes to
 // capture with the instance and, for a destination in object storage, the Nimbostore access.
 struct WVMInstanceCapture {
-  std::optional<std::string> CaptureDestination;
-  std::optional<std::string> CaptureName;
-  std::optional<TextList> CaptureVolumeIDs;
+  Optional<std::string> CaptureDestination;
+  Optional<std::string> CaptureName;
+  Optional<TextList> CaptureVolumeIDs;
   std::string CloudStorageAccessKey;
   std::string CloudStorageImagePath;
-  std::optional<std::string> CloudStorageRegion;
+  Optional<std::string> CloudStorageRegion;
   std::string CloudStorageSecretKey;
 };
 const Descriptor& Describe(const WVMInstanceCapture*);
 
 // The 201 reply of the console request.
 struct WVMInstanceConsole {
-  std::optional<std::string> ConsoleURL;
+  Optional<std::string> ConsoleURL;
 };
 const Descriptor& Describe(const WVMInstanceConsole*);
 
@@ -87,7 +87,7 @@ const Descriptor& Describe(const WVMInstanceRemoveNetwork*);
 
 // The request body of the setting of an attached volume.
 struct WVMInstanceVolumeUpdate {
-  std::optional<bool> DeleteOnTermination;
+  Optional<bool> DeleteOnTermination;
 };
 const Descriptor& Describe(const WVMInstanceVolumeUpdate*);
 

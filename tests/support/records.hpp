@@ -22,11 +22,26 @@ std::string Json(const T& v) {
   return r.value;
 }
 
+// Reads `text` into a fresh value both ways, through a tree and straight
+// from the parser's events, which must give the same value (by its JSON) or
+// the same failure.
+template <class T>
+base::Error ReadBothWays(std::string_view text, T& v) {
+  base::Error e = FromJsonText(text, v);
+  T straight{};
+  base::Error decoded = base::record::DecodeJson(text, straight);
+  EXPECT_EQ(decoded.Text(), e.Text()) << text;
+  if (!e && !decoded) {
+    EXPECT_EQ(ToJson(straight).value, ToJson(v).value) << text;
+  }
+  return e;
+}
+
 // `text` read into a fresh value; a failure to read fails the test.
 template <class T>
 T Read(std::string_view text) {
   T v{};
-  base::Error e = FromJsonText(text, v);
+  base::Error e = ReadBothWays(text, v);
   EXPECT_FALSE(e) << e.Text();
   return v;
 }
@@ -35,7 +50,7 @@ T Read(std::string_view text) {
 template <class T>
 std::string ReadFailure(std::string_view text) {
   T v{};
-  return FromJsonText(text, v).Text();
+  return ReadBothWays(text, v).Text();
 }
 
 // The text of the validation result, "valid" when there is no failure.

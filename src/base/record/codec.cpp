@@ -29,7 +29,79 @@ base::Error ReadConverted(const base::json::Value& v, T& out, ReadContext& c, Co
   return {};
 }
 
+// The cursor's next value as a number that `convert` takes from its text.
+template <class T, class Convert>
+base::Error DecodeConverted(base::json::Cursor& in, T& out, ReadContext& c, Convert convert) {
+  switch (in.Peek()) {
+    case base::json::Value::Kind::kNull:
+      in.Null();
+      return {};
+    case base::json::Value::Kind::kNumber: {
+      const std::string_view text = in.Number();
+      const auto converted = convert(text);
+      if (!converted) {
+        return c.Mismatch(base::json::Value::Kind::kNumber, text, Codec<T>::TypeName());
+      }
+      out = T(*converted);
+      return {};
+    }
+    default:
+      return c.Mismatch(in, Codec<T>::TypeName());
+  }
+}
+
+base::Error ReadDateTime(std::string_view text, base::DateTime& out) {
+  base::Result<base::DateTime> t = base::DateTime::Parse(text);
+  if (!t.ok()) return t.error;
+  out = t.value;
+  return {};
+}
+
 }  // namespace
+
+base::Error Codec<double>::Decode(base::json::Cursor& in, double& out, ReadContext& c) {
+  return DecodeConverted(in, out, c, base::json::NumberAsDouble);
+}
+
+base::Error Codec<int64_t>::Decode(base::json::Cursor& in, int64_t& out, ReadContext& c) {
+  return DecodeConverted(in, out, c, base::json::NumberAsInt64);
+}
+
+base::Error Codec<uint64_t>::Decode(base::json::Cursor& in, uint64_t& out, ReadContext& c) {
+  return DecodeConverted(in, out, c, base::json::NumberAsUint64);
+}
+
+base::Error Codec<std::chrono::nanoseconds>::Decode(base::json::Cursor& in,
+                                                    std::chrono::nanoseconds& out, ReadContext& c) {
+  return DecodeConverted(in, out, c, base::json::NumberAsInt64);
+}
+
+base::Error Codec<base::DateTime>::Decode(base::json::Cursor& in, base::DateTime& out,
+                                          ReadContext& c) {
+  switch (in.Peek()) {
+    case base::json::Value::Kind::kNull:
+      in.Null();
+      return {};
+    case base::json::Value::Kind::kString: {
+      std::string text;
+      in.String(text);
+      return ReadDateTime(text, out);
+    }
+    default:
+      return c.Mismatch(in, TypeName());
+  }
+}
+
+base::Error Codec<base::json::Value>::Decode(base::json::Cursor& in, base::json::Value& out,
+                                             ReadContext& c) {
+  base::json::Value value;
+  in.ReadValue(value);
+  if (c.open_numbers_as_float) {
+    if (base::Error e = NumbersAsFloat(value, c)) return e;
+  }
+  out = std::move(value);
+  return {};
+}
 
 base::Error Codec<double>::Read(const base::json::Value& v, double& out, ReadContext& c) {
   return ReadConverted(v, out, c, [](const base::json::Value& n) { return n.AsDouble(); });
@@ -52,10 +124,7 @@ base::Error Codec<base::DateTime>::Read(const base::json::Value& v, base::DateTi
                                         ReadContext& c) {
   if (v.is_null()) return {};
   if (!v.is_string()) return c.Mismatch(v, TypeName());
-  base::Result<base::DateTime> t = base::DateTime::Parse(v.text());
-  if (!t.ok()) return t.error;
-  out = t.value;
-  return {};
+  return ReadDateTime(v.text(), out);
 }
 
 base::Error Codec<base::json::Value>::Read(const base::json::Value& v, base::json::Value& out,

@@ -11,6 +11,19 @@ namespace base::record {
 template <class T>
 struct Codec;
 
+// Reads the cursor's next value into `out` by its codec: straight where the
+// codec decodes, else through a tree of that one value.
+template <class T>
+base::Error DecodeValue(base::json::Cursor& in, T& out, ReadContext& c) {
+  if constexpr (requires { Codec<T>::Decode(in, out, c); }) {
+    return Codec<T>::Decode(in, out, c);
+  } else {
+    base::json::Value v;
+    in.ReadValue(v);
+    return Codec<T>::Read(v, out, c);
+  }
+}
+
 template <>
 struct Codec<std::string> {
   static std::string TypeName() { return "string"; }
@@ -21,6 +34,18 @@ struct Codec<std::string> {
     out = v.text();
     return {};
   }
+  static base::Error Decode(base::json::Cursor& in, std::string& out, ReadContext& c) {
+    switch (in.Peek()) {
+      case base::json::Value::Kind::kNull:
+        in.Null();
+        return {};
+      case base::json::Value::Kind::kString:
+        in.String(out);
+        return {};
+      default:
+        return c.Mismatch(in, TypeName());
+    }
+  }
   static bool IsEmpty(const std::string& v) { return v.empty(); }
 };
 
@@ -29,6 +54,7 @@ struct Codec<double> {
   static std::string TypeName() { return "float64"; }
   static void Write(base::json::Writer& w, double v) { w.Double(v); }
   static base::Error Read(const base::json::Value& v, double& out, ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, double& out, ReadContext& c);
   static bool IsEmpty(double v) { return v == 0; }
 };
 
@@ -37,6 +63,7 @@ struct Codec<int64_t> {
   static std::string TypeName() { return "int64"; }
   static void Write(base::json::Writer& w, int64_t v) { w.Int(v); }
   static base::Error Read(const base::json::Value& v, int64_t& out, ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, int64_t& out, ReadContext& c);
   static bool IsEmpty(int64_t v) { return v == 0; }
 };
 
@@ -45,6 +72,7 @@ struct Codec<uint64_t> {
   static std::string TypeName() { return "uint64"; }
   static void Write(base::json::Writer& w, uint64_t v) { w.Uint(v); }
   static base::Error Read(const base::json::Value& v, uint64_t& out, ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, uint64_t& out, ReadContext& c);
   static bool IsEmpty(uint64_t v) { return v == 0; }
 };
 
@@ -55,6 +83,7 @@ struct Codec<std::chrono::nanoseconds> {
   static void Write(base::json::Writer& w, std::chrono::nanoseconds v) { w.Int(v.count()); }
   static base::Error Read(const base::json::Value& v, std::chrono::nanoseconds& out,
                           ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, std::chrono::nanoseconds& out, ReadContext& c);
   static bool IsEmpty(std::chrono::nanoseconds v) { return v.count() == 0; }
 };
 
@@ -68,6 +97,18 @@ struct Codec<bool> {
     out = v.bool_value();
     return {};
   }
+  static base::Error Decode(base::json::Cursor& in, bool& out, ReadContext& c) {
+    switch (in.Peek()) {
+      case base::json::Value::Kind::kNull:
+        in.Null();
+        return {};
+      case base::json::Value::Kind::kBool:
+        out = in.Bool();
+        return {};
+      default:
+        return c.Mismatch(in, TypeName());
+    }
+  }
   static bool IsEmpty(bool v) { return !v; }
 };
 
@@ -76,6 +117,7 @@ struct Codec<base::DateTime> {
   static std::string TypeName() { return "date-time"; }
   static void Write(base::json::Writer& w, const base::DateTime& v) { w.String(v.Format()); }
   static base::Error Read(const base::json::Value& v, base::DateTime& out, ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, base::DateTime& out, ReadContext& c);
   static bool IsEmpty(const base::DateTime& v) { return v.IsZero(); }
 };
 
@@ -85,6 +127,7 @@ struct Codec<base::json::Value> {
   static std::string TypeName() { return "interface {}"; }
   static void Write(base::json::Writer& w, const base::json::Value& v) { w.WriteSorted(v); }
   static base::Error Read(const base::json::Value& v, base::json::Value& out, ReadContext& c);
+  static base::Error Decode(base::json::Cursor& in, base::json::Value& out, ReadContext& c);
   static bool IsEmpty(const base::json::Value& v) { return v.is_null(); }
 };
 
@@ -95,20 +138,26 @@ struct Codec<EnumeratedText<Values>> {
   static base::Error Read(const base::json::Value& v, EnumeratedText<Values>& out, ReadContext& c) {
     return Codec<std::string>::Read(v, out.value, c);
   }
+  static base::Error Decode(base::json::Cursor& in, EnumeratedText<Values>& out, ReadContext& c) {
+    return Codec<std::string>::Decode(in, out.value, c);
+  }
   static bool IsEmpty(const EnumeratedText<Values>& v) { return v.value.empty(); }
 };
 
-template <class T>
-struct Codec<std::optional<T>> {
+// Optional values, held inline or behind a pointer.
+template <class O>
+requires kIsOptional<O>
+struct Codec<O> {
+  using T = typename O::value_type;
   static std::string TypeName() { return Codec<T>::TypeName(); }
-  static void Write(base::json::Writer& w, const std::optional<T>& v) {
+  static void Write(base::json::Writer& w, const O& v) {
     if (v) {
       Codec<T>::Write(w, *v);
     } else {
       w.Null();
     }
   }
-  static base::Error Read(const base::json::Value& v, std::optional<T>& out, ReadContext& c) {
+  static base::Error Read(const base::json::Value& v, O& out, ReadContext& c) {
     if (v.is_null()) {
       out.reset();
       return {};
@@ -116,7 +165,16 @@ struct Codec<std::optional<T>> {
     if (!out) out.emplace();
     return Codec<T>::Read(v, *out, c);
   }
-  static bool IsEmpty(const std::optional<T>& v) { return !v.has_value(); }
+  static base::Error Decode(base::json::Cursor& in, O& out, ReadContext& c) {
+    if (in.Peek() == base::json::Value::Kind::kNull) {
+      in.Null();
+      out.reset();
+      return {};
+    }
+    if (!out) out.emplace();
+    return DecodeValue(in, *out, c);
+  }
+  static bool IsEmpty(const O& v) { return !v.has_value(); }
 };
 
 template <class T>
@@ -137,6 +195,24 @@ struct Codec<std::vector<T>> {
     base::Error first;
     for (size_t i = 0; i < items.size(); ++i) {
       base::Error e = Codec<T>::Read(v.items()[i], items[i], c);
+      if (e && !first) first = std::move(e);
+    }
+    out = std::move(items);
+    return first;
+  }
+  static base::Error Decode(base::json::Cursor& in, std::vector<T>& out, ReadContext& c) {
+    const base::json::Value::Kind kind = in.Peek();
+    if (kind == base::json::Value::Kind::kNull) {
+      in.Null();
+      out.clear();
+      return {};
+    }
+    if (kind != base::json::Value::Kind::kArray) return c.Mismatch(in, TypeName());
+    std::vector<T> items;
+    base::Error first;
+    in.BeginArray();
+    while (in.NextItem()) {
+      base::Error e = DecodeValue(in, items.emplace_back(), c);
       if (e && !first) first = std::move(e);
     }
     out = std::move(items);
@@ -172,6 +248,32 @@ struct Codec<std::map<std::string, T>> {
     }
     return first;
   }
+  // A key met twice is left to the tree's reading, which reads only the
+  // later value.
+  static base::Error Decode(base::json::Cursor& in, std::map<std::string, T>& out, ReadContext& c) {
+    const base::json::Value::Kind kind = in.Peek();
+    if (kind == base::json::Value::Kind::kNull) {
+      in.Null();
+      out.clear();
+      return {};
+    }
+    if (kind != base::json::Value::Kind::kObject) return c.Mismatch(in, TypeName());
+    std::map<std::string, T> read;
+    base::Error first;
+    in.BeginObject();
+    std::string_view key;
+    while (in.NextMember(key)) {
+      const auto [at, fresh] = read.try_emplace(std::string(key));
+      if (!fresh) {
+        in.Refuse();
+        break;
+      }
+      base::Error e = DecodeValue(in, at->second, c);
+      if (e && !first) first = std::move(e);
+    }
+    for (auto& [k, item] : read) out.insert_or_assign(k, std::move(item));
+    return first;
+  }
   static bool IsEmpty(const std::map<std::string, T>& v) { return v.empty(); }
 };
 
@@ -181,6 +283,9 @@ struct Codec<R> {
   static void Write(base::json::Writer& w, const R& v) { WriteRecord(DescriptorOf<R>(), &v, w); }
   static base::Error Read(const base::json::Value& v, R& out, ReadContext& c) {
     return ReadRecord(DescriptorOf<R>(), &out, v, c);
+  }
+  static base::Error Decode(base::json::Cursor& in, R& out, ReadContext& c) {
+    return DecodeRecord(DescriptorOf<R>(), &out, in, c);
   }
   static bool IsEmpty(const R& v) { return IsZeroRecord(DescriptorOf<R>(), &v); }
 };
@@ -212,6 +317,10 @@ base::Error ValidateValue(const EnumeratedText<Values>& v, const FormatRegistry&
 // An absent value passes; a present one is checked as its type.
 template <class T>
 base::Error ValidateValue(const std::optional<T>& v, const FormatRegistry& formats) {
+  return v ? ValidateValue(*v, formats) : base::Error();
+}
+template <class T>
+base::Error ValidateValue(const Boxed<T>& v, const FormatRegistry& formats) {
   return v ? ValidateValue(*v, formats) : base::Error();
 }
 

@@ -10,14 +10,15 @@
 namespace base::record {
 namespace {
 
-std::string KindWord(const base::json::Value& v, const Wording& wording) {
-  switch (v.kind()) {
+std::string KindWord(base::json::Value::Kind kind, std::string_view number,
+                     const Wording& wording) {
+  switch (kind) {
     case base::json::Value::Kind::kNull:
       return "null";
     case base::json::Value::Kind::kBool:
       return "bool";
     case base::json::Value::Kind::kNumber:
-      return wording.number_text ? "number " + v.text() : "number";
+      return wording.number_text ? "number " + std::string(number) : "number";
     case base::json::Value::Kind::kString:
       return "string";
     case base::json::Value::Kind::kArray:
@@ -31,15 +32,34 @@ std::string KindWord(const base::json::Value& v, const Wording& wording) {
 }  // namespace
 
 base::Error Mismatch(const base::json::Value& v, std::string_view type, const Wording& wording) {
-  std::string text = "json: cannot unmarshal " + KindWord(v, wording);
-  text += wording.into_value;
-  text += type;
-  return base::Error::New(std::move(text));
+  ReadContext c;
+  c.wording = &wording;
+  return c.Mismatch(v, type);
 }
 
 base::Error ReadContext::Mismatch(const base::json::Value& v, std::string_view type) const {
-  if (path.empty()) return base::record::Mismatch(v, type, *wording);
-  std::string text = "json: cannot unmarshal " + KindWord(v, *wording);
+  return Mismatch(v.kind(), v.text(), type);
+}
+
+base::Error ReadContext::Mismatch(base::json::Cursor& in, std::string_view type) const {
+  const base::json::Value::Kind kind = in.Peek();
+  std::string_view number;
+  if (kind == base::json::Value::Kind::kNumber) {
+    number = in.Number();
+  } else {
+    in.Skip();
+  }
+  return Mismatch(kind, number, type);
+}
+
+base::Error ReadContext::Mismatch(base::json::Value::Kind kind, std::string_view number,
+                                  std::string_view type) const {
+  std::string text = "json: cannot unmarshal " + KindWord(kind, number, *wording);
+  if (path.empty()) {
+    text += wording->into_value;
+    text += type;
+    return base::Error::New(std::move(text));
+  }
   text += wording->into_field;
   text += record;
   for (std::string_view key : path) {
@@ -89,7 +109,13 @@ base::Error NameTextFailure(base::Error e, std::string_view key) {
 }
 
 Descriptor::Descriptor(std::string_view name, std::vector<FieldSpec> fields)
-    : name_(name), fields_(std::move(fields)) {}
+    : name_(name), fields_(std::move(fields)) {
+  if (fields_.size() > 64) {
+    std::fprintf(stderr, "record %.*s has more than 64 fields\n", static_cast<int>(name.size()),
+                 name.data());
+    std::abort();
+  }
+}
 
 const FieldSpec* Descriptor::Match(std::string_view member) const {
   for (const FieldSpec& f : fields_) {
@@ -124,6 +150,42 @@ base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Valu
     if (f == nullptr) continue;
     c.path.push_back(f->key);
     base::Error e = f->read(record, value, c);
+    c.path.pop_back();
+    if (e && !first) first = std::move(e);
+  }
+  c.record = outer;
+  return first;
+}
+
+base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& in,
+                         ReadContext& c) {
+  const base::json::Value::Kind kind = in.Peek();
+  if (kind == base::json::Value::Kind::kNull) {
+    in.Null();
+    return {};
+  }
+  if (kind != base::json::Value::Kind::kObject) return c.Mismatch(in, d.name());
+  const std::string_view outer = c.record;
+  if (!c.wording->names_document_record || outer.empty()) c.record = d.name();
+  base::Error first;
+  // The fields read so far; a descriptor has at most 64 fields.
+  uint64_t read = 0;
+  in.BeginObject();
+  std::string_view member;
+  while (in.NextMember(member)) {
+    const FieldSpec* f = d.Match(member);
+    if (f == nullptr) {
+      in.Skip();
+      continue;
+    }
+    const uint64_t bit = uint64_t{1} << (f - d.fields().data());
+    if ((read & bit) != 0) {
+      in.Refuse();
+      break;
+    }
+    read |= bit;
+    c.path.push_back(f->key);
+    base::Error e = f->decode(record, in, c);
     c.path.pop_back();
     if (e && !first) first = std::move(e);
   }

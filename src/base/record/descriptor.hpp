@@ -14,8 +14,10 @@
 
 #include "base/date_time.hpp"
 #include "base/error.hpp"
+#include "base/json_cursor.hpp"
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
+#include "base/record/boxed.hpp"
 #include "base/record/validation.hpp"
 
 namespace base::record {
@@ -65,6 +67,11 @@ struct ReadContext {
   std::vector<std::string_view> path;
 
   base::Error Mismatch(const base::json::Value& v, std::string_view type) const;
+  // For a value of `kind` (a number with its text) met in place of `type`.
+  base::Error Mismatch(base::json::Value::Kind kind, std::string_view number,
+                       std::string_view type) const;
+  // Reads the next value past, naming it in the failure.
+  base::Error Mismatch(base::json::Cursor& in, std::string_view type) const;
 };
 
 class Descriptor;
@@ -81,6 +88,8 @@ struct FieldSpec {
   void (*write)(const void* record, base::json::Writer& w) = nullptr;
   bool (*omitted)(const void* record, Presence presence) = nullptr;
   base::Error (*read)(void* record, const base::json::Value& v, ReadContext& c) = nullptr;
+  // As `read`, from the cursor's next value.
+  base::Error (*decode)(void* record, base::json::Cursor& in, ReadContext& c) = nullptr;
   base::Error (*check)(const void* record, const FieldSpec& field,
                        const FormatRegistry& formats) = nullptr;
   bool (*is_zero)(const void* record) = nullptr;
@@ -113,6 +122,10 @@ void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w)
 // is returned.
 base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
                        ReadContext& c);
+// As ReadRecord, from the cursor's next value. A member that repeats a field
+// already read is left to the tree's reading (the cursor refuses it), which
+// reads only the later of two equal keys.
+base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& in, ReadContext& c);
 base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats);
 // No field set: plain values empty, optional ones unset.
 bool IsZeroRecord(const Descriptor& d, const void* record);
@@ -149,5 +162,7 @@ template <class T>
 inline constexpr bool kIsOptional = false;
 template <class T>
 inline constexpr bool kIsOptional<std::optional<T>> = true;
+template <class T>
+inline constexpr bool kIsOptional<Boxed<T>> = true;
 
 }  // namespace base::record

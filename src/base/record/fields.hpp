@@ -76,6 +76,9 @@ struct FieldOps {
   static base::Error Read(void* record, const base::json::Value& v, ReadContext& c) {
     return Codec<T>::Read(v, static_cast<R*>(record)->*M, c);
   }
+  static base::Error Decode(void* record, base::json::Cursor& in, ReadContext& c) {
+    return DecodeValue(in, static_cast<R*>(record)->*M, c);
+  }
   static bool IsZero(const void* record) { return Codec<T>::IsEmpty(Get(record)); }
 
   // A required field fails when unset and is otherwise checked whatever its
@@ -101,6 +104,7 @@ struct FieldOps {
     f.write = &Write;
     f.omitted = &Omitted;
     f.read = &Read;
+    f.decode = &Decode;
     f.check = &Check;
     f.is_zero = &IsZero;
     return f;

@@ -344,6 +344,46 @@ TEST(RecordReadTest, InvalidUtf8BecomesReplacementCharacter) {
             "b");
 }
 
+// Records are read straight from the parser's events, with the outcome of
+// the tree's reading; a member that repeats a field read already, and a
+// text that fails to parse, are left to the tree.
+TEST(RecordReadTest, StraightReadingTakesWhatItCanAndAgreesWithTheTree) {
+  const struct {
+    const char* json;
+    bool straight;
+  } cases[] = {
+      {R"({"reqText":"a","plainNum":1.5,"reqInt":3,"setBool":true,"plainText":"\u00e9"})", true},
+      {R"({"records":[{"name":"x"},null],"map":{"a":"1","b":null},"open":{"b":[1.50,-0]},)"
+       R"("nested":{"name":"n","NOTE":"m"},"reqDate":"2019-05-01T12:00:00Z"})",
+       true},
+      {R"({"unknown":{"deep":[1,{"x":null}],"s":"\ud800"},"reqList":["a"],"alwaysList":null})",
+       true},
+      {R"({"reqDate":1,"alwaysDate":true,"reqList":"a","map":{"a":1},"records":[{"name":2}]})",
+       true},
+      {R"({"reqDate":"2019-05-01 12:00:00"})", true},
+      {R"({"records":{},"map":[],"nested":"x","reqList":[1]})", true},
+      {R"({"reqList":["a"]} trailing)", false},
+      {R"({"nested":{"name":"a","NAME":"b"}})", false},
+      {R"({"nested":{"name":"a"},"nested":{"note":"b"}})", false},
+      {R"({"map":{"k":"1","k":2}})", false},
+      {R"({"unknown":{1:2},"reqList":["a"]})", false},
+      {R"({"reqNum":1e400})", false},
+  };
+  for (const auto& c : cases) {
+    Composites tree;
+    const base::Error tree_error = FromJsonText(c.json, tree);
+    Composites read;
+    const std::optional<base::Error> straight = DecodeStraight(c.json, read);
+    EXPECT_EQ(straight.has_value(), c.straight) << c.json;
+    if (straight) {
+      EXPECT_EQ(straight->Text(), tree_error.Text()) << c.json;
+      EXPECT_EQ(Json(read), Json(tree)) << c.json;
+    }
+    // Either way, the reading gives the tree's outcome.
+    ReadFailure<Composites>(c.json);
+  }
+}
+
 TEST(OpenValueTest, WrittenWithSortedKeysAndNumberTextKept) {
   Composites c = Read<Composites>(R"({"open":{"b":1.50,"a":[true,null,"x",{"z":1,"y":2e0}]}})");
   ASSERT_TRUE(c.Open);

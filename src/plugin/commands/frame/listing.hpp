@@ -65,7 +65,7 @@ struct ListingFields {
 
   std::shared_ptr<Group> client::WexorIaas::*group;
   ListParams list_params = {};
-  std::optional<std::string> Reference::*id;
+  models::Optional<std::string> Reference::*id;
   std::string GetParams::*get_id;
 
   std::vector<Column<Reference>> short_columns;
@@ -87,7 +87,7 @@ template <class Group, class ListParams, class ListReply, class Container, class
           class GetParams, class GetReply>
 struct Listing : ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>> {
   Operation<Group, ListParams, ListReply> list;
-  std::optional<models::RecordList<Reference>> Container::*references;
+  models::Boxed<models::RecordList<Reference>> Container::*references;
   Operation<Group, GetParams, GetReply> get;
 };
 
@@ -97,7 +97,7 @@ template <class Group, class ListParams, class ListReply, class Container, class
           class GetParams, class GetReply>
 Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply> ListingOf(
     Operation<Group, ListParams, ListReply> list,
-    std::optional<models::RecordList<Reference>> Container::*references,
+    models::Boxed<models::RecordList<Reference>> Container::*references,
     Operation<Group, GetParams, GetReply> get,
     std::type_identity_t<
         ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>>>
