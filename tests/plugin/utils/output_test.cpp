@@ -65,7 +65,10 @@ TEST_F(OutputTest, FailGotErrorShowsTheReloginMessageForA401ReplyAlone) {
       "Failed to authenticate to Velto Cloud Wexor Infrastructure Service. Please try logging "
       "into the CLI again.";
   const auto record = [](auto response, std::string message) {
-    response.Payload = models::Error{.Code = response.Code(), .Message = std::move(message)};
+    models::Error payload;
+    payload.Code = response.Code();
+    payload.Message = std::move(message);
+    response.Payload = std::move(payload);
     return base::Error(std::make_shared<const decltype(response)>(std::move(response)));
   };
   const auto undeclared = [](int status) {
