@@ -15,7 +15,7 @@ namespace plugin::utils {
 namespace {
 
 namespace rest = sdk::common::rest;
-using sdk::skyrel::crn::CRN;
+using crn::CRN;
 using sdk::skyrel::terminal::CrashedColor;
 using sdk::skyrel::terminal::WarningColor;
 using sdk::skyrel::trace::ActiveTraceLogger;

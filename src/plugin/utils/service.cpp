@@ -57,18 +57,18 @@ std::string GetToken(PluginContext& context) {
   return token;
 }
 
-base::Result<sdk::skyrel::crn::CRN> getCRN(PluginContext& context) {
-  const sdk::skyrel::crn::CRN empty = sdk::skyrel::crn::New();
+base::Result<crn::CRN> getCRN(PluginContext& context) {
+  const crn::CRN empty = crn::New();
   base::Result<std::string> text = context.PluginConfig().GetString(std::string(kServiceCRNKey));
   if (!text.ok()) return {empty, text.error};
   if (text.value.empty()) return {empty, base::Error::New("Unable to get CRN - it is empty")};
-  base::Result<sdk::skyrel::crn::CRN> parsed = sdk::skyrel::crn::Parse(text.value);
+  base::Result<crn::CRN> parsed = crn::Parse(text.value);
   if (!parsed.ok()) return {empty, parsed.error};
   return parsed;
 }
 
 std::string GetInstanceID(PluginContext& context) {
-  base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+  base::Result<crn::CRN> crn = getCRN(context);
   if (!crn.ok()) {
     sdk::skyrel::trace::ActiveTraceLogger().Println(
         {"Unable to get InstanceID:" + crn.error.Text()});
@@ -83,7 +83,7 @@ client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
     if (base::Error e = request.SetHeaderParam("Authorization", {"Bearer " + GetToken(context)})) {
       return e;
     }
-    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+    base::Result<crn::CRN> crn = getCRN(context);
     if (!crn.ok()) return crn.error;
     const std::string text = crn.value.String();
     sdk::skyrel::trace::ActiveTraceLogger().Println({"Instance CRN:" + text});

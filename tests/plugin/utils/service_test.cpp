@@ -80,7 +80,7 @@ TEST_F(ServiceAccessTest, RegionAndTenant) {
 TEST_F(ServiceAccessTest, TargetedCRNAndInstanceID) {
   testing_support::MemoryPluginConfig store(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}");
   context_.plugin_config = &store.config();
-  base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context_);
+  base::Result<crn::CRN> crn = getCRN(context_);
   ASSERT_TRUE(crn.ok()) << crn.error.Text();
   EXPECT_EQ(crn.value.String(), kCRN);
   EXPECT_EQ(GetInstanceID(context_), "inst-9");
@@ -104,7 +104,7 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
     testing_support::MemoryPluginConfig store(c.store);
     context_.plugin_config = &store.config();
     trace_.Clear();
-    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context_);
+    base::Result<crn::CRN> crn = getCRN(context_);
     EXPECT_EQ(crn.error.Text(), c.error) << c.store;
     EXPECT_EQ(crn.value.Scheme, "crn");
     EXPECT_EQ(crn.value.Version, "v1");
