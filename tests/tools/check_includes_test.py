@@ -73,6 +73,9 @@ class CheckIncludesTest(unittest.TestCase):
             "plugin/dispatch.cpp": ["plugin/commands/frame/frame.hpp",
                                     "plugin/commands/table.hpp"],
             "plugin/commands/table.hpp": [],
+            # A folder that no layer owns, even with no include at all.
+            "tools/t.cpp": [],
+            "plugin.cpp": ["base/a.hpp"],
         })
         self.assertEqual(status, 1)
         self.assertEqual(sorted(out), sorted([
@@ -88,6 +91,8 @@ class CheckIncludesTest(unittest.TestCase):
             "a handler group is reached only through the command table",
             "src/plugin/dispatch.cpp:3: plugin/commands/table.hpp: "
             "only the command table's interface is reached from outside the commands",
+            "src/tools/t.cpp: no layer owns this file",
+            "src/plugin.cpp: no layer owns this file",
         ]))
 
 
