@@ -255,10 +255,10 @@ TEST_F(WexorIaasCliPluginTest, UnknownNamesAndAliasesEndWithStatusThree) {
 
 TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
   context_.trace = "true";
-  env_.Set("VELTOCLOUD_TRACE", "false");
+  (void)env_.Set("VELTOCLOUD_TRACE", "false");
   Run({"images", "-h"});
   EXPECT_TRUE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
-  env_.Set("VELTOCLOUD_TRACE", "");
+  (void)env_.Set("VELTOCLOUD_TRACE", "");
   Run({"images", "-h"});
   EXPECT_FALSE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
 }

@@ -203,8 +203,8 @@ TEST_F(ResourceInstancesTest, AFailedRefreshOrPageIsTheListingsFailure) {
 class CustomerAccountTest : public ResourceInstancesTest {
  protected:
   CustomerAccountTest() {
-    env_.Set("CUST_ACCT_ID", "T-9");
-    env_.Set("WCLOUD_LOCAL", "1");
+    (void)env_.Set("CUST_ACCT_ID", "T-9");
+    (void)env_.Set("WCLOUD_LOCAL", "1");
   }
 
   void ListOwn(std::vector<std::string> instances) {

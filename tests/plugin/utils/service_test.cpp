@@ -49,7 +49,7 @@ TEST_F(ServiceAccessTest, EndpointAndSchemes) {
       {"anything", "", "localhost:8080", "http"},
   };
   for (const Case& c : cases) {
-    env_.Set("WCLOUD_LOCAL", c.local);
+    (void)env_.Set("WCLOUD_LOCAL", c.local);
     context_.api_endpoint = c.api_endpoint;
     EXPECT_EQ(GetEndpoint(context_), c.host) << c.api_endpoint << " " << c.local;
     EXPECT_THAT(GetSchemes(), ::testing::ElementsAre(c.scheme));
@@ -133,7 +133,7 @@ class AuthoriserTest : public ServiceAccessTest {
   AuthoriserTest() : store_(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}") {
     context_.plugin_config = &store_.config();
     context_.iam_token = "Bearer tok";
-    env_.Set("WCLOUD_LOCAL", "1");
+    (void)env_.Set("WCLOUD_LOCAL", "1");
     platform::http::SetDefaultTransport(fake_);
   }
   ~AuthoriserTest() override { platform::http::SetDefaultTransport(nullptr); }

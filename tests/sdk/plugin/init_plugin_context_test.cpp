@@ -11,7 +11,7 @@ constexpr char kHostConfigFile[] = "/cfg/config.json";
 
 class InitPluginContextTest : public ::testing::Test {
  protected:
-  InitPluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
+  InitPluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
 
   testing_support::FakeEnvironment env_;
   testing_support::FakeFiles files_;

@@ -43,7 +43,7 @@ TEST(CompareVersionTest, DottedNumbers) {
 
 class PluginContextTest : public ::testing::Test {
  protected:
-  PluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
+  PluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
 
   std::unique_ptr<pluginContext> Context() {
     return createPluginContext(kPluginDir, core_config::NewCoreConfig([this](const base::Error& e) {
@@ -89,21 +89,21 @@ TEST_F(PluginContextTest, EnvironmentSettingsWinWhenSet) {
   auto context = Context();
   EXPECT_EQ(context->Trace(), "/tmp/host-trace");
   EXPECT_EQ(context->ColorEnabled(), "false");
-  env_.Set("VELTOCLOUD_TRACE", "");
-  env_.Set("SKYREL_TRACE", "true");
-  env_.Set("SKYREL_COLOR", "true");
+  (void)env_.Set("VELTOCLOUD_TRACE", "");
+  (void)env_.Set("SKYREL_TRACE", "true");
+  (void)env_.Set("SKYREL_COLOR", "true");
   EXPECT_EQ(context->Trace(), "true");
   EXPECT_EQ(context->ColorEnabled(), "true");
   EXPECT_EQ(context->CLIName(), "");
   EXPECT_EQ(context->CommandNamespace(), "");
-  env_.Set("SKYREL_CLI", "velto");
-  env_.Set("VELTOCLOUD_PLUGIN_NAMESPACE", "wx");
+  (void)env_.Set("SKYREL_CLI", "velto");
+  (void)env_.Set("VELTOCLOUD_PLUGIN_NAMESPACE", "wx");
   EXPECT_EQ(context->CLIName(), "velto");
   EXPECT_EQ(context->CommandNamespace(), "wx");
 }
 
 TEST_F(PluginContextTest, TheHostFileIsReadEvenWhenTheEnvironmentDecides) {
-  env_.Set("VELTOCLOUD_TRACE", "true");
+  (void)env_.Set("VELTOCLOUD_TRACE", "true");
   EXPECT_EQ(Context()->Trace(), "true");
   EXPECT_TRUE(files_.Content(kHostConfigPath));
 }
@@ -226,7 +226,7 @@ TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
 
 TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
   files_.PutFile(kHostConfigPath, kLoggedInHost);
-  env_.Set("IAM_ENDPOINT", "https://iam.test/");
+  (void)env_.Set("IAM_ENDPOINT", "https://iam.test/");
   transport_->On("POST", "https://iam.test//identity/token",
                  TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
   auto context = Context();

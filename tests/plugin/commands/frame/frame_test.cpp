@@ -36,7 +36,7 @@ class FrameTest : public ::testing::Test, public testing_support::HandlerFixture
 
 TEST(NewHandlerTest, EachHandlerHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
   testing_support::FakeEnvironment env;
-  env.Set("WCLOUD_LOCAL", "1");
+  (void)env.Set("WCLOUD_LOCAL", "1");
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   platform::http::SetDefaultTransport(fake);
   testing_support::ScriptedInput in;
