@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -92,8 +93,6 @@ base::Error WriteAll(int fd, std::string_view data, const std::string& path) {
   }
   return {};
 }
-
-FileSystem* installed_files = nullptr;
 
 }  // namespace
 
@@ -215,11 +214,6 @@ bool RealFileSystem::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-FileSystem& Files() {
-  static RealFileSystem real;
-  return installed_files ? *installed_files : real;
-}
-
-void SetFiles(FileSystem* fs) { installed_files = fs; }
+FileSystem& Files() { return *CurrentHost().files; }
 
 }  // namespace platform

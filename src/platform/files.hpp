@@ -29,8 +29,8 @@ FileErrorKind KindOf(const base::Error& e);
 // A file error from an errno value: "<op> <path>: <cause>".
 base::Error ErrnoError(std::string_view op, std::string_view path, int err);
 
-// The file system as configuration stores use it. Tests install fakes that
-// fail where real files cannot (a root user reads any file).
+// The file system as configuration stores use it. Tests put fakes in place
+// that fail where real files cannot (a root user reads any file).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -49,9 +49,8 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
 };
 
-// The file system in effect: the real one, unless a test installed another.
+// The file system of the host in effect.
 FileSystem& Files();
-void SetFiles(FileSystem* fs);  // not owned; nullptr restores the real one
 
 // The real file system. `before_rename` lets a test interrupt a save at the
 // last moment before the rename.

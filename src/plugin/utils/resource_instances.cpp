@@ -6,7 +6,6 @@
 #include "base/record/fields.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "models/instances_response.hpp"
-#include "platform/environment.hpp"
 #include "plugin/utils/service.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
@@ -159,7 +158,7 @@ base::Result<std::vector<ResourceInstance>> GetResourceInstances(
       listed.push_back({instance.Crn, instance.Name});
     }
   }
-  const std::string tenant = ::platform::ProcessEnvironment().Get("CUST_ACCT_ID");
+  const std::string tenant = context.Host().environment->Get("CUST_ACCT_ID");
   if (!tenant.empty()) return CustomerInstances(context, tenant, region, listed);
   return listed;
 }

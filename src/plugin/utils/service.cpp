@@ -4,7 +4,6 @@
 
 #include "build_settings.hpp"
 #include "platform/environment.hpp"
-#include "platform/http/curl_transport.hpp"
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "sdk/skyrel/trace/transport.hpp"
@@ -35,11 +34,8 @@ std::vector<std::string> GetSchemes() {
 }
 
 std::shared_ptr<platform::http::Client> NewHTTPClient(PluginContext& context) {
-  // The default transport checks certificates; a test may have put its own
-  // in its place.
   std::shared_ptr<platform::http::RoundTripper> transport =
-      context.IsSSLDisabled() ? platform::http::NewCurlTransport({.skip_tls_verification = true})
-                              : platform::http::SharedDefaultTransport();
+      context.Host().transports({.skip_tls_verification = context.IsSSLDisabled()});
   auto client = std::make_shared<platform::http::Client>();
   client->transport = sdk::skyrel::trace::NewTraceLoggingTransport(std::move(transport));
   const int64_t seconds = context.HTTPTimeout() > 0 ? context.HTTPTimeout() : 60;

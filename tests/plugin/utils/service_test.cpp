@@ -116,16 +116,38 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
 TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
-  platform::http::SetDefaultTransport(fake);
-  std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
-  EXPECT_EQ(client->timeout, std::chrono::seconds(60));
-  EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
-  EXPECT_NE(trace_.text().find("REQUEST:"), std::string::npos) << trace_.text();
-  platform::http::SetDefaultTransport(nullptr);
+  {
+    testing_support::ScopedTransport use(fake);
+    std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
+    EXPECT_EQ(client->timeout, std::chrono::seconds(60));
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
+    EXPECT_NE(trace_.text().find("REQUEST:"), std::string::npos) << trace_.text();
+  }
 
   context_.http_timeout = 30;
   EXPECT_EQ(NewHTTPClient(context_)->timeout, std::chrono::seconds(30));
   EXPECT_NE(NewHTTPClient(context_), NewHTTPClient(context_));
+}
+
+// The host's transports serve the client with certificate checks on or, as
+// the host configuration says, off: a test's transport is never bypassed.
+TEST_F(ServiceAccessTest, HTTPClientAsksTheHostForItsTransport) {
+  for (const bool ssl_disabled : {false, true}) {
+    auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+    fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
+    std::vector<bool> asked;
+    const platform::UseHost use(testing_support::HostWith(
+        &platform::Host::transports, [&](const platform::http::TransportOptions& options) {
+          asked.push_back(options.skip_tls_verification);
+          return std::shared_ptr<platform::http::RoundTripper>(fake);
+        }));
+    context_.ssl_disabled = ssl_disabled;
+    std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok())
+        << ssl_disabled;
+    EXPECT_EQ(asked, std::vector<bool>{ssl_disabled});
+    EXPECT_EQ(fake->requests().size(), 1u) << ssl_disabled;
+  }
 }
 
 class AuthoriserTest : public ServiceAccessTest {
@@ -134,9 +156,7 @@ class AuthoriserTest : public ServiceAccessTest {
     context_.plugin_config = &store_.config();
     context_.iam_token = "Bearer tok";
     (void)env_.Set("WCLOUD_LOCAL", "1");
-    platform::http::SetDefaultTransport(fake_);
   }
-  ~AuthoriserTest() override { platform::http::SetDefaultTransport(nullptr); }
 
   // Gets tenant T through a client built as the commands build theirs.
   base::Error GetTenantT() {
@@ -150,6 +170,7 @@ class AuthoriserTest : public ServiceAccessTest {
   testing_support::MemoryPluginConfig store_;
   std::shared_ptr<testing_support::FakeRoundTrip> fake_ =
       std::make_shared<testing_support::FakeRoundTrip>();
+  testing_support::ScopedTransport use_{fake_};
 };
 
 TEST_F(AuthoriserTest, SendsOneBearerPrefixAndTheCanonicalCRN) {

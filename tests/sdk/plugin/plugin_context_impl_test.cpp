@@ -46,9 +46,9 @@ class PluginContextTest : public ::testing::Test {
   PluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
 
   std::unique_ptr<pluginContext> Context() {
-    return createPluginContext(kPluginDir, core_config::NewCoreConfig([this](const base::Error& e) {
-                                 errors_.push_back(e.Text());
-                               }));
+    return createPluginContext(
+        platform::CurrentHost(), kPluginDir,
+        core_config::NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); }));
   }
 
   testing_support::FakeEnvironment env_;
@@ -181,10 +181,8 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
 // transport.
 class TokenRefreshTest : public PluginContextTest {
  protected:
-  TokenRefreshTest() : transport_(std::make_shared<testing_support::FakeRoundTrip>()) {
-    platform::http::SetDefaultTransport(transport_);
-  }
-  ~TokenRefreshTest() override { platform::http::SetDefaultTransport(nullptr); }
+  TokenRefreshTest()
+      : transport_(std::make_shared<testing_support::FakeRoundTrip>()), use_(transport_) {}
 
   static platform::http::Response TokenReply(const std::string& body) {
     platform::http::Header header;
@@ -193,6 +191,7 @@ class TokenRefreshTest : public PluginContextTest {
   }
 
   std::shared_ptr<testing_support::FakeRoundTrip> transport_;
+  testing_support::ScopedTransport use_;
 };
 
 constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
