@@ -52,7 +52,7 @@ std::optional<Ran> Run(const std::vector<std::string>& line) {
   app.command_help_template = plugin::commands::HelpTemplate();
   ran.reset();
   testing_support::CapturedStandardStreams streams;
-  (void)testing_support::ExitStatusOf([&] { (void)app.Run(line); });
+  (void)app.Run(line);
   return ran;
 }
 

@@ -47,10 +47,9 @@ void ReadAllWays(sdk::plugin::pluginConfig& store, const std::string& key) {
 // Loads the store and changes it; false when the load stopped the run.
 bool RunOnce(const std::set<std::string>& keys) {
   std::unique_ptr<sdk::plugin::pluginConfig> store = NewStore();
-  const std::optional<int> status =
-      testing_support::ExitStatusOf([&] { (void)store->Exists(kChangedKey); });
-  if (status) {
-    fuzz::Require(*status == 2, "a store that does not load stops the run with status 2");
+  const int status = testing_support::ExitStatusOf([&] { (void)store->Exists(kChangedKey); });
+  if (status != 0) {
+    fuzz::Require(status == 2, "a store that does not load stops the run with status 2");
     (void)store->Set(kChangedKey, Value::String("crn:v1:refused"));
     return false;
   }

@@ -8,7 +8,7 @@
 // byte that is not UTF-8 is written as U+FFFD, so only a CRN of UTF-8 text
 // keeps its JSON form.
 
-#include "sdk/skyrel/crn/crn.hpp"
+#include "crn/crn.hpp"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,6 @@
 #include "checks.hpp"
 
 namespace {
-
-namespace crn = sdk::skyrel::crn;
 
 void CheckJsonForm(const crn::CRN& c) {
   if (base::ToValidUtf8(c.String()) != c.String()) return;

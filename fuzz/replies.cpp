@@ -13,11 +13,12 @@
 #include <string>
 #include <type_traits>
 
+#include "base/record/record.hpp"
 #include "checks.hpp"
 #include "client/groups.hpp"
 #include "client/runtime.hpp"
-#include "base/record/record.hpp"
 #include "models/models.hpp"
+#include "reply_operations.hpp"
 
 namespace {
 
@@ -73,40 +74,10 @@ void Read(http::Response reply) {
   CheckRecordForm(ok->Payload);
 }
 
-#define WEXOR_OPERATION(group, name) &Read<client::group::name##Reader, client::group::name##OK>
+#define WEXOR_OPERATION(group, name) &Read<client::group::name##Reader, client::group::name##OK>,
 
 using ReadFunc = void (*)(http::Response);
-constexpr ReadFunc kOperations[] = {
-    WEXOR_OPERATION(hardware_platforms, ServiceBrokerHardwareplatformsGet),
-    WEXOR_OPERATION(open_stacks, ServiceBrokerOpenstacksGet),
-    WEXOR_OPERATION(open_stacks, ServiceBrokerOpenstacksHostsGet),
-    WEXOR_OPERATION(open_stacks, ServiceBrokerOpenstacksOpenstackGet),
-    WEXOR_OPERATION(open_stacks, ServiceBrokerOpenstacksServersGet),
-    WEXOR_OPERATION(storage_types, ServiceBrokerStoragetypesGet),
-    WEXOR_OPERATION(w_cloud_events, WcloudEventsGet),
-    WEXOR_OPERATION(w_cloud_events, WcloudEventsGetsince),
-    WEXOR_OPERATION(w_cloud_images, WcloudCloudinstancesImagesGet),
-    WEXOR_OPERATION(w_cloud_images, WcloudCloudinstancesImagesGetall),
-    WEXOR_OPERATION(w_cloud_images, WcloudImagesGet),
-    WEXOR_OPERATION(w_cloud_images, WcloudImagesGetall),
-    WEXOR_OPERATION(w_cloud_instances, WcloudCloudinstancesGet),
-    WEXOR_OPERATION(w_cloud_networks, WcloudNetworksGet),
-    WEXOR_OPERATION(w_cloud_networks, WcloudNetworksGetall),
-    WEXOR_OPERATION(w_cloud_snapshots, WcloudCloudinstancesSnapshotsGetall),
-    WEXOR_OPERATION(w_cloud_tasks, WcloudTasksGet),
-    WEXOR_OPERATION(w_cloud_tenants, WcloudTenantsGet),
-    WEXOR_OPERATION(w_cloud_tenants_ssh_keys, WcloudTenantsSshkeysGet),
-    WEXOR_OPERATION(w_cloud_tenants_ssh_keys, WcloudTenantsSshkeysGetall),
-    WEXOR_OPERATION(w_cloud_volumes, WcloudCloudinstancesVolumesGet),
-    WEXOR_OPERATION(w_cloud_volumes, WcloudCloudinstancesVolumesGetall),
-    WEXOR_OPERATION(w_cloud_volumes, WcloudWvminstancesVolumesGet),
-    WEXOR_OPERATION(w_cloud_volumes, WcloudWvminstancesVolumesGetall),
-    WEXOR_OPERATION(w_cloud_w_vm_instances, WcloudWvminstancesGet),
-    WEXOR_OPERATION(w_cloud_w_vm_instances, WcloudWvminstancesGetall),
-    WEXOR_OPERATION(w_cloud_w_vm_instances, WcloudWvminstancesNetworksGet),
-    WEXOR_OPERATION(w_cloud_w_vm_instances, WcloudWvminstancesNetworksGetall),
-    WEXOR_OPERATION(w_cloud_w_vm_instances, WcloudWvminstancesSnapshotsGetall),
-};
+constexpr ReadFunc kOperations[] = {WEXOR_REPLY_OPERATIONS(WEXOR_OPERATION)};
 
 #undef WEXOR_OPERATION
 

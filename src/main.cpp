@@ -1,13 +1,12 @@
 #include <signal.h>
+#include <unistd.h>
 
-#include "platform/process.hpp"
-#include "plugin/metadata/metadata.hpp"
+#include "platform/host.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/plugin/runtime.hpp"
 #include "sdk/skyrel/env.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
-#include "sdk/skyrel/trace/printer.hpp"
 
 namespace {
 
@@ -22,19 +21,21 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
-// The one start-up sequence: each step after those it needs.
+// The one start-up sequence, each step after those it needs, on the
+// process's own host; the one place that ends the process.
 int main(int argc, char** argv) {
-  if (base::Error e = platform::OpenClosedStandardDescriptors()) platform::Stop(e.Text(), 2);
+  if (base::Error e = platform::OpenClosedStandardDescriptors()) {
+    (void)platform::FdOutputStream(STDERR_FILENO).Write(e.Text() + "\n");
+    return 2;
+  }
   IgnoreBrokenPipes();
-  sdk::skyrel::InitEnvironmentLists();
-  sdk::i18n::Init();
-  sdk::skyrel::terminal::Init();
-  sdk::skyrel::trace::SetActiveTraceLogger(nullptr);  // discards until Run reads the setting
-  plugin::Init();
-
-  plugin::metadata::SetVersionText("0.1.9");
-  plugin::metadata::SetProgramName(argc > 0 ? argv[0] : "");
-  plugin::WexorIaasCliPlugin wexor_iaas;
-  sdk::plugin::Start(wexor_iaas, argc, argv);
-  platform::Exit(0);
+  const platform::Host host = platform::ProcessHost();
+  return platform::FinishRun(host, [&] {
+    sdk::skyrel::InitEnvironmentLists();
+    sdk::i18n::Init();
+    sdk::skyrel::terminal::Init();
+    plugin::Init();
+    plugin::WexorIaasCliPlugin wexor_iaas("0.1.9", argc > 0 ? argv[0] : "");
+    return sdk::plugin::Start(wexor_iaas, host, argc, argv);
+  });
 }

@@ -10,7 +10,8 @@ A source may include the headers of its own layer and of the layers that
 its layer uses, directly or through another. The build refuses a source
 that breaks this, but a header that only higher layers include is compiled
 only there, so a wrong include in it would pass; this check reads headers
-too. Inside the plugin's commands folder, a handler group includes the
+too. A source that no layer owns, other than the program's entry, is a
+breach of its own. Inside the plugin's commands folder, a handler group includes the
 frame and its own group only; the files of the folder itself (the command
 table) reach every group, and the rest of the plugin reaches only the
 table's interface. Exits 1, naming each include that breaks a rule.
@@ -27,6 +28,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 COMMANDS = "plugin/commands/"
 FRAME = "frame"
 TABLE_INTERFACE = "plugin/commands/commands.hpp"
+# The program's entry sees every layer and belongs to none.
+ENTRY = "main.cpp"
 
 
 def owner(path, layers):
@@ -91,9 +94,13 @@ def main():
             if not file.endswith((".cpp", ".hpp")):
                 continue
             source = os.path.relpath(os.path.join(folder, file), src)
+            if source == ENTRY:
+                continue
             layer = owner(source, layers)
             if layer is None:
-                continue  # the program's entry, which sees every layer
+                # A new folder would otherwise escape the layering.
+                breaches.append(f"src/{source}: no layer owns this file")
+                continue
             allowed = reachable(layer, layers)
             with open(os.path.join(src, source), encoding="utf-8") as f:
                 text = f.read()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the group clients of the service API, and the operation table that the
-tests walk, from src/client/operations.table.
+"""Writes the group clients of the service API, the operation table that the
+tests walk and the operations whose replies the reply fuzz target reads, from
+src/client/operations.table.
 
   tools/generate_client.py          rewrites the generated files
   tools/generate_client.py --check  exits 1, naming the files, when they differ
@@ -58,7 +59,7 @@ def snake(name):
 
 
 def parse(text):
-    groups, ops, kinds, own = [], [], {}, {}
+    groups, ops, kinds, own, commands = [], [], {}, {}, set()
     current = None
     for number, raw in enumerate(text.splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
@@ -71,9 +72,11 @@ def parse(text):
             for t in rest:
                 kinds[t] = head
         elif head == "group":
-            if len(rest) != 2:
-                raise Fault(f"{where}: group <package> <field>")
+            if len(rest) not in (2, 3) or rest[2:] not in ([], ["commands"]):
+                raise Fault(f"{where}: group <package> <field> [commands]")
             groups.append((rest[0], rest[1]))
+            if rest[2:]:
+                commands.add(rest[0])
             current = None
         elif head == "own":
             if len(rest) != 1 or not groups or current is not None:
@@ -108,7 +111,7 @@ def parse(text):
         if not op.successes() or len(set(codes)) != len(codes) or any(c not in STATUS_NAMES for c in codes):
             raise Fault(f"{op.name}: statuses {codes}")
         op.statuses.sort()
-    return groups, ops, kinds, own
+    return groups, ops, kinds, own, commands
 
 
 def payload_type(payload, kinds):
@@ -280,6 +283,18 @@ def operation_table_cpp(groups, ops):
     return "".join(out)
 
 
+def reply_operations_hpp(ops, commands):
+    # Sorted by group and name: a fuzz input names its operation by number.
+    read = sorted((op.group, op.name) for op in ops if op.group in commands and op.method == "GET")
+    out = [BANNER, "#pragma once\n\n",
+           "// The operations of the commands' groups that read a reply into a record:\n"
+           "// X(group, operation) for each, in the order the fuzz input numbers them.\n",
+           "#define WEXOR_REPLY_OPERATIONS(X) \\\n"]
+    out.append(" \\\n".join(f"  X({group}, {name})" for group, name in read))
+    out.append("\n")
+    return "".join(out)
+
+
 def clang_format(files):
     # One clang-format run over copies laid out as in the tree, with the
     # project's style beside them: a run per file costs more than the rest.
@@ -299,7 +314,7 @@ def clang_format(files):
 
 def outputs():
     with open(os.path.join(ROOT, TABLE), encoding="utf-8") as f:
-        groups, ops, kinds, own = parse(f.read())
+        groups, ops, kinds, own, commands = parse(f.read())
     files = {}
     for group, field in groups:
         mine = [op for op in ops if op.group == group]
@@ -311,6 +326,7 @@ def outputs():
             files[f"{base}_parameters.cpp"] = parameters_cpp(group, mine)
             files[f"{base}_responses.hpp"] = responses_hpp(group, mine, kinds)
     files["tests/client/operation_table.cpp"] = operation_table_cpp(groups, ops)
+    files["fuzz/reply_operations.hpp"] = reply_operations_hpp(ops, commands)
     return clang_format(files)
 
 

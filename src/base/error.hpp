@@ -17,7 +17,7 @@ class ErrorDetail {
 };
 
 // An error value, or none. Failures are returned as values, never thrown.
-class Error {
+class [[nodiscard]] Error {
  public:
   Error() = default;
   explicit Error(std::shared_ptr<const ErrorDetail> detail) : detail_(std::move(detail)) {}

@@ -13,10 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/record/fields.hpp"
 #include "client/runtime.hpp"
 #include "models/error.hpp"
-#include "base/record/fields.hpp"
-#include "models/record.hpp"
 #include "models/record.hpp"
 
 namespace client {

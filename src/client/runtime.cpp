@@ -251,7 +251,7 @@ const http::Client& Runtime::OwnClient() {
 
 ReadResult Runtime::Submit(const ClientOperation& operation) {
   ClientRequest request(operation.Method, operation.PathPattern);
-  request.SetHeaderParam("Accept", operation.ProducesMediaTypes);
+  if (base::Error e = request.SetHeaderParam("Accept", operation.ProducesMediaTypes)) return e;
   std::string media_type = "application/json";
   for (const std::string& m : operation.ConsumesMediaTypes) {
     if (!m.empty()) {
@@ -266,16 +266,16 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
   http::Request wire;
   wire.method = operation.Method;
   if (request.body_stream_) {
-    request.SetHeaderParam("Content-Type", {media_type});
+    if (base::Error e = request.SetHeaderParam("Content-Type", {media_type})) return e;
     wire.body = *request.body_stream_;
   } else if (request.body_encoder_) {
-    request.SetHeaderParam("Content-Type", {media_type});
+    if (base::Error e = request.SetHeaderParam("Content-Type", {media_type})) return e;
     base::Result<std::string> json =
         request.body_encoder_(base::json::WriteOptions{.escape_html = false});
     if (!json.ok()) return json.error;
     wire.body = std::move(json.value) + "\n";
   } else if (MethodCarriesContentType(operation.Method)) {
-    request.SetHeaderParam("Content-Type", {media_type});
+    if (base::Error e = request.SetHeaderParam("Content-Type", {media_type})) return e;
   }
 
   if (operation.AuthInfo) {

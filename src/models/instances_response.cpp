@@ -2,14 +2,13 @@
 
 #include "base/record/fields.hpp"
 
-base::Error base::record::Codec<sdk::skyrel::crn::CRN>::Read(const base::json::Value& v,
-                                                             sdk::skyrel::crn::CRN& out,
-                                                             ReadContext& c) {
+base::Error base::record::Codec<crn::CRN>::Read(const base::json::Value& v, crn::CRN& out,
+                                                ReadContext& c) {
   if (!v.is_string() && !v.is_null()) return c.Mismatch(v, TypeName());
   // Null reads as the empty text; a text that does not parse gives the empty
   // CRN and the failure.
-  base::Result<sdk::skyrel::crn::CRN> parsed =
-      sdk::skyrel::crn::Parse(v.is_null() ? std::string_view() : std::string_view(v.text()));
+  base::Result<crn::CRN> parsed =
+      crn::Parse(v.is_null() ? std::string_view() : std::string_view(v.text()));
   out = std::move(parsed.value);
   return parsed.error;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "crn/crn.hpp"
 #include "models/record.hpp"
-#include "sdk/skyrel/crn/crn.hpp"
 
 // A CRN is written and read as its text (the empty CRN as nine colons, which
 // do not read back); a text that does not parse makes the reading fail.
 template <>
-struct base::record::Codec<sdk::skyrel::crn::CRN> {
+struct base::record::Codec<crn::CRN> {
   static std::string TypeName() { return "crn.CRN"; }
-  static void Write(base::json::Writer& w, const sdk::skyrel::crn::CRN& v) { w.String(v.String()); }
-  static base::Error Read(const base::json::Value& v, sdk::skyrel::crn::CRN& out, ReadContext& c);
-  static bool IsEmpty(const sdk::skyrel::crn::CRN& v) { return v == sdk::skyrel::crn::CRN{}; }
+  static void Write(base::json::Writer& w, const crn::CRN& v) { w.String(v.String()); }
+  static base::Error Read(const base::json::Value& v, crn::CRN& out, ReadContext& c);
+  static bool IsEmpty(const crn::CRN& v) { return v == crn::CRN{}; }
 };
 
 namespace models {
@@ -31,7 +31,7 @@ struct Instance {
   std::string ResourceGroupID;
   std::string ResourceGroupCrn;
   std::string TargetCrn;
-  sdk::skyrel::crn::CRN Crn;
+  crn::CRN Crn;
   std::string State;
   std::string Type;
   std::string ResourceID;

@@ -5,11 +5,41 @@
 // their own.
 
 #include "base/json_value.hpp"
+#include "base/record/fields.hpp"
 #include "base/record/record.hpp"
 
 namespace models {
 
-using namespace base::record;
+// The record mechanism's names that the records and their operations use.
+using base::record::Always;
+using base::record::Boxed;
+using base::record::Codec;
+using base::record::DecodeJson;
+using base::record::DecodeStraight;
+using base::record::DecodeValue;
+using base::record::DefaultFormats;
+using base::record::Descriptor;
+using base::record::EnumeratedText;
+using base::record::EnumValues;
+using base::record::Filled;
+using base::record::FormatRegistry;
+using base::record::FromJson;
+using base::record::FromJsonText;
+using base::record::kIsOptional;
+using base::record::MarshalBinary;
+using base::record::Optional;
+using base::record::Mismatch;
+using base::record::Plain;
+using base::record::ReadContext;
+using base::record::ReadRecord;
+using base::record::RecordList;
+using base::record::Required;
+using base::record::TextList;
+using base::record::TextMap;
+using base::record::ToJson;
+using base::record::UnmarshalBinary;
+using base::record::Validate;
+using base::record::WhenSet;
 
 // An open JSON value, held as read; numbers keep their text.
 using Object = base::json::Value;

@@ -16,7 +16,8 @@ base::Result<std::unique_ptr<AppendFile>> AppendFile::Open(const std::string& pa
 }
 
 AppendFile::~AppendFile() {
-  if (!closed_) Close();
+  // Nobody is left to tell of a failed close.
+  if (!closed_) (void)Close();
 }
 
 base::Error AppendFile::Write(std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/host.hpp"
 #include "platform/signals.hpp"
 
 namespace platform {
@@ -15,8 +16,6 @@ class EndOfInputDetail : public base::ErrorDetail {
  public:
   std::string Text() const override { return "EOF"; }
 };
-
-InputStream* installed_in = nullptr;
 
 base::Error ReadFailure(int fd, int error_number) {
   const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
@@ -52,12 +51,7 @@ const base::Error& EndOfInput() {
 
 bool IsEndOfInput(const base::Error& error) { return error.As<EndOfInputDetail>() != nullptr; }
 
-InputStream& Stdin() {
-  static FdInputStream in(STDIN_FILENO);
-  return installed_in ? *installed_in : in;
-}
-
-void SetStdin(InputStream* in) { installed_in = in; }
+InputStream& Stdin() { return *CurrentHost().in; }
 
 bool IsConsole(const InputStream& in) {
   const int fd = in.Descriptor();

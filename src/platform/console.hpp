@@ -9,8 +9,8 @@ namespace platform {
 
 // The writer that terminal output goes through. Terminals on Linux render
 // ANSI select-graphic-rendition sequences themselves, so it passes every byte
-// on as it is. It resolves its target on each write, so a stream that a test
-// installs later is honoured.
+// on as it is. It resolves its target on each write, so a host put in place
+// later is honoured.
 class ColorCapableWriter : public OutputStream {
  public:
   using Target = OutputStream& (*)();
@@ -46,9 +46,8 @@ class FdInputStream : public InputStream {
 const base::Error& EndOfInput();
 bool IsEndOfInput(const base::Error& error);
 
-// The process's standard input, unless a test installed another.
+// The standard input of the host in effect.
 InputStream& Stdin();
-void SetStdin(InputStream* in);  // not owned; nullptr restores
 
 // Whether the stream is an operating-system file that is a terminal.
 bool IsConsole(const InputStream& in);

@@ -4,32 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host.hpp"
+
 namespace platform {
-namespace {
 
-class RealEnvironment : public Environment {
- public:
-  std::string Get(std::string_view name) const override {
-    const char* v = std::getenv(std::string(name).c_str());
-    return v ? std::string(v) : std::string();
-  }
-  base::Error Set(std::string_view name, std::string_view value) override {
-    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
-      return base::Error::New("setenv: " + std::string(std::strerror(errno)));
-    }
-    return {};
-  }
-};
-
-Environment* installed_environment = nullptr;
-
-}  // namespace
-
-Environment& ProcessEnvironment() {
-  static RealEnvironment real;
-  return installed_environment ? *installed_environment : real;
+std::string RealEnvironment::Get(std::string_view name) const {
+  const char* v = std::getenv(std::string(name).c_str());
+  return v ? std::string(v) : std::string();
 }
 
-void SetProcessEnvironment(Environment* env) { installed_environment = env; }
+base::Error RealEnvironment::Set(std::string_view name, std::string_view value) {
+  if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+    return base::Error::New("setenv: " + std::string(std::strerror(errno)));
+  }
+  return {};
+}
+
+Environment& ProcessEnvironment() { return *CurrentHost().environment; }
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The process environment. Tests install a map in its place.
+// An environment of variables: the process's, or a test's map.
 class Environment {
  public:
   virtual ~Environment() = default;
@@ -16,9 +16,14 @@ class Environment {
   virtual base::Error Set(std::string_view name, std::string_view value) = 0;
 };
 
-// The environment in effect: the process's, unless a test installed another.
+// The process's own environment.
+class RealEnvironment : public Environment {
+ public:
+  std::string Get(std::string_view name) const override;
+  base::Error Set(std::string_view name, std::string_view value) override;
+};
+
+// The environment of the host in effect.
 Environment& ProcessEnvironment();
-// Installs `env` (not owned) in place of the process's; nullptr restores it.
-void SetProcessEnvironment(Environment* env);
 
 }  // namespace platform

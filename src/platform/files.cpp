@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -102,8 +103,6 @@ static_assert(kMaxReadSize == size_t{16} << 20, "the message names the bound");
 base::Error TooLarge(const std::string& path) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": larger than 16 MiB");
 }
-
-FileSystem* installed_files = nullptr;
 
 }  // namespace
 
@@ -246,11 +245,6 @@ bool RealFileSystem::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-FileSystem& Files() {
-  static RealFileSystem real;
-  return installed_files ? *installed_files : real;
-}
-
-void SetFiles(FileSystem* fs) { installed_files = fs; }
+FileSystem& Files() { return *CurrentHost().files; }
 
 }  // namespace platform

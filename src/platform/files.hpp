@@ -33,8 +33,8 @@ base::Error ErrnoError(std::string_view op, std::string_view path, int err);
 // The most ReadFile reads: far more than any configuration file holds.
 inline constexpr size_t kMaxReadSize = size_t{16} << 20;
 
-// The file system as configuration stores use it. Tests install fakes that
-// fail where real files cannot (a root user reads any file).
+// The file system as configuration stores use it. Tests put fakes in place
+// that fail where real files cannot (a root user reads any file).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -57,9 +57,8 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
 };
 
-// The file system in effect: the real one, unless a test installed another.
+// The file system of the host in effect.
 FileSystem& Files();
-void SetFiles(FileSystem* fs);  // not owned; nullptr restores the real one
 
 // The real file system. `before_rename` lets a test interrupt a save at the
 // last moment before the rename.

@@ -5,27 +5,22 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/host.hpp"
 
 namespace platform {
 namespace {
 
-OutputStream* installed_out = nullptr;
-OutputStream* installed_err = nullptr;
-ExitHandler exit_handler = nullptr;
 bool stdout_was_closed = false;  // at start-up; /dev/null holds its place
 
-// Standard output as every writer reaches it, the real stream or a test's,
-// with the first write that failed.
+// Standard output as every writer reaches it, the host's stream, with the
+// first write that failed.
 class StandardOutput : public OutputStream {
  public:
   base::Error Write(std::string_view bytes) override {
-    static FdOutputStream real(STDOUT_FILENO);
-    base::Error e = installed_out       ? installed_out->Write(bytes)
-                    : stdout_was_closed ? WriteFailure("/dev/stdout", EBADF)
-                                        : real.Write(bytes);
+    base::Error e = CurrentHost().out->Write(bytes);
     if (e && !failure) failure = e;
     return e;
   }
@@ -37,6 +32,8 @@ StandardOutput& TheStdout() {
   static StandardOutput out;
   return out;
 }
+
+}  // namespace
 
 // A run whose output did not all arrive has failed. A reader that has gone
 // needs no telling; any other cause is said once.
@@ -51,8 +48,6 @@ int SettledStatus(int status) {
   }
   return status == 0 ? 1 : status;
 }
-
-}  // namespace
 
 std::string ErrnoText(int error_number) {
   std::string text = std::strerror(error_number);
@@ -82,16 +77,9 @@ base::Error FdOutputStream::Write(std::string_view bytes) {
 
 OutputStream& Stdout() { return TheStdout(); }
 
-OutputStream& Stderr() {
-  static FdOutputStream err(STDERR_FILENO);
-  return installed_err ? *installed_err : err;
-}
+OutputStream& Stderr() { return *CurrentHost().err; }
 
-void SetStandardStreams(OutputStream* out, OutputStream* err) {
-  installed_out = out;
-  installed_err = err;
-  TheStdout().failure = {};
-}
+void ForgetOutputFailure() { TheStdout().failure = {}; }
 
 base::Error OpenClosedStandardDescriptors() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -109,21 +97,10 @@ base::Error OpenClosedStandardDescriptors() {
   return {};
 }
 
+bool StdoutWasClosed() { return stdout_was_closed; }
+
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
-void Exit(int status) {
-  status = SettledStatus(status);
-  if (exit_handler) exit_handler(status);
-  std::exit(status);
-}
-
-void SetExitHandler(ExitHandler handler) { exit_handler = handler; }
-
-void Stop(std::string_view message, int status) {
-  std::string line(message);
-  line += '\n';
-  (void)Stderr().Write(line);
-  Exit(status);
-}
+void Stop(std::string_view message, int status) { throw Stopped{std::string(message), status}; }
 
 }  // namespace platform

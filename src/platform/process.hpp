@@ -46,12 +46,18 @@ class FdOutputStream : public OutputStream {
   int fd_;
 };
 
-// The process's standard output and standard error, unless a test installed
-// others. Standard output remembers its first failed write, which ends the
-// run as failed (Exit). Installing streams forgets it.
+// Standard output and standard error of the host in effect. Standard output
+// remembers its first failed write, which fails the run, until a host is put
+// in place or the status is settled.
 OutputStream& Stdout();
 OutputStream& Stderr();
-void SetStandardStreams(OutputStream* out, OutputStream* err);  // not owned; nullptr restores
+void ForgetOutputFailure();
+
+// The exit status of a run that ended with `status`. When a write to
+// standard output failed, whatever wrote it, the run has failed: status 0
+// becomes 1, and unless the reader has gone (a closed pipe) one line "write
+// error: <cause>" goes to standard error. The failure is forgotten.
+int SettledStatus(int status);
 
 // Opens /dev/null on each of standard input, output and error that is
 // closed, so that no file or socket the program opens later takes its
@@ -60,20 +66,20 @@ void SetStandardStreams(OutputStream* out, OutputStream* err);  // not owned; nu
 // before anything is opened; an error when /dev/null cannot be opened.
 base::Error OpenClosedStandardDescriptors();
 
+// Whether standard output was closed when OpenClosedStandardDescriptors ran.
+bool StdoutWasClosed();
+
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd);
 
-// Ends the process with `status`. When a write to standard output failed,
-// whatever wrote it, the run has failed: status 0 becomes 1, and unless the
-// reader has gone (a closed pipe) one line "write error: <cause>" goes to
-// standard error. A test may install a handler in place of the exit, which
-// must not return (it throws).
-[[noreturn]] void Exit(int status);
-using ExitHandler = void (*)(int status);
-void SetExitHandler(ExitHandler handler);  // nullptr restores the real exit
-
-// An immediate stop: the message and a line end on standard error, then the
-// exit status.
+// A run that cannot go on, thrown where no error can be returned (a host
+// file that cannot be read, deep in a getter) and caught by FinishRun.
+struct Stopped {
+  std::string message;
+  int status;
+};
+// Stops the run: FinishRun writes the message and a line end on standard
+// error and gives the exit status.
 [[noreturn]] void Stop(std::string_view message, int status = 2);
 
 }  // namespace platform

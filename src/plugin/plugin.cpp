@@ -32,8 +32,11 @@ void Init() {
   dispatch::Init();
 }
 
+WexorIaasCliPlugin::WexorIaasCliPlugin(std::string version_text, std::string_view program_path)
+    : version_text_(std::move(version_text)), program_name_(metadata::ProgramName(program_path)) {}
+
 sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {
-  const base::Semver version = metadata::ParsedVersion();
+  const base::Semver version = metadata::ParsedVersion(version_text_);
   sdk::plugin::PluginMetadata m;
   m.Name = std::string(metadata::kPluginName);
   m.Aliases = std::nullopt;
@@ -49,21 +52,20 @@ sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {
   return m;
 }
 
-void WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
-                             const std::vector<std::string>& args) {
+int WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
+                            const std::vector<std::string>& args) {
   if (!ui_) ui_ = sdk::skyrel::terminal::NewStdUI();
   initTrace(context);
   cli::App app = dispatch::GetCliApp(context, *ui_);
   initCustomizedHelp(app, context);
-  app.version = metadata::ParsedVersion().String();
-  app.help_name = metadata::ProgramName();
+  app.version = metadata::ParsedVersion(version_text_).String();
+  app.help_name = program_name_;
 
   std::vector<std::string> app_args{std::string(metadata::kPluginName)};
   app_args.insert(app_args.end(), args.begin(), args.end());
-  if (base::Error e = app.Run(app_args)) {
-    ui_->Failed("%s", {e.Text()});
-    platform::Exit(1);
-  }
+  const cli::Outcome outcome = app.Run(app_args);
+  if (outcome.usage_error) ui_->Failed("%s", {outcome.usage_error.Text()});
+  return outcome.status;
 }
 
 void initTrace(sdk::plugin::PluginContext& context) {

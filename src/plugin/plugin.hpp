@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin/cli/app.hpp"
@@ -14,18 +15,23 @@ namespace plugin {
 // the locale and T first, then everything that is translated once.
 void Init();
 
-// The plugin object that the program's entry hands to the framework.
+// The plugin object that the program's entry hands to the framework, with
+// the plugin's version text and the path the program was started by.
 class WexorIaasCliPlugin : public sdk::plugin::Plugin {
  public:
-  // Stops the process (exit status 2) when the version text is not a
-  // semantic version.
+  WexorIaasCliPlugin(std::string version_text, std::string_view program_path);
+
+  // Stops the run (exit status 2) when the version text is not a semantic
+  // version.
   sdk::plugin::PluginMetadata GetMetadata() override;
-  // Runs one command line through the command-line application. A usage
-  // error prints "FAILED" and the error on standard error and ends the
-  // process with exit status 1; the commands end it themselves otherwise.
-  void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  // Runs one command line through the command-line application and gives
+  // its exit status. A usage error prints "FAILED" and the error on
+  // standard error and gives 1.
+  int Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
 
  private:
+  std::string version_text_;
+  std::string program_name_;
   std::unique_ptr<sdk::skyrel::terminal::UI> ui_;
 };
 

@@ -157,11 +157,11 @@ class RawLoopbackService {
 
 // The authoriser the plugin core gives: a bearer token and the CRN.
 inline const Authorizer& TestAuthorizer() {
-  static const AuthorizerFunc auth([](ClientRequest& r, const models::FormatRegistry*) {
-    r.SetHeaderParam("Authorization", {"Bearer tok"});
-    r.SetHeaderParam("CRN", {"crn:v1:bluemix:public:wx:us-south:a/1::"});
-    return base::Error();
-  });
+  static const AuthorizerFunc auth(
+      [](ClientRequest& r, const models::FormatRegistry*) -> base::Error {
+        if (base::Error e = r.SetHeaderParam("Authorization", {"Bearer tok"})) return e;
+        return r.SetHeaderParam("CRN", {"crn:v1:bluemix:public:wx:us-south:a/1::"});
+      });
   return auth;
 }
 

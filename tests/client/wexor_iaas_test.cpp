@@ -93,13 +93,14 @@ TEST(TransportConfigTest, TheClientsOfAConfigurationSendWhereItSays) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("GET", "http://localhost/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
   fake->On("GET", "http://svc:8/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
-  platform::http::SetDefaultTransport(fake);
-  EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
-  TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
-  WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
-  EXPECT_EQ(static_cast<Runtime*>(c.Transport.get())->base_path(), "/");
-  EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
-  platform::http::SetDefaultTransport(nullptr);
+  {
+    const testing_support::ScopedTransport use(fake);
+    EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+    TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
+    WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
+    EXPECT_EQ(static_cast<Runtime*>(c.Transport.get())->base_path(), "/");
+    EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+  }
   EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
 }
 

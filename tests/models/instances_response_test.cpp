@@ -36,7 +36,7 @@ TEST(InstancesResponseTest, PageReadAndWrittenBack) {
   EXPECT_EQ(first.Crn.String(), kCrn);
   EXPECT_EQ(first.CreatedAt, "2019-05-01T12:00:00.12Z");
   // An empty CRN text is the empty CRN, whose service name matches nothing.
-  EXPECT_EQ(page.Resources->at(1).Crn, sdk::skyrel::crn::CRN{});
+  EXPECT_EQ(page.Resources->at(1).Crn, crn::CRN{});
   EXPECT_EQ(
       Json(page.Resources->at(0)),
       R"({"id":"id-1","guid":"g-1","url":"/v2/resource_instances/g-1",)"
@@ -82,7 +82,7 @@ TEST(InstancesResponseTest, EmptyCrnWrittenAsNineColons) {
   EXPECT_EQ(ReadFailure<Instance>(json), "malformed CRN");
   Instance i = Read<Instance>(R"({"crn":"crn:v1:c:t:svc:r:global:inst::"})");
   ASSERT_FALSE(FromJsonText(R"({"crn":null})", i));
-  EXPECT_EQ(i.Crn, sdk::skyrel::crn::CRN{});
+  EXPECT_EQ(i.Crn, crn::CRN{});
 }
 
 TEST(InstancesResponseTest, LastOperationTakesAnyValueAndNullKeepsTexts) {

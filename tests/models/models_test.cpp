@@ -9,6 +9,9 @@
 namespace models {
 namespace {
 
+using base::record::DescriptorOf;
+using base::record::FieldSpec;
+
 template <class... R>
 struct Records {
   static std::vector<const Descriptor*> Descriptors() { return {&DescriptorOf<R>()...}; }

@@ -8,6 +8,9 @@
 namespace models {
 namespace {
 
+using base::record::FailureList;
+using base::record::ValidationFailure;
+
 using testing_support::Check;
 using testing_support::Json;
 using testing_support::Read;

@@ -23,7 +23,7 @@ TEST(PathsTest, CleanAndJoin) {
 
 TEST(PathsTest, OsHomeDirPrefersHome) {
   testing_support::FakeEnvironment env;
-  env.Set("HOME", "/home/someone");
+  (void)env.Set("HOME", "/home/someone");
   EXPECT_EQ(OsHomeDir(), "/home/someone");
   env.Unset("HOME");
   // Falls back to the password database, which always knows root here.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "support/child.hpp"
 #include "support/fakes.hpp"
 
@@ -15,11 +16,10 @@ namespace platform {
 namespace {
 
 using testing_support::CapturedStandardStreams;
-using testing_support::ExitStatusOf;
 
 // Whatever wrote to standard output, a write that failed ends the run as
 // failed, and says why unless the reader has gone.
-TEST(ExitTest, AFailedWriteToStandardOutputFailsTheRun) {
+TEST(FinishRunTest, AFailedWriteToStandardOutputFailsTheRun) {
   struct Case {
     int failure;  // the write's error number; 0: no failure
     int status;   // what the run ended with
@@ -36,21 +36,76 @@ TEST(ExitTest, AFailedWriteToStandardOutputFailsTheRun) {
   for (const Case& c : cases) {
     CapturedStandardStreams streams;
     if (c.failure) streams.out.FailWrites(c.failure);
-    (void)Stdout().Write("table line\n");
-    (void)Stdout().Write("another\n");
-    EXPECT_EQ(ExitStatusOf([&] { Exit(c.status); }), c.want_status) << c.failure;
+    EXPECT_EQ(FinishRun(CurrentHost(),
+                        [&] {
+                          (void)Stdout().Write("table line\n");
+                          (void)Stdout().Write("another\n");
+                          return c.status;
+                        }),
+              c.want_status)
+        << c.failure;
     EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
   }
 }
 
-TEST(ExitTest, InstallingStreamsForgetsAnEarlierFailure) {
+// A stop deep in the run ends it with its status after its message; a write
+// that failed before still fails the run.
+TEST(FinishRunTest, AStopEndsTheRunWithItsStatus) {
+  struct Case {
+    int failure;
+    int want_status;
+    const char* want_err;
+  };
+  const Case cases[] = {
+      {0, 2, "configuration error: broken\n"},
+      {ENOSPC, 2, "configuration error: broken\nwrite error: no space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedStandardStreams streams;
+    if (c.failure) streams.out.FailWrites(c.failure);
+    bool went_on = false;
+    EXPECT_EQ(FinishRun(CurrentHost(),
+                        [&] {
+                          (void)Stdout().Write("line\n");
+                          Stop("configuration error: broken");
+                          went_on = true;
+                          return 0;
+                        }),
+              c.want_status);
+    EXPECT_FALSE(went_on);
+    EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
+  }
+}
+
+// The run meets the host it was given, and the one before is back after it.
+TEST(FinishRunTest, TheRunHasItsHostInEffect) {
+  CapturedStandardStreams outer;
+  testing_support::CapturedStream out, err;
+  Host host = CurrentHost();
+  host.out = &out;
+  host.err = &err;
+  EXPECT_EQ(FinishRun(host,
+                      [] {
+                        (void)Stdout().Write("to the run's host\n");
+                        Stop("stopped", 4);
+                        return 0;
+                      }),
+            4);
+  EXPECT_EQ(out.text(), "to the run's host\n");
+  EXPECT_EQ(err.text(), "stopped\n");
+  (void)Stdout().Write("after\n");
+  EXPECT_EQ(outer.out.text(), "after\n");
+  EXPECT_EQ(outer.err.text(), "");
+}
+
+TEST(FinishRunTest, PuttingAHostInPlaceForgetsAnEarlierFailure) {
   {
     CapturedStandardStreams streams;
     streams.out.FailWrites(ENOSPC);
     (void)Stdout().Write("lost\n");
   }
   CapturedStandardStreams streams;
-  EXPECT_EQ(ExitStatusOf([] { Exit(0); }), 0);
+  EXPECT_EQ(FinishRun(CurrentHost(), [] { return 0; }), 0);
   EXPECT_EQ(streams.err.text(), "");
 }
 

@@ -5,7 +5,6 @@
 
 #include <set>
 
-#include "plugin/metadata/metadata.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
@@ -14,25 +13,18 @@
 namespace plugin {
 namespace {
 
-using metadata::SetVersionText;
 using testing_support::ExitStatusOf;
 
 class WexorIaasCliPluginTest : public ::testing::Test {
  protected:
-  WexorIaasCliPluginTest() {
-    SetVersionText("0.1.9");
-    context_.cli_name = "veltocloud";
-  }
-  void TearDown() override {
-    SetVersionText("0.1.9");
-    sdk::skyrel::trace::SetActiveTraceLogger(nullptr);
+  WexorIaasCliPluginTest() { context_.cli_name = "veltocloud"; }
+  void TearDown() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
+
+  int Run(const std::vector<std::string>& args) {
+    return ExitStatusOf([&] { return plugin_.Run(context_, args); });
   }
 
-  std::optional<int> Run(const std::vector<std::string>& args) {
-    return ExitStatusOf([&] { plugin_.Run(context_, args); });
-  }
-
-  WexorIaasCliPlugin plugin_;
+  WexorIaasCliPlugin plugin_{"0.1.9", "/opt/plugins/wexor-iaas"};
   testing_support::CapturedStandardStreams streams_;
   testing_support::FakeEnvironment env_;
   testing_support::FakePluginContext context_;
@@ -47,7 +39,6 @@ const sdk::plugin::Command& Find(const std::vector<sdk::plugin::Command>& comman
 }
 
 TEST_F(WexorIaasCliPluginTest, MetadataDescribesThePluginAndItsCommands) {
-  SetVersionText("0.1.9");
   const sdk::plugin::PluginMetadata m = plugin_.GetMetadata();
   EXPECT_EQ(m.Name, "wexor-iaas");
   EXPECT_FALSE(m.Aliases.has_value());
@@ -88,16 +79,16 @@ TEST_F(WexorIaasCliPluginTest, MetadataDescribesThePluginAndItsCommands) {
 }
 
 TEST_F(WexorIaasCliPluginTest, VersionTakesMajorMinorAndPatch) {
-  SetVersionText("2.10.4-rc.1+b7");
-  EXPECT_EQ(plugin_.GetMetadata().Version, (sdk::plugin::VersionType{2, 10, 4}));
+  WexorIaasCliPlugin plugin("2.10.4-rc.1+b7", "wexor-iaas");
+  EXPECT_EQ(plugin.GetMetadata().Version, (sdk::plugin::VersionType{2, 10, 4}));
 }
 
 TEST_F(WexorIaasCliPluginTest, VersionThatIsNotSemverStops) {
-  SetVersionText("0.1");
-  EXPECT_EQ(ExitStatusOf([&] { plugin_.GetMetadata(); }), 2);
+  WexorIaasCliPlugin plugin("0.1", "wexor-iaas");
+  EXPECT_EQ(ExitStatusOf([&] { plugin.GetMetadata(); }), 2);
   EXPECT_EQ(streams_.err.text(), "plugin version '0.1' is not a valid semver\n");
   EXPECT_EQ(streams_.out.text(), "");
-  EXPECT_EQ(Run({"-v"}), 2);
+  EXPECT_EQ(ExitStatusOf([&] { return plugin.Run(context_, {"-v"}); }), 2);
 }
 
 constexpr const char* kImageHelp =
@@ -169,7 +160,7 @@ TEST_F(WexorIaasCliPluginTest, HelpOfOneCommandWithTheHostToolsName) {
   // Not logged in: help needs no login.
   for (const Case& c : cases) {
     streams_.out.Clear();
-    EXPECT_EQ(Run(c.args), std::nullopt) << c.args[0];
+    EXPECT_EQ(Run(c.args), 0) << c.args[0];
     EXPECT_EQ(streams_.out.text(), c.help) << c.args[0];
   }
   EXPECT_EQ(streams_.err.text(), "");
@@ -182,8 +173,7 @@ TEST_F(WexorIaasCliPluginTest, WithoutTheHostToolsNameTheSynopsisBeginsWithABlan
 }
 
 TEST_F(WexorIaasCliPluginTest, ApplicationHelpAndVersion) {
-  metadata::SetProgramName("/opt/plugins/wexor-iaas");
-  EXPECT_EQ(Run({}), std::nullopt);
+  EXPECT_EQ(Run({}), 0);
   const std::string help = streams_.out.text();
   EXPECT_EQ(help.rfind("NAME:\n   veltocloud wexor-iaas - A new cli application\n\nUSAGE:\n   "
                        "wexor-iaas [global options] command [command options] [arguments...]\n\n"
@@ -210,7 +200,7 @@ TEST_F(WexorIaasCliPluginTest, ApplicationHelpAndVersion) {
                                      "SSH-Keys:", "Services:", "Storage Types:", "Volumes:"));
 
   streams_.out.Clear();
-  EXPECT_EQ(Run({"--version"}), std::nullopt);
+  EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(streams_.out.text(), "veltocloud wexor-iaas version 0.1.9\n");
 }
 
@@ -255,10 +245,10 @@ TEST_F(WexorIaasCliPluginTest, UnknownNamesAndAliasesEndWithStatusThree) {
 
 TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
   context_.trace = "true";
-  env_.Set("VELTOCLOUD_TRACE", "false");
+  (void)env_.Set("VELTOCLOUD_TRACE", "false");
   Run({"images", "-h"});
   EXPECT_TRUE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
-  env_.Set("VELTOCLOUD_TRACE", "");
+  (void)env_.Set("VELTOCLOUD_TRACE", "");
   Run({"images", "-h"});
   EXPECT_FALSE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdk/skyrel/terminal/color.hpp"
+#include "support/fakes.hpp"
 
 namespace testing_support {
 
@@ -18,20 +19,15 @@ class ScopedColors {
   bool saved_;
 };
 
-// Makes standard output count as a terminal, or not, for the life of the
-// object, with colours on or off.
+// Makes the host's standard output count as a terminal, or not, for the
+// life of the object, with colours on or off.
 class ScopedTerminal {
  public:
   ScopedTerminal(bool is_terminal, bool colours)
-      : saved_(sdk::skyrel::terminal::StdoutIsTerminal()), colours_(colours) {
-    sdk::skyrel::terminal::SetStdoutIsTerminal(is_terminal);
-  }
-  ~ScopedTerminal() { sdk::skyrel::terminal::SetStdoutIsTerminal(saved_); }
-  ScopedTerminal(const ScopedTerminal&) = delete;
-  ScopedTerminal& operator=(const ScopedTerminal&) = delete;
+      : use_(HostWith(&platform::Host::stdout_is_terminal, is_terminal)), colours_(colours) {}
 
  private:
-  bool saved_;
+  platform::UseHost use_;
   ScopedColors colours_;
 };
 

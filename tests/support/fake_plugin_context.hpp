@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 
 namespace testing_support {
 
 // A plugin context with settings held in its fields; everything is empty or
-// false unless a test sets it. CF and PluginConfig need objects of their own
-// and fail the test when they were not given.
+// false unless a test sets it. Its host is the one in effect when asked. CF
+// and PluginConfig need objects of their own and fail the test when they
+// were not given.
 class FakePluginContext : public sdk::plugin::PluginContext {
  public:
   std::string api_endpoint, cli_name, cloud_name, cloud_type, color_enabled, command_namespace,
@@ -29,6 +31,7 @@ class FakePluginContext : public sdk::plugin::PluginContext {
   base::Result<std::string> refreshed_token = base::Error::New("IAM endpoint is not set");
   int refreshes = 0;
 
+  const platform::Host& Host() const override { return platform::CurrentHost(); }
   std::string APIEndpoint() const override { return api_endpoint; }
   sdk::plugin::CFContext& CF() override;
   std::string CLIName() const override { return cli_name; }

@@ -52,4 +52,13 @@ platform::http::Response FakeRoundTrip::Reply(int status, std::string body,
   return r;
 }
 
+ScopedTransport::ScopedTransport(std::shared_ptr<platform::http::RoundTripper> transport)
+    : use_([&] {
+        platform::Host host = platform::CurrentHost();
+        host.transports = [transport](const platform::http::TransportOptions&) {
+          return transport;
+        };
+        return host;
+      }()) {}
+
 }  // namespace testing_support

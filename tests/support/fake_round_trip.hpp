@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "platform/http/message.hpp"
 #include "platform/http/round_trip.hpp"
 
@@ -43,6 +45,16 @@ class FakeRoundTrip : public platform::http::RoundTripper {
   };
   std::vector<Stub> stubs_;
   std::vector<platform::http::Request> requests_;
+};
+
+// Makes `transport` the host's transport for every client, whatever its
+// options, for the life of the object.
+class ScopedTransport {
+ public:
+  explicit ScopedTransport(std::shared_ptr<platform::http::RoundTripper> transport);
+
+ private:
+  platform::UseHost use_;
 };
 
 }  // namespace testing_support

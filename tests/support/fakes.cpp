@@ -12,12 +12,15 @@ base::Error Fail(platform::FileErrorKind kind, std::string_view op, const std::s
   return base::Error::Make<platform::FileError>(kind, std::string(op) + " " + path + ": " + cause);
 }
 
-[[noreturn]] void ThrowExit(int status) { throw ExitCalled{status}; }
+// Tests see standard output as no terminal wherever they run, unless one
+// says otherwise. Kept to the end of the process, past every stream.
+const platform::UseHost* const kTestHost =
+    new platform::UseHost(HostWith(&platform::Host::stdout_is_terminal, false));
 
 }  // namespace
 
-FakeEnvironment::FakeEnvironment() { platform::SetProcessEnvironment(this); }
-FakeEnvironment::~FakeEnvironment() { platform::SetProcessEnvironment(nullptr); }
+FakeEnvironment::FakeEnvironment() : use_(HostWith(&platform::Host::environment, this)) {}
+FakeEnvironment::~FakeEnvironment() = default;
 
 std::string FakeEnvironment::Get(std::string_view name) const {
   auto it = vars_.find(name);
@@ -34,8 +37,8 @@ void FakeEnvironment::Unset(std::string_view name) {
   if (it != vars_.end()) vars_.erase(it);
 }
 
-FakeFiles::FakeFiles() { platform::SetFiles(this); }
-FakeFiles::~FakeFiles() { platform::SetFiles(nullptr); }
+FakeFiles::FakeFiles() : use_(HostWith(&platform::Host::files, this)) {}
+FakeFiles::~FakeFiles() = default;
 
 base::Result<std::string> FakeFiles::ReadFile(const std::string& path) {
   if (auto it = read_failures_.find(path); it != read_failures_.end()) {
@@ -117,20 +120,12 @@ base::Error CapturedStream::Write(std::string_view bytes) {
   return {};
 }
 
-CapturedStandardStreams::CapturedStandardStreams() { platform::SetStandardStreams(&out, &err); }
-CapturedStandardStreams::~CapturedStandardStreams() {
-  platform::SetStandardStreams(nullptr, nullptr);
-}
-
-namespace {
-int exit_traps = 0;
-}  // namespace
-
-ExitTrap::ExitTrap() {
-  if (exit_traps++ == 0) platform::SetExitHandler(&ThrowExit);
-}
-ExitTrap::~ExitTrap() {
-  if (--exit_traps == 0) platform::SetExitHandler(nullptr);
-}
+CapturedStandardStreams::CapturedStandardStreams()
+    : use_([this] {
+        platform::Host host = platform::CurrentHost();
+        host.out = &out;
+        host.err = &err;
+        return host;
+      }()) {}
 
 }  // namespace testing_support

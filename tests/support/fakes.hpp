@@ -1,7 +1,8 @@
 #pragma once
 
-// In-memory stand-ins for the seams of the program: environment, files,
-// standard streams and the process exit.
+// In-memory stand-ins for the host's members (environment, files, standard
+// streams), each put in place in the host for the life of the object, and
+// the exit status a run would end the process with.
 
 #include <cerrno>
 #include <map>
@@ -9,14 +10,24 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 
 namespace testing_support {
 
-// An environment of its own, installed for the life of the object.
+// The host in effect with one member replaced.
+template <class Member, class Value>
+platform::Host HostWith(Member platform::Host::*member, Value value) {
+  platform::Host host = platform::CurrentHost();
+  host.*member = std::move(value);
+  return host;
+}
+
+// An environment of its own, in the host for the life of the object.
 class FakeEnvironment : public platform::Environment {
  public:
   FakeEnvironment();
@@ -27,9 +38,10 @@ class FakeEnvironment : public platform::Environment {
 
  private:
   std::map<std::string, std::string, std::less<>> vars_;
+  platform::UseHost use_;
 };
 
-// Files in memory, installed for the life of the object. Paths can be made
+// Files in memory, in the host for the life of the object. Paths can be made
 // to fail with a chosen kind of error.
 class FakeFiles : public platform::FileSystem {
  public:
@@ -62,6 +74,7 @@ class FakeFiles : public platform::FileSystem {
   std::map<std::string, platform::FileErrorKind> read_failures_;
   std::map<std::string, platform::FileErrorKind> write_failures_;
   int writes_ = 0;
+  platform::UseHost use_;
 };
 
 // Captures what is written to a stream.
@@ -82,34 +95,26 @@ class CapturedStream : public platform::OutputStream {
 class CapturedStandardStreams {
  public:
   CapturedStandardStreams();
-  ~CapturedStandardStreams();
   CapturedStream out;
   CapturedStream err;
+
+ private:
+  platform::UseHost use_;
 };
 
-// Thrown in place of ending the process while an ExitTrap lives.
-struct ExitCalled {
-  int status;
-};
-
-// Traps may nest; the process's exit is restored when the outermost ends.
-class ExitTrap {
- public:
-  ExitTrap();
-  ~ExitTrap();
-};
-
-// Runs `f` under an ExitTrap: the status it ended the process with, or
-// nothing when it returned.
+// The exit status that the program's entry would end the process with after
+// `f`: what `f` returns (0 when it returns nothing), or a stop's status after
+// its message, settled by the rule of failed writes.
 template <class F>
-std::optional<int> ExitStatusOf(F&& f) {
-  ExitTrap trap;
-  try {
-    f();
-  } catch (const ExitCalled& exit) {
-    return exit.status;
-  }
-  return std::nullopt;
+int ExitStatusOf(F&& f) {
+  return platform::FinishRun(platform::CurrentHost(), [&]() -> int {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      f();
+      return 0;
+    } else {
+      return f();
+    }
+  });
 }
 
 }  // namespace testing_support

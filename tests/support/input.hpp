@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/host.hpp"
+#include "support/fakes.hpp"
 
 namespace testing_support {
 
@@ -33,13 +35,13 @@ class ScriptedInput : public platform::InputStream {
   std::deque<Step> steps_;
 };
 
-// Installs a standard input for the life of the object.
+// Puts a standard input in the host for the life of the object.
 class ScopedStdin {
  public:
-  explicit ScopedStdin(platform::InputStream& in) { platform::SetStdin(&in); }
-  ~ScopedStdin() { platform::SetStdin(nullptr); }
-  ScopedStdin(const ScopedStdin&) = delete;
-  ScopedStdin& operator=(const ScopedStdin&) = delete;
+  explicit ScopedStdin(platform::InputStream& in) : use_(HostWith(&platform::Host::in, &in)) {}
+
+ private:
+  platform::UseHost use_;
 };
 
 }  // namespace testing_support

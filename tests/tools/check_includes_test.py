@@ -15,8 +15,8 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 LAYERS = {
     "layers": {
         "base": {"folders": ["base"], "exclude": [], "uses": []},
-        "crn": {"folders": ["sdk/crn"], "exclude": [], "uses": ["base"]},
-        "sdk": {"folders": ["sdk"], "exclude": ["sdk/crn"], "uses": ["crn", "settings"]},
+        "crn": {"folders": ["crn"], "exclude": [], "uses": ["base"]},
+        "sdk": {"folders": ["sdk"], "exclude": [], "uses": ["crn", "settings"]},
         "plugin": {"folders": ["plugin"], "exclude": [], "uses": ["sdk"]},
     },
     "headers": {"build_settings.hpp": "wexor_settings", "embedded/cat.hpp": "wexor_sdk"},
@@ -24,7 +24,7 @@ LAYERS = {
 
 # Every header the tree's files include exists, so only the rules decide.
 HEADERS = [
-    "base/a.hpp", "sdk/crn/crn.hpp", "sdk/s.hpp", "plugin/p.hpp",
+    "base/a.hpp", "crn/crn.hpp", "sdk/s.hpp", "plugin/p.hpp",
     "plugin/commands/commands.hpp", "plugin/commands/frame/frame.hpp",
     "plugin/commands/compute/vm.hpp", "plugin/commands/network/net.hpp",
 ]
@@ -52,7 +52,7 @@ class CheckIncludesTest(unittest.TestCase):
         status, out = self.check({
             "base/b.cpp": ["base/a.hpp"],
             # Through a layer that its own layer uses, and the generated headers.
-            "plugin/x.cpp": ["sdk/s.hpp", "sdk/crn/crn.hpp", "base/a.hpp", "build_settings.hpp",
+            "plugin/x.cpp": ["sdk/s.hpp", "crn/crn.hpp", "base/a.hpp", "build_settings.hpp",
                              "embedded/cat.hpp"],
             "plugin/commands/compute/vm.cpp": ["plugin/commands/compute/vm.hpp",
                                                "plugin/commands/frame/frame.hpp", "plugin/p.hpp"],
@@ -66,20 +66,23 @@ class CheckIncludesTest(unittest.TestCase):
     def test_each_breach_is_named_with_its_place(self):
         status, out = self.check({
             "base/a.hpp": ["plugin/p.hpp"],
-            "sdk/crn/c.cpp": ["sdk/s.hpp"],
+            "crn/c.cpp": ["sdk/s.hpp"],
             "base/b.cpp": ["build_settings.hpp", "nowhere/n.hpp"],
             "plugin/commands/network/net.cpp": ["plugin/commands/compute/vm.hpp"],
             "plugin/commands/frame/frame.cpp": ["plugin/commands/network/net.hpp"],
             "plugin/dispatch.cpp": ["plugin/commands/frame/frame.hpp",
                                     "plugin/commands/table.hpp"],
             "plugin/commands/table.hpp": [],
+            # A folder that no layer owns, even with no include at all.
+            "tools/t.cpp": [],
+            "plugin.cpp": ["base/a.hpp"],
         })
         self.assertEqual(status, 1)
         self.assertEqual(sorted(out), sorted([
             "src/base/a.hpp:2: plugin/p.hpp: layer base does not use layer plugin",
             "src/base/b.cpp:2: build_settings.hpp: layer base does not use layer settings",
             "src/base/b.cpp:3: nowhere/n.hpp: not a header of any layer",
-            "src/sdk/crn/c.cpp:2: sdk/s.hpp: layer crn does not use layer sdk",
+            "src/crn/c.cpp:2: sdk/s.hpp: layer crn does not use layer sdk",
             "src/plugin/commands/network/net.cpp:2: plugin/commands/compute/vm.hpp: "
             "a handler group never reaches into another",
             "src/plugin/commands/frame/frame.cpp:2: plugin/commands/network/net.hpp: "
@@ -88,6 +91,8 @@ class CheckIncludesTest(unittest.TestCase):
             "a handler group is reached only through the command table",
             "src/plugin/dispatch.cpp:3: plugin/commands/table.hpp: "
             "only the command table's interface is reached from outside the commands",
+            "src/tools/t.cpp: no layer owns this file",
+            "src/plugin.cpp: no layer owns this file",
         ]))
 
 

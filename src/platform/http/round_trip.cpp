@@ -2,29 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/http/curl_transport.hpp"
+#include "platform/host.hpp"
 
 namespace platform::http {
-namespace {
 
-std::shared_ptr<RoundTripper>& Installed() {
-  static std::shared_ptr<RoundTripper> installed;
-  return installed;
-}
-
-}  // namespace
-
-std::shared_ptr<RoundTripper> SharedDefaultTransport() {
-  if (const auto& t = Installed()) return t;
-  static const std::shared_ptr<RoundTripper> real = NewCurlTransport({});
-  return real;
-}
-
-RoundTripper& DefaultTransport() { return *SharedDefaultTransport(); }
-
-void SetDefaultTransport(std::shared_ptr<RoundTripper> transport) {
-  Installed() = std::move(transport);
-}
+std::shared_ptr<RoundTripper> SharedDefaultTransport() { return CurrentHost().transports({}); }
 
 base::Result<Response> Client::Do(Request request) const {
   if (timeout) {
@@ -38,7 +20,7 @@ base::Result<Response> Client::Do(Request request) const {
       if (!request.deadline || limit < *request.deadline) request.deadline = limit;
     }
   }
-  return transport ? transport->RoundTrip(request) : DefaultTransport().RoundTrip(request);
+  return (transport ? transport : SharedDefaultTransport())->RoundTrip(request);
 }
 
 }  // namespace platform::http

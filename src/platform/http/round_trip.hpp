@@ -18,15 +18,14 @@ class RoundTripper {
   virtual base::Result<Response> RoundTrip(const Request& request) = 0;
 };
 
-// The transport for clients that name none: libcurl with certificates
-// verified and proxies from the environment, unless a test installed another.
-RoundTripper& DefaultTransport();
+// The transport for clients that name none: the host's transport with
+// certificates verified (the process's own: libcurl, proxies from the
+// environment).
 std::shared_ptr<RoundTripper> SharedDefaultTransport();
-void SetDefaultTransport(std::shared_ptr<RoundTripper> transport);  // nullptr restores
 
 // An HTTP client: a transport and a limit for the whole exchange.
 struct Client {
-  std::shared_ptr<RoundTripper> transport;  // none: DefaultTransport()
+  std::shared_ptr<RoundTripper> transport;  // none: SharedDefaultTransport()
   // None means no limit; zero or less means the time has already run out.
   std::optional<std::chrono::milliseconds> timeout;
 

@@ -25,8 +25,7 @@ WiaasClient NewWiaasClient(sdk::plugin::PluginContext& context) {
   const bool test = IsPlatformTestEndpoint(context.APIEndpoint());
   WiaasClient c;
   c.Client.HTTPClient = platform::http::Client{
-      sdk::skyrel::trace::NewTraceLoggingTransport(platform::http::SharedDefaultTransport()),
-      std::nullopt};
+      sdk::skyrel::trace::NewTraceLoggingTransport(context.Host().transports({})), std::nullopt};
   c.Client.DefaultHeader = IdentityHeaders(context.IAMToken());
   c.Pc = &context;
   c.WiaasEndpoint = utils::GetEndpoint(context);

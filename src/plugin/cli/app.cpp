@@ -39,12 +39,14 @@ base::Error NoHelpTopic(std::string_view name) {
   return NewExitError(base::Format("No help topic for '%v'", {name}), 3);
 }
 
-[[noreturn]] void EndWith(const base::Error& error) {
+Outcome EndWith(const base::Error& error) {
   const std::string text = error.Text();
   if (!text.empty()) (void)platform::Stderr().Write(text + "\n");
   const ExitError* exit = error.As<ExitError>();
-  platform::Exit(exit ? exit->status() : 1);
+  return {.status = exit ? exit->status() : 1, .usage_error = {}};
 }
+
+Outcome UsageError(base::Error error) { return {.status = 1, .usage_error = std::move(error)}; }
 
 std::string Names(const Command& command) {
   std::vector<std::string> names{command.name};
@@ -68,13 +70,13 @@ base::Error NewExitError(std::string message, int status) {
   return base::Error::Make<ExitError>(std::move(message), status);
 }
 
-base::Error App::Run(const std::vector<std::string>& args) {
+Outcome App::Run(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
   base::Result<ParsedFlags> global = ParseFlags(GlobalFlags(), rest);
   if (!global.ok()) {
     (void)platform::Stdout().Write(kIncorrectUsage);
     ShowAppHelp();
-    return global.error;
+    return UsageError(global.error);
   }
   const auto is_on = [&](const char* flag) {
     auto it = global.value.values.find(flag);
@@ -94,7 +96,7 @@ base::Error App::Run(const std::vector<std::string>& args) {
     return {};
   }
   const Command* command = Find(words.front());
-  if (command == nullptr) EndWith(NoHelpTopic(words.front()));
+  if (command == nullptr) return EndWith(NoHelpTopic(words.front()));
   return RunCommand(*command, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
@@ -109,14 +111,14 @@ const Command* App::Find(std::string_view name) const {
   return nullptr;
 }
 
-base::Error App::RunCommand(const Command& command, const std::vector<std::string>& args) {
+Outcome App::RunCommand(const Command& command, const std::vector<std::string>& args) {
   std::vector<Flag> flags = command.flags;
   flags.push_back(HelpFlag());
   base::Result<ParsedFlags> parsed = ParseFlags(flags, ReorderArgs(args));
   if (!parsed.ok()) {
     (void)platform::Stdout().Write(kIncorrectUsage);
     ShowCommandHelp(command);
-    return parsed.error;
+    return UsageError(parsed.error);
   }
   auto help = parsed.value.values.find("help");
   if (help != parsed.value.values.end() && std::get<bool>(help->second)) {
@@ -129,7 +131,7 @@ base::Error App::RunCommand(const Command& command, const std::vector<std::strin
   base::Error error = &command == &HelpCommand() ? Help(invocation)
                       : command.action           ? command.action(invocation)
                                                  : base::Error();
-  if (error) EndWith(error);
+  if (error) return EndWith(error);
   return {};
 }
 

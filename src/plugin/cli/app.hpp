@@ -14,7 +14,7 @@
 
 namespace plugin::cli {
 
-// A command's action: its error decides how the process ends.
+// A command's action: its error decides the run's exit status.
 using Action = std::function<base::Error(const Invocation& invocation)>;
 
 struct Command {
@@ -27,8 +27,8 @@ struct Command {
   Action action{};
 };
 
-// An error that ends the process with its status. Its message, when not
-// empty, is printed on standard error first.
+// An error that ends the run with its status. Its message, when not empty,
+// is printed on standard error first.
 class ExitError : public base::ErrorDetail {
  public:
   ExitError(std::string message, int status) : message_(std::move(message)), status_(status) {}
@@ -40,6 +40,13 @@ class ExitError : public base::ErrorDetail {
   int status_;
 };
 base::Error NewExitError(std::string message, int status);
+
+// How a command line ended: the exit status, and for a usage error (status
+// 1) the error, which the caller reports.
+struct Outcome {
+  int status = 0;
+  base::Error usage_error;
+};
 
 class App {
  public:
@@ -53,19 +60,19 @@ class App {
 
   // Runs the command line `args`, whose first element stands for the
   // program. Help, the version and usage errors go to standard output. A
-  // usage error is returned after "Incorrect Usage.", an empty line and the
+  // usage error comes back after "Incorrect Usage.", an empty line and the
   // help. An action's error, a command name that is not known and a help
-  // topic that is not known end the process: the error's message (when not
+  // topic that is not known end the run: the error's message (when not
   // empty) and a line end on standard error, then the exit status of an
   // ExitError, 3 for an unknown name, 1 for any other error.
-  base::Error Run(const std::vector<std::string>& args);
+  Outcome Run(const std::vector<std::string>& args);
 
   void ShowAppHelp();
   void ShowCommandHelp(const Command& command);
 
  private:
   const Command* Find(std::string_view name) const;
-  base::Error RunCommand(const Command& command, const std::vector<std::string>& args);
+  Outcome RunCommand(const Command& command, const std::vector<std::string>& args);
   base::Error Help(const Invocation& invocation);
 };
 

@@ -13,16 +13,12 @@ namespace plugin::metadata {
 inline constexpr std::string_view kPluginName = "wexor-iaas";
 inline constexpr std::string_view kNamespace = "wx";
 
-// The version text, set by the program's entry before anything reads it.
-void SetVersionText(std::string text);
-const std::string& VersionText();
 // The version text as a semantic version. A text that is not one stops the
-// process with "plugin version '%s' is not a valid semver", exit status 2.
-base::Semver ParsedVersion();
+// run with "plugin version '%s' is not a valid semver", exit status 2.
+base::Semver ParsedVersion(std::string_view text);
 
 // The program's file name (the last part of the path it was started by),
 // shown in the application help.
-void SetProgramName(std::string_view path);
-const std::string& ProgramName();
+std::string ProgramName(std::string_view path);
 
 }  // namespace plugin::metadata

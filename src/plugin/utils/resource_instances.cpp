@@ -8,7 +8,6 @@
 #include "base/record/fields.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_client.hpp"
 #include "models/instances_response.hpp"
-#include "platform/environment.hpp"
 #include "platform/http/url.hpp"
 #include "plugin/utils/service.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
@@ -18,7 +17,7 @@ namespace plugin::utils {
 namespace {
 
 namespace rest = sdk::common::rest;
-using sdk::skyrel::crn::CRN;
+using crn::CRN;
 using sdk::skyrel::terminal::CrashedColor;
 using sdk::skyrel::terminal::WarningColor;
 using sdk::skyrel::trace::ActiveTraceLogger;
@@ -183,7 +182,7 @@ base::Result<std::vector<ResourceInstance>> GetResourceInstances(
       listed.push_back({instance.Crn, instance.Name});
     }
   }
-  const std::string tenant = ::platform::ProcessEnvironment().Get("CUST_ACCT_ID");
+  const std::string tenant = context.Host().environment->Get("CUST_ACCT_ID");
   if (!tenant.empty()) return CustomerInstances(context, tenant, region, listed);
   return listed;
 }

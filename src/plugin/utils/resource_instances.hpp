@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "crn/crn.hpp"
 #include "models/record.hpp"
 #include "plugin/api/api.hpp"
 #include "sdk/plugin/plugin_context.hpp"
-#include "sdk/skyrel/crn/crn.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 
 namespace plugin::utils {
 
 // One service instance; in JSON {"CRN": its text, "Name": ...}.
 struct ResourceInstance {
-  sdk::skyrel::crn::CRN CRN;
+  crn::CRN CRN;
   // Empty for a customer account's cloud instance.
   std::string Name;
 };

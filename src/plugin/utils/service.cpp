@@ -5,7 +5,6 @@
 
 #include "build_settings.hpp"
 #include "platform/environment.hpp"
-#include "platform/http/curl_transport.hpp"
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "sdk/skyrel/trace/transport.hpp"
@@ -36,11 +35,8 @@ std::vector<std::string> GetSchemes() {
 }
 
 std::shared_ptr<platform::http::Client> NewHTTPClient(PluginContext& context) {
-  // The default transport checks certificates; a test may have put its own
-  // in its place.
   std::shared_ptr<platform::http::RoundTripper> transport =
-      context.IsSSLDisabled() ? platform::http::NewCurlTransport({.skip_tls_verification = true})
-                              : platform::http::SharedDefaultTransport();
+      context.Host().transports({.skip_tls_verification = context.IsSSLDisabled()});
   auto client = std::make_shared<platform::http::Client>();
   client->transport = sdk::skyrel::trace::NewTraceLoggingTransport(std::move(transport));
   // Seconds past what milliseconds hold are as good as the most they hold,
@@ -61,18 +57,18 @@ std::string GetToken(PluginContext& context) {
   return token;
 }
 
-base::Result<sdk::skyrel::crn::CRN> getCRN(PluginContext& context) {
-  const sdk::skyrel::crn::CRN empty = sdk::skyrel::crn::New();
+base::Result<crn::CRN> getCRN(PluginContext& context) {
+  const crn::CRN empty = crn::New();
   base::Result<std::string> text = context.PluginConfig().GetString(std::string(kServiceCRNKey));
   if (!text.ok()) return {empty, text.error};
   if (text.value.empty()) return {empty, base::Error::New("Unable to get CRN - it is empty")};
-  base::Result<sdk::skyrel::crn::CRN> parsed = sdk::skyrel::crn::Parse(text.value);
+  base::Result<crn::CRN> parsed = crn::Parse(text.value);
   if (!parsed.ok()) return {empty, parsed.error};
   return parsed;
 }
 
 std::string GetInstanceID(PluginContext& context) {
-  base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+  base::Result<crn::CRN> crn = getCRN(context);
   if (!crn.ok()) {
     sdk::skyrel::trace::ActiveTraceLogger().Println(
         {"Unable to get InstanceID:" + crn.error.Text()});
@@ -87,7 +83,7 @@ client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
     if (base::Error e = request.SetHeaderParam("Authorization", {"Bearer " + GetToken(context)})) {
       return e;
     }
-    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context);
+    base::Result<crn::CRN> crn = getCRN(context);
     if (!crn.ok()) return crn.error;
     const std::string text = crn.value.String();
     sdk::skyrel::trace::ActiveTraceLogger().Println({"Instance CRN:" + text});

@@ -12,9 +12,9 @@
 #include "base/error.hpp"
 #include "client/runtime.hpp"
 #include "client/wexor_iaas.hpp"
+#include "crn/crn.hpp"
 #include "platform/http/round_trip.hpp"
 #include "sdk/plugin/plugin_context.hpp"
-#include "sdk/skyrel/crn/crn.hpp"
 
 namespace plugin::utils {
 
@@ -49,7 +49,7 @@ std::string GetToken(PluginContext& context);
 // The targeted service instance: the store's error, "Unable to get CRN - it
 // is empty", or the parser's error. With an error the CRN holds only "crn"
 // and "v1".
-base::Result<sdk::skyrel::crn::CRN> getCRN(PluginContext& context);
+base::Result<crn::CRN> getCRN(PluginContext& context);
 // The targeted CRN's service-instance segment; on an error a trace line and
 // the empty text.
 std::string GetInstanceID(PluginContext& context);

@@ -5,10 +5,11 @@
 
 namespace sdk::plugin {
 
-std::unique_ptr<PluginContext> InitPluginContext(std::string_view pluginName) {
+std::unique_ptr<PluginContext> InitPluginContext(const platform::Host& host,
+                                                 std::string_view pluginName) {
   // Any load or save failure of the host files ends the run at once.
   core_config::ReadWriter repository = core_config::NewCoreConfig(ConfigurationErrorHandler);
-  return createPluginContext(skyrel::configuration::config_helpers::PluginDir(pluginName),
+  return createPluginContext(host, skyrel::configuration::config_helpers::PluginDir(pluginName),
                              std::move(repository));
 }
 

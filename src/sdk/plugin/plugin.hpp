@@ -88,9 +88,9 @@ class Plugin {
   virtual ~Plugin() = default;
   // Called exactly once per start, on both paths.
   virtual PluginMetadata GetMetadata() = 0;
-  // Runs one command; `args` is the argument list as the host gave it,
-  // command name first. May end the process itself.
-  virtual void Run(PluginContext& context, const std::vector<std::string>& args) = 0;
+  // Runs one command and gives the exit status; `args` is the argument list
+  // as the host gave it, command name first.
+  virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
 };
 
 }  // namespace sdk::plugin

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "platform/host.hpp"
 #include "sdk/skyrel/models/models.hpp"
 
 namespace sdk::plugin {
@@ -37,11 +38,15 @@ class CFContext {
   virtual std::string Username() const = 0;
 };
 
-// A plugin's view of the run the host started: the host's login state and
-// settings, a few environment settings, the plugin's folder and store.
+// A plugin's view of the run the host started: the machine it runs on, the
+// host's login state and settings, a few environment settings, the plugin's
+// folder and store.
 class PluginContext {
  public:
   virtual ~PluginContext() = default;
+
+  // The machine the run meets: environment, files, streams, transports.
+  virtual const platform::Host& Host() const = 0;
 
   virtual std::string APIEndpoint() const = 0;
   virtual CFContext& CF() = 0;
@@ -80,9 +85,10 @@ class PluginContext {
   virtual bool VersionCheckEnabled() const = 0;
 };
 
-// The context of a command run for the named plugin, over the host
-// configuration. A failed load or save of the host files later in the run
-// stops the process ("configuration error: ...", exit status 2).
-std::unique_ptr<PluginContext> InitPluginContext(std::string_view pluginName);
+// The context of a command run for the named plugin on `host`, over the
+// host configuration. A failed load or save of the host files later in the
+// run stops it ("configuration error: ...", exit status 2).
+std::unique_ptr<PluginContext> InitPluginContext(const platform::Host& host,
+                                                 std::string_view pluginName);
 
 }  // namespace sdk::plugin

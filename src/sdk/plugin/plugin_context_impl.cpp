@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "base/strings.hpp"
-#include "platform/environment.hpp"
 #include "platform/paths.hpp"
 #include "sdk/common/rest/client.hpp"
 #include "sdk/skyrel/authentication/iam_auth_repository.hpp"
@@ -52,8 +51,10 @@ int compareVersion(std::string_view left, std::string_view right) {
   return 0;
 }
 
-pluginContext::pluginContext(core_config::ReadWriter repository, std::string plugin_path)
-    : readWriter_(std::move(repository)),
+pluginContext::pluginContext(const platform::Host& host, core_config::ReadWriter repository,
+                             std::string plugin_path)
+    : host_(host),
+      readWriter_(std::move(repository)),
       cfConfig_(readWriter_.CFConfig()),
       pluginConfig_(std::make_unique<skyrel::configuration::DiskPersistor>(
           platform::JoinPath({plugin_path, "config.json"}))),
@@ -79,7 +80,7 @@ std::string pluginContext::Trace() const {
 }
 
 base::Result<std::string> pluginContext::RefreshIAMToken() {
-  std::string endpoint = platform::ProcessEnvironment().Get("IAM_ENDPOINT");
+  std::string endpoint = host_.environment->Get("IAM_ENDPOINT");
   if (endpoint.empty()) endpoint = readWriter_.IAMEndpoint();
   if (endpoint.empty()) return base::Error::New("IAM endpoint is not set");
   const skyrel::authentication::IAMAuthRepository client =
@@ -109,9 +110,10 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
   return text;
 }
 
-std::unique_ptr<pluginContext> createPluginContext(std::string plugin_path,
+std::unique_ptr<pluginContext> createPluginContext(const platform::Host& host,
+                                                   std::string plugin_path,
                                                    core_config::ReadWriter repository) {
-  return std::make_unique<pluginContext>(std::move(repository), std::move(plugin_path));
+  return std::make_unique<pluginContext>(host, std::move(repository), std::move(plugin_path));
 }
 
 }  // namespace sdk::plugin

@@ -49,8 +49,10 @@ class cfConfigWrapper final : public CFContext {
 
 class pluginContext final : public PluginContext {
  public:
-  pluginContext(core_config::ReadWriter repository, std::string plugin_path);
+  pluginContext(const platform::Host& host, core_config::ReadWriter repository,
+                std::string plugin_path);
 
+  const platform::Host& Host() const override { return host_; }
   // Chosen by the framework version that last wrote the host file: the host
   // file's endpoint from 0.1.1 on, else the Cloud Foundry file's.
   std::string APIEndpoint() const override;
@@ -94,15 +96,18 @@ class pluginContext final : public PluginContext {
   core_config::ReadWriter& ReadWriter() { return readWriter_; }
 
  private:
+  const platform::Host& host_;
   core_config::ReadWriter readWriter_;
   cfConfigWrapper cfConfig_;
   pluginConfig pluginConfig_;
   std::string pluginPath_;
 };
 
-// A context for the plugin whose folder is `plugin_path`. Its store is
-// "config.json" in that folder; no file is read yet.
-std::unique_ptr<pluginContext> createPluginContext(std::string plugin_path,
+// A context on `host` (which outlives it) for the plugin whose folder is
+// `plugin_path`. Its store is "config.json" in that folder; no file is read
+// yet.
+std::unique_ptr<pluginContext> createPluginContext(const platform::Host& host,
+                                                   std::string plugin_path,
                                                    core_config::ReadWriter repository);
 
 }  // namespace sdk::plugin

@@ -7,38 +7,40 @@
 namespace sdk::plugin {
 namespace {
 
-void SendMetadata(PluginMetadata metadata) {
+int SendMetadata(PluginMetadata metadata) {
   const skyrel::VersionType& framework = skyrel::FrameworkVersion;
   metadata.SDKVersion = VersionType{framework.Major, framework.Minor, framework.Build};
   base::Result<std::string> json = MarshalMetadata(metadata);
-  if (!json.ok()) platform::Stop(json.error.Text());
-  // A failed write ends the run as failed on the way out (platform::Exit).
+  if (!json.ok()) {
+    (void)platform::Stderr().Write(json.error.Text() + "\n");
+    return 2;
+  }
+  // A failed write fails the run on the way out (platform::FinishRun).
   (void)platform::Stdout().Write(json.value);
+  return 0;
 }
 
 }  // namespace
 
-void Start(Plugin& plugin, int argc, char** argv) {
+int Start(Plugin& plugin, const platform::Host& host, int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  StartWithArgs(plugin, args);
+  return StartWithArgs(plugin, host, args);
 }
 
-void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
-  StartWithArgs(plugin, args, InitPluginContext);
+int StartWithArgs(Plugin& plugin, const platform::Host& host,
+                  const std::vector<std::string>& args) {
+  return StartWithArgs(plugin, host, args, InitPluginContext);
 }
 
-void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args,
-                   const ContextFactory& make_context) {
+int StartWithArgs(Plugin& plugin, const platform::Host& host, const std::vector<std::string>& args,
+                  const ContextFactory& make_context) {
   PluginMetadata metadata = plugin.GetMetadata();
-  if (args.size() == 1 && args[0] == "SendMetadata") {
-    SendMetadata(std::move(metadata));
-    return;
-  }
-  std::unique_ptr<PluginContext> context = make_context(metadata.Name);
+  if (args.size() == 1 && args[0] == "SendMetadata") return SendMetadata(std::move(metadata));
+  std::unique_ptr<PluginContext> context = make_context(host, metadata.Name);
   const std::string locale = context->Locale();
   i18n::SetSDKTranslate(i18n::Tfunc({locale}));
-  plugin.Run(*context, args);
+  return plugin.Run(*context, args);
 }
 
 void ConfigurationErrorHandler(const base::Error& error) {

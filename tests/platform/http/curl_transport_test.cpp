@@ -228,7 +228,7 @@ TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   RawHttpServer proxy(
       [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "from proxy"); });
   RawHttpServer direct(Ok);
-  env_.Set("HTTP_PROXY", proxy.Url(""));
+  (void)env_.Set("HTTP_PROXY", proxy.Url(""));
 
   auto via = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x?q=1"));
   ASSERT_TRUE(via.ok()) << via.error.Text();
@@ -242,7 +242,7 @@ TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   EXPECT_EQ(loopback.value.body, "done");
   EXPECT_EQ(proxy.requests().size(), 1u);
 
-  env_.Set("NO_PROXY", "service.invalid");
+  (void)env_.Set("NO_PROXY", "service.invalid");
   auto excluded = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x"));
   EXPECT_EQ(excluded.error.Text(), "GET request to service.invalid failed: host name not found");
   EXPECT_EQ(proxy.requests().size(), 1u);

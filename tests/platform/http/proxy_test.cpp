@@ -28,7 +28,7 @@ TEST(ProxyTest, ChoosesByScheme) {
   };
   for (const ProxyCase& c : cases) {
     testing_support::FakeEnvironment env;
-    for (const auto& [k, v] : c.env) env.Set(k, v);
+    for (const auto& [k, v] : c.env) (void)env.Set(k, v);
     EXPECT_EQ(ProxyFor(ParseUrl(c.url).value), c.want) << c.url;
   }
 }
@@ -63,8 +63,8 @@ TEST(ProxyTest, LoopbackAndNoProxyHostsGoDirect) {
   };
   for (const Case& c : cases) {
     testing_support::FakeEnvironment env;
-    env.Set("HTTP_PROXY", "http://p:3128");
-    env.Set("no_proxy", c.no_proxy);
+    (void)env.Set("HTTP_PROXY", "http://p:3128");
+    (void)env.Set("no_proxy", c.no_proxy);
     EXPECT_EQ(ProxyFor(ParseUrl(c.url).value), c.proxied ? "http://p:3128" : "")
         << c.url << " / " << c.no_proxy;
   }

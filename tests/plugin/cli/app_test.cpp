@@ -11,7 +11,6 @@ namespace plugin::cli {
 namespace {
 
 using testing_support::CapturedStandardStreams;
-using testing_support::ExitTrap;
 
 class AppTest : public ::testing::Test {
  protected:
@@ -47,14 +46,15 @@ class AppTest : public ::testing::Test {
     return result_;
   }
 
-  // Runs the command line; the exit status when the process would end.
-  std::optional<int> Run(std::vector<std::string> args) {
+  // Runs the command line; the exit status it ends with.
+  int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "tool");
-    return testing_support::ExitStatusOf([&] { returned_ = app_.Run(args); });
+    const Outcome outcome = app_.Run(args);
+    returned_ = outcome.usage_error;
+    return outcome.status;
   }
 
   CapturedStandardStreams streams_;
-  ExitTrap trap_;
   App app_;
   base::Error result_;
   base::Error returned_;
@@ -91,7 +91,7 @@ constexpr const char* kAppHelp =
     "   --version, -v  print the version\n";
 
 TEST_F(AppTest, RunsTheActionWithReorderedArguments) {
-  EXPECT_EQ(Run({"alpha", "NAME", "--json", "--memory", "2"}), std::nullopt);
+  EXPECT_EQ(Run({"alpha", "NAME", "--json", "--memory", "2"}), 0);
   ASSERT_TRUE(invoked_);
   EXPECT_EQ(invoked_->CommandName(), "alpha");
   EXPECT_THAT(invoked_->Args(), ::testing::ElementsAre("NAME"));
@@ -103,7 +103,7 @@ TEST_F(AppTest, RunsTheActionWithReorderedArguments) {
 }
 
 TEST_F(AppTest, AnArgumentBetweenFlagsEndsTheFlags) {
-  EXPECT_EQ(Run({"gamma-create", "--image", "X", "NAME", "--memory", "2"}), std::nullopt);
+  EXPECT_EQ(Run({"gamma-create", "--image", "X", "NAME", "--memory", "2"}), 0);
   ASSERT_TRUE(invoked_);
   EXPECT_EQ(invoked_->Value(TextFlag{"image"}), "X");
   EXPECT_THAT(invoked_->Args(), ::testing::ElementsAre("NAME", "--memory", "2"));
@@ -114,7 +114,7 @@ TEST_F(AppTest, HelpWithoutRunningTheAction) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"alpha", "--help"}, {"alpha", "X", "-h"}, {"help", "alpha"}, {"h", "alpha"}}) {
     streams_.out.Clear();
-    EXPECT_EQ(Run(args), std::nullopt);
+    EXPECT_EQ(Run(args), 0);
     EXPECT_EQ(streams_.out.text(), kAlphaHelp) << args[0] << " " << args[1];
   }
   EXPECT_FALSE(invoked_);
@@ -129,7 +129,7 @@ TEST_F(AppTest, ApplicationHelpAndVersion) {
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{}, {"help"}, {"h"}, {"--help"}, {"-h", "alpha"}}) {
     streams_.out.Clear();
-    EXPECT_EQ(Run(args), std::nullopt);
+    EXPECT_EQ(Run(args), 0);
     EXPECT_EQ(streams_.out.text(), kAppHelp);
   }
   streams_.out.Clear();
@@ -139,13 +139,13 @@ TEST_F(AppTest, ApplicationHelpAndVersion) {
 }
 
 TEST_F(AppTest, UsageErrorsPrintTheHelpAndComeBack) {
-  EXPECT_EQ(Run({"alpha", "NAME", "--memory", "many"}), std::nullopt);
+  EXPECT_EQ(Run({"alpha", "NAME", "--memory", "many"}), 1);
   EXPECT_EQ(streams_.out.text(), std::string("Incorrect Usage.\n\n") + kAlphaHelp);
   EXPECT_EQ(returned_.Text(), "invalid value \"many\" for flag -memory: parse error");
   EXPECT_FALSE(invoked_);
 
   streams_.out.Clear();
-  EXPECT_EQ(Run({"--json", "alpha"}), std::nullopt);
+  EXPECT_EQ(Run({"--json", "alpha"}), 1);
   EXPECT_EQ(streams_.out.text(), std::string("Incorrect Usage.\n\n") + kAppHelp);
   EXPECT_EQ(returned_.Text(), "flag provided but not defined: -json");
   EXPECT_EQ(streams_.err.text(), "");
@@ -177,6 +177,7 @@ TEST_F(AppTest, ActionErrorsEndTheProcess) {
     result_ = c.error;
     EXPECT_EQ(Run({"beta"}), c.status);
     EXPECT_EQ(streams_.err.text(), c.err);
+    EXPECT_FALSE(returned_) << "an action's error is no usage error";
   }
 }
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/http/round_trip.hpp"
 #include "plugin/commands/frame/frame.hpp"
 #include "support/fake_plugin_context.hpp"
+#include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/handler_fixture.hpp"
 #include "support/input.hpp"
@@ -166,7 +168,7 @@ struct ProbeHandler : frame::Handler {
 TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
   const HandlerCall call = Bind<&ProbeHandler::Get>();
   testing_support::FakeEnvironment env;
-  env.Set("WCLOUD_LOCAL", "1");
+  (void)env.Set("WCLOUD_LOCAL", "1");
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
@@ -204,10 +206,8 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
         });
       }
     }
-    ::platform::http::SetDefaultTransport(
-        std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
+    transport_.emplace(std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
   }
-  ~HandlerFlagsTest() override { ::platform::http::SetDefaultTransport(nullptr); }
 
   // The real transport for the fake service on loopback; a failure for
   // every other host, so that nothing leaves the machine.
@@ -221,6 +221,7 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
     }
     std::shared_ptr<::platform::http::RoundTripper> real;
   };
+  std::optional<testing_support::ScopedTransport> transport_;
 
   // The flags that `row`'s handler reads when every flag of the row is
   // given, a text flag as `text`, or none when `text` is absent.

@@ -52,14 +52,10 @@ class ResourceInstancesTest : public ::testing::Test {
     context_.resource_group.GUID = "rg-1";
     context_.iam_token = "Bearer stored";
     context_.plugin_config = &store_.config();
-    platform::http::SetDefaultTransport(fake_);
     sdk::skyrel::trace::SetActiveTraceLogger(
         std::make_shared<sdk::skyrel::trace::LoggerImpl>(trace_));
   }
-  ~ResourceInstancesTest() override {
-    sdk::skyrel::trace::SetActiveTraceLogger(nullptr);
-    platform::http::SetDefaultTransport(nullptr);
-  }
+  ~ResourceInstancesTest() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
 
   static std::vector<std::string> Listed(const std::vector<ResourceInstance>& instances) {
     std::vector<std::string> texts;
@@ -72,6 +68,7 @@ class ResourceInstancesTest : public ::testing::Test {
   testing_support::MemoryPluginConfig store_;
   testing_support::CapturedStream trace_;
   std::shared_ptr<FakeRoundTrip> fake_ = std::make_shared<FakeRoundTrip>();
+  testing_support::ScopedTransport use_{fake_};
 };
 
 TEST_F(ResourceInstancesTest, TheCatalogEntryIsTheFirstMatchByNameOrId) {
@@ -268,8 +265,8 @@ TEST_F(ResourceInstancesTest, AFailedRefreshOrPageIsTheListingsFailure) {
 class CustomerAccountTest : public ResourceInstancesTest {
  protected:
   CustomerAccountTest() {
-    env_.Set("CUST_ACCT_ID", "T-9");
-    env_.Set("WCLOUD_LOCAL", "1");
+    (void)env_.Set("CUST_ACCT_ID", "T-9");
+    (void)env_.Set("WCLOUD_LOCAL", "1");
   }
 
   void ListOwn(std::vector<std::string> instances) {

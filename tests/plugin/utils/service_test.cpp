@@ -51,7 +51,7 @@ TEST_F(ServiceAccessTest, EndpointAndSchemes) {
       {"anything", "", "localhost:8080", "http"},
   };
   for (const Case& c : cases) {
-    env_.Set("WCLOUD_LOCAL", c.local);
+    (void)env_.Set("WCLOUD_LOCAL", c.local);
     context_.api_endpoint = c.api_endpoint;
     EXPECT_EQ(GetEndpoint(context_), c.host) << c.api_endpoint << " " << c.local;
     EXPECT_THAT(GetSchemes(), ::testing::ElementsAre(c.scheme));
@@ -82,7 +82,7 @@ TEST_F(ServiceAccessTest, RegionAndTenant) {
 TEST_F(ServiceAccessTest, TargetedCRNAndInstanceID) {
   testing_support::MemoryPluginConfig store(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}");
   context_.plugin_config = &store.config();
-  base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context_);
+  base::Result<crn::CRN> crn = getCRN(context_);
   ASSERT_TRUE(crn.ok()) << crn.error.Text();
   EXPECT_EQ(crn.value.String(), kCRN);
   EXPECT_EQ(GetInstanceID(context_), "inst-9");
@@ -106,7 +106,7 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
     testing_support::MemoryPluginConfig store(c.store);
     context_.plugin_config = &store.config();
     trace_.Clear();
-    base::Result<sdk::skyrel::crn::CRN> crn = getCRN(context_);
+    base::Result<crn::CRN> crn = getCRN(context_);
     EXPECT_EQ(crn.error.Text(), c.error) << c.store;
     EXPECT_EQ(crn.value.Scheme, "crn");
     EXPECT_EQ(crn.value.Version, "v1");
@@ -118,12 +118,13 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
 TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
-  platform::http::SetDefaultTransport(fake);
-  std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
-  EXPECT_EQ(client->timeout, std::chrono::seconds(60));
-  EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
-  EXPECT_NE(trace_.text().find("REQUEST:"), std::string::npos) << trace_.text();
-  platform::http::SetDefaultTransport(nullptr);
+  {
+    testing_support::ScopedTransport use(fake);
+    std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
+    EXPECT_EQ(client->timeout, std::chrono::seconds(60));
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
+    EXPECT_NE(trace_.text().find("REQUEST:"), std::string::npos) << trace_.text();
+  }
 
   context_.http_timeout = 30;
   EXPECT_EQ(NewHTTPClient(context_)->timeout, std::chrono::seconds(30));
@@ -137,7 +138,7 @@ TEST_F(ServiceAccessTest, AHostTimeoutBeyondTheClockLeavesTheRequestsOwnDeadline
        {int64_t{9'300'000'000}, int64_t{10'000'000'000}, std::numeric_limits<int64_t>::max()}) {
     auto fake = std::make_shared<testing_support::FakeRoundTrip>();
     fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
-    platform::http::SetDefaultTransport(fake);
+    const testing_support::ScopedTransport use(fake);
     context_.http_timeout = seconds;
     platform::http::Request request =
         platform::http::NewRequest("GET", "https://h.example/x").value;
@@ -146,7 +147,27 @@ TEST_F(ServiceAccessTest, AHostTimeoutBeyondTheClockLeavesTheRequestsOwnDeadline
     ASSERT_EQ(fake->requests().size(), 1u);
     EXPECT_EQ(fake->requests()[0].deadline, request.deadline) << seconds;
   }
-  platform::http::SetDefaultTransport(nullptr);
+}
+
+// The host's transports serve the client with certificate checks on or, as
+// the host configuration says, off: a test's transport is never bypassed.
+TEST_F(ServiceAccessTest, HTTPClientAsksTheHostForItsTransport) {
+  for (const bool ssl_disabled : {false, true}) {
+    auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+    fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
+    std::vector<bool> asked;
+    const platform::UseHost use(testing_support::HostWith(
+        &platform::Host::transports, [&](const platform::http::TransportOptions& options) {
+          asked.push_back(options.skip_tls_verification);
+          return std::shared_ptr<platform::http::RoundTripper>(fake);
+        }));
+    context_.ssl_disabled = ssl_disabled;
+    std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok())
+        << ssl_disabled;
+    EXPECT_EQ(asked, std::vector<bool>{ssl_disabled});
+    EXPECT_EQ(fake->requests().size(), 1u) << ssl_disabled;
+  }
 }
 
 class AuthoriserTest : public ServiceAccessTest {
@@ -154,10 +175,8 @@ class AuthoriserTest : public ServiceAccessTest {
   AuthoriserTest() : store_(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}") {
     context_.plugin_config = &store_.config();
     context_.iam_token = "Bearer tok";
-    env_.Set("WCLOUD_LOCAL", "1");
-    platform::http::SetDefaultTransport(fake_);
+    (void)env_.Set("WCLOUD_LOCAL", "1");
   }
-  ~AuthoriserTest() override { platform::http::SetDefaultTransport(nullptr); }
 
   // Gets tenant T through a client built as the commands build theirs.
   base::Error GetTenantT() {
@@ -171,6 +190,7 @@ class AuthoriserTest : public ServiceAccessTest {
   testing_support::MemoryPluginConfig store_;
   std::shared_ptr<testing_support::FakeRoundTrip> fake_ =
       std::make_shared<testing_support::FakeRoundTrip>();
+  testing_support::ScopedTransport use_{fake_};
 };
 
 TEST_F(AuthoriserTest, SendsOneBearerPrefixAndTheCanonicalCRN) {

@@ -11,7 +11,7 @@ constexpr char kHostConfigFile[] = "/cfg/config.json";
 
 class InitPluginContextTest : public ::testing::Test {
  protected:
-  InitPluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
+  InitPluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
 
   testing_support::FakeEnvironment env_;
   testing_support::FakeFiles files_;
@@ -19,8 +19,9 @@ class InitPluginContextTest : public ::testing::Test {
 
 TEST_F(InitPluginContextTest, TheContextStandsOnTheHostsFilesAndThePluginsFolder) {
   files_.PutFile(kHostConfigFile, R"({"Locale": "fr_FR"})");
-  std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+  std::unique_ptr<PluginContext> context = InitPluginContext(platform::CurrentHost(), "wexor-iaas");
   EXPECT_EQ(files_.writes(), 0);
+  EXPECT_EQ(&context->Host(), &platform::CurrentHost());
   EXPECT_EQ(context->PluginDirectory(), "/cfg/plugins/wexor-iaas");
   EXPECT_EQ(context->Locale(), "fr_FR");
   ASSERT_FALSE(context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn")));
@@ -44,8 +45,8 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
     files_.PutFile(kHostConfigFile, c.content);
     if (c.unreadable) files_.FailReads(kHostConfigFile, platform::FileErrorKind::kPermission);
     testing_support::CapturedStandardStreams streams;
-    testing_support::ExitTrap trap;
-    std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+    std::unique_ptr<PluginContext> context =
+        InitPluginContext(platform::CurrentHost(), "wexor-iaas");
     EXPECT_EQ(testing_support::ExitStatusOf([&] { context->Locale(); }), 2)
         << "no stop for " << c.content;
     EXPECT_EQ(streams.err.text(), c.message);
@@ -55,12 +56,11 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
 }
 
 TEST_F(InitPluginContextTest, AFailedSaveOfTheCloudFoundryFileStopsTheRun) {
-  std::unique_ptr<PluginContext> context = InitPluginContext("wexor-iaas");
+  std::unique_ptr<PluginContext> context = InitPluginContext(platform::CurrentHost(), "wexor-iaas");
   EXPECT_EQ(context->IAMToken(), "");
   files_.FailWrites("/cfg/.cf/config.json", platform::FileErrorKind::kOther);
   testing_support::CapturedStandardStreams streams;
-  testing_support::ExitTrap trap;
-  EXPECT_THROW(context->CF().UserEmail(), testing_support::ExitCalled);
+  EXPECT_EQ(testing_support::ExitStatusOf([&] { context->CF().UserEmail(); }), 2);
   EXPECT_EQ(streams.err.text(),
             "configuration error: open /cfg/.cf/config.json: input/output error\n");
 }

@@ -81,7 +81,6 @@ TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
   for (const char* content : {"{", "[1]"}) {
     files_.PutFile(kPluginStorePath, content);
     testing_support::CapturedStandardStreams streams;
-    testing_support::ExitTrap trap;
     auto store = Store();
     EXPECT_EQ(testing_support::ExitStatusOf([&] { store->GetString("ServiceCRN"); }), 2)
         << "no stop for " << content;
@@ -327,8 +326,7 @@ TEST_F(PluginConfigTest, NumbersAreHeldAsFloats) {
   EXPECT_EQ(store->GetFloat("n").value, 1.5);
   files_.PutFile(kPluginStorePath, R"({"n": 1e400})");
   testing_support::CapturedStandardStreams streams;
-  testing_support::ExitTrap trap;
-  EXPECT_THROW(Store()->Get("n"), testing_support::ExitCalled);
+  EXPECT_EQ(testing_support::ExitStatusOf([&] { Store()->Get("n"); }), 2);
   EXPECT_EQ(File(), R"({"n": 1e400})");
 }
 

@@ -43,12 +43,12 @@ TEST(CompareVersionTest, DottedNumbers) {
 
 class PluginContextTest : public ::testing::Test {
  protected:
-  PluginContextTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
+  PluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", kConfigDir); }
 
   std::unique_ptr<pluginContext> Context() {
-    return createPluginContext(kPluginDir, core_config::NewCoreConfig([this](const base::Error& e) {
-                                 errors_.push_back(e.Text());
-                               }));
+    return createPluginContext(
+        platform::CurrentHost(), kPluginDir,
+        core_config::NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); }));
   }
 
   testing_support::FakeEnvironment env_;
@@ -89,21 +89,21 @@ TEST_F(PluginContextTest, EnvironmentSettingsWinWhenSet) {
   auto context = Context();
   EXPECT_EQ(context->Trace(), "/tmp/host-trace");
   EXPECT_EQ(context->ColorEnabled(), "false");
-  env_.Set("VELTOCLOUD_TRACE", "");
-  env_.Set("SKYREL_TRACE", "true");
-  env_.Set("SKYREL_COLOR", "true");
+  (void)env_.Set("VELTOCLOUD_TRACE", "");
+  (void)env_.Set("SKYREL_TRACE", "true");
+  (void)env_.Set("SKYREL_COLOR", "true");
   EXPECT_EQ(context->Trace(), "true");
   EXPECT_EQ(context->ColorEnabled(), "true");
   EXPECT_EQ(context->CLIName(), "");
   EXPECT_EQ(context->CommandNamespace(), "");
-  env_.Set("SKYREL_CLI", "velto");
-  env_.Set("VELTOCLOUD_PLUGIN_NAMESPACE", "wx");
+  (void)env_.Set("SKYREL_CLI", "velto");
+  (void)env_.Set("VELTOCLOUD_PLUGIN_NAMESPACE", "wx");
   EXPECT_EQ(context->CLIName(), "velto");
   EXPECT_EQ(context->CommandNamespace(), "wx");
 }
 
 TEST_F(PluginContextTest, TheHostFileIsReadEvenWhenTheEnvironmentDecides) {
-  env_.Set("VELTOCLOUD_TRACE", "true");
+  (void)env_.Set("VELTOCLOUD_TRACE", "true");
   EXPECT_EQ(Context()->Trace(), "true");
   EXPECT_TRUE(files_.Content(kHostConfigPath));
 }
@@ -181,10 +181,8 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
 // transport.
 class TokenRefreshTest : public PluginContextTest {
  protected:
-  TokenRefreshTest() : transport_(std::make_shared<testing_support::FakeRoundTrip>()) {
-    platform::http::SetDefaultTransport(transport_);
-  }
-  ~TokenRefreshTest() override { platform::http::SetDefaultTransport(nullptr); }
+  TokenRefreshTest()
+      : transport_(std::make_shared<testing_support::FakeRoundTrip>()), use_(transport_) {}
 
   static platform::http::Response TokenReply(const std::string& body) {
     platform::http::Header header;
@@ -193,6 +191,7 @@ class TokenRefreshTest : public PluginContextTest {
   }
 
   std::shared_ptr<testing_support::FakeRoundTrip> transport_;
+  testing_support::ScopedTransport use_;
 };
 
 constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
@@ -226,7 +225,7 @@ TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
 
 TEST_F(TokenRefreshTest, TheEnvironmentNamesTheIdentityServiceFirst) {
   files_.PutFile(kHostConfigPath, kLoggedInHost);
-  env_.Set("IAM_ENDPOINT", "https://iam.test/");
+  (void)env_.Set("IAM_ENDPOINT", "https://iam.test/");
   transport_->On("POST", "https://iam.test//identity/token",
                  TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
   auto context = Context();

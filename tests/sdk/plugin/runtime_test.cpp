@@ -18,15 +18,17 @@ class RecordingPlugin : public Plugin {
   std::optional<std::vector<std::string>> run_args;
   PluginContext* run_context = nullptr;
   std::string failed_word;  // SDKTranslate("FAILED") inside Run
+  int run_status = 0;
 
   PluginMetadata GetMetadata() override {
     ++metadata_calls;
     return metadata;
   }
-  void Run(PluginContext& context, const std::vector<std::string>& args) override {
+  int Run(PluginContext& context, const std::vector<std::string>& args) override {
     run_args = args;
     run_context = &context;
     failed_word = i18n::SDKTranslate("FAILED");
+    return run_status;
   }
 };
 
@@ -35,27 +37,31 @@ class StartWithArgsTest : public ::testing::Test {
   static void SetUpTestSuite() { i18n::Init(); }
   void TearDown() override { i18n::SetSDKTranslate(i18n::Tfunc({"en_US"})); }
 
-  void Start(const std::vector<std::string>& args) {
-    StartWithArgs(plugin_, args, [this](std::string_view name) {
-      made_for_.emplace_back(name);
-      auto context = std::make_unique<testing_support::FakePluginContext>();
-      context->locale = locale_;
-      made_ = context.get();
-      return context;
-    });
+  int Start(const std::vector<std::string>& args) {
+    return StartWithArgs(plugin_, host_, args,
+                         [this](const platform::Host& host, std::string_view name) {
+                           made_for_.emplace_back(name);
+                           made_on_ = &host;
+                           auto context = std::make_unique<testing_support::FakePluginContext>();
+                           context->locale = locale_;
+                           made_ = context.get();
+                           return context;
+                         });
   }
 
   RecordingPlugin plugin_;
   std::string locale_;
   std::vector<std::string> made_for_;
   PluginContext* made_ = nullptr;
+  const platform::Host* made_on_ = nullptr;
   testing_support::CapturedStandardStreams streams_;
+  const platform::Host host_ = platform::CurrentHost();
 };
 
 TEST_F(StartWithArgsTest, SendMetadataWritesTheMetadataWithTheFrameworkVersionAndNothingElse) {
   plugin_.metadata.SDKVersion = {9, 9, 9};
   plugin_.metadata.Namespaces = std::vector<Namespace>{{.Name = "ns", .Description = "a < b & c"}};
-  Start({"SendMetadata"});
+  EXPECT_EQ(Start({"SendMetadata"}), 0);
 
   PluginMetadata expected = plugin_.metadata;
   expected.SDKVersion = {0, 2, 0};
@@ -78,11 +84,13 @@ TEST_F(StartWithArgsTest, EveryOtherArgumentListRunsThePluginWithItUnchanged) {
     RecordingPlugin fresh;
     plugin_ = fresh;
     made_for_.clear();
-    Start(args);
+    plugin_.run_status = static_cast<int>(args.size()) + 3;
+    EXPECT_EQ(Start(args), plugin_.run_status) << "the plugin's status comes back";
     ASSERT_TRUE(plugin_.run_args) << testing::PrintToString(args);
     EXPECT_EQ(*plugin_.run_args, args);
     EXPECT_EQ(plugin_.run_context, made_);
     EXPECT_EQ(made_for_, std::vector<std::string>{"sample"});
+    EXPECT_EQ(made_on_, &host_) << "the context stands on the host it was given";
     EXPECT_EQ(plugin_.metadata_calls, 1);
   }
   EXPECT_EQ(streams_.out.text(), "");
@@ -102,7 +110,7 @@ TEST_F(StartWithArgsTest, RunPathSwitchesSDKTranslateToTheContextLocale) {
 
 TEST_F(StartWithArgsTest, FailedMetadataWriteIsIgnored) {
   streams_.out.FailWrites();
-  Start({"SendMetadata"});
+  EXPECT_EQ(Start({"SendMetadata"}), 0);
   EXPECT_EQ(streams_.err.text(), "");
   EXPECT_FALSE(plugin_.run_args);
 }
@@ -112,7 +120,7 @@ TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
   RecordingPlugin plugin;
   std::string program = "wexor-iaas", request = "SendMetadata";
   char* argv[] = {program.data(), request.data(), nullptr};
-  sdk::plugin::Start(plugin, 2, argv);
+  EXPECT_EQ(sdk::plugin::Start(plugin, platform::CurrentHost(), 2, argv), 0);
   EXPECT_EQ(streams.out.text(), MarshalMetadata([&] {
                                   PluginMetadata m = plugin.metadata;
                                   m.SDKVersion = {0, 2, 0};

@@ -10,17 +10,17 @@ namespace {
 TEST(EnvTest, FirstNonEmptyValueWins) {
   testing_support::FakeEnvironment env;
   EXPECT_EQ(TraceEnv().Get(), "");
-  env.Set("SKYREL_TRACE", "true");
+  (void)env.Set("SKYREL_TRACE", "true");
   EXPECT_EQ(TraceEnv().Get(), "true");
-  env.Set("VELTOCLOUD_TRACE", "");
+  (void)env.Set("VELTOCLOUD_TRACE", "");
   EXPECT_EQ(TraceEnv().Get(), "true");
-  env.Set("VELTOCLOUD_TRACE", "/tmp/trace.log");
+  (void)env.Set("VELTOCLOUD_TRACE", "/tmp/trace.log");
   EXPECT_EQ(TraceEnv().Get(), "/tmp/trace.log");
 }
 
 TEST(EnvTest, ConfigHomeHasNoSecondName) {
   testing_support::FakeEnvironment env;
-  env.Set("SKYREL_CONFIG_HOME", "/elsewhere");
+  (void)env.Set("SKYREL_CONFIG_HOME", "/elsewhere");
   EXPECT_EQ(ConfigHomeEnv().Get(), "");
   EXPECT_EQ(ConfigHomeEnv().names(), std::vector<std::string>{"VELTOCLOUD_CONFIG_HOME"});
 }

@@ -1,8 +1,8 @@
 #include "plugin/commands/platform/services.hpp"
 
+#include "crn/crn.hpp"
 #include "plugin/utils/resource_instances.hpp"
 #include "sdk/plugin/plugin_config.hpp"
-#include "sdk/skyrel/crn/crn.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::platform {
@@ -30,7 +30,7 @@ base::Error Services::Target(const cli::Invocation& invocation) const {
   const std::optional<std::string> id = OneArgument(invocation);
   if (!id) return Fail(T("Service ID is required"));
   Progress(MessageId("Targeting service {{.ServiceID}}..."), {{"ServiceID", *id}});
-  if (!sdk::skyrel::crn::Parse(*id).ok()) {
+  if (!crn::Parse(*id).ok()) {
     return Fail(T("{{.ServiceID}} is not a valid CRN", {{"ServiceID", EntityNameColor(*id)}}));
   }
   // Stored as typed; the requests send it in its canonical form.

@@ -1,13 +1,13 @@
 #include "sdk/skyrel/terminal/color.hpp"
 
 #include <re2/re2.h>
-#include <unistd.h>
 #include <utf8proc.h>
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "platform/console.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 #include "sdk/skyrel/env.hpp"
 
@@ -15,8 +15,6 @@ namespace sdk::skyrel::terminal {
 namespace {
 
 struct State {
-  bool stdout_is_terminal = false;
-  bool stderr_is_terminal = false;
   bool colors_disabled = true;
 };
 
@@ -168,14 +166,8 @@ bool ColorsEnabled() {
 void InitColorSupport() { SetColorsDisabled(!ColorsEnabled()); }
 
 void Init() {
-  TheState().stderr_is_terminal = platform::IsTerminal(STDERR_FILENO);
-  Init(platform::IsTerminal(STDOUT_FILENO));
-}
-
-void Init(bool stdout_is_terminal) {
   (void)TerminalStdout();
   (void)TerminalStderr();
-  TheState().stdout_is_terminal = stdout_is_terminal;
   InitColorSupport();
 }
 
@@ -189,11 +181,9 @@ platform::OutputStream& TerminalStderr() {
   return writer;
 }
 
-bool StdoutIsTerminal() { return TheState().stdout_is_terminal; }
-bool StderrIsTerminal() { return TheState().stderr_is_terminal; }
+bool StdoutIsTerminal() { return platform::CurrentHost().stdout_is_terminal; }
+bool StderrIsTerminal() { return platform::CurrentHost().stderr_is_terminal; }
 bool ColorsDisabled() { return TheState().colors_disabled; }
-void SetStdoutIsTerminal(bool is_terminal) { TheState().stdout_is_terminal = is_terminal; }
-void SetStderrIsTerminal(bool is_terminal) { TheState().stderr_is_terminal = is_terminal; }
 void SetColorsDisabled(bool disabled) { TheState().colors_disabled = disabled; }
 
 }  // namespace sdk::skyrel::terminal

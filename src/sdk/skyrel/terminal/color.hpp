@@ -62,25 +62,21 @@ bool ColorsEnabled();
 // Sets the colour switch from ColorsEnabled.
 void InitColorSupport();
 
-// The terminal's start-up step: tests whether standard output is a terminal
-// and makes the colour decision, once for the whole process. Until it runs,
-// colours are off. The second form takes the terminal test's answer.
+// The terminal's start-up step: makes the colour decision from the host in
+// effect, once for the whole process. Until it runs, colours are off.
 void Init();
-void Init(bool stdout_is_terminal);
 
 // The colour-capable writers over the process's standard output and error,
 // shared by every standard UI and the trace output.
 platform::OutputStream& TerminalStdout();
 platform::OutputStream& TerminalStderr();
 
+// Whether the host's standard output is a terminal.
 bool StdoutIsTerminal();
-// Whether standard error was a terminal at start-up; false until Init runs.
+// Whether the host's standard error is a terminal.
 bool StderrIsTerminal();
 bool ColorsDisabled();
-// Set the console test's answer and the colour switch directly (start-up
-// and tests).
-void SetStdoutIsTerminal(bool is_terminal);
-void SetStderrIsTerminal(bool is_terminal);
+// Sets the colour switch directly (start-up and tests).
 void SetColorsDisabled(bool disabled);
 
 }  // namespace sdk::skyrel::terminal

@@ -58,7 +58,9 @@ void TraceResponse(const platform::http::Response& response,
 
 base::Result<platform::http::Response> TraceLoggingTransport::RoundTrip(
     const platform::http::Request& request) {
-  platform::http::RoundTripper& rt = rt_ ? *rt_ : platform::http::DefaultTransport();
+  const std::shared_ptr<platform::http::RoundTripper> held =
+      rt_ ? rt_ : platform::http::SharedDefaultTransport();
+  platform::http::RoundTripper& rt = *held;
   // Nothing to compose while the trace is off.
   if (ActiveTraceLogger().Discards()) return rt.RoundTrip(request);
 

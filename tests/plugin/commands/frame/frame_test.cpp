@@ -36,9 +36,9 @@ class FrameTest : public ::testing::Test, public testing_support::HandlerFixture
 
 TEST(NewHandlerTest, EachHandlerHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
   testing_support::FakeEnvironment env;
-  env.Set("WCLOUD_LOCAL", "1");
+  (void)env.Set("WCLOUD_LOCAL", "1");
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
-  platform::http::SetDefaultTransport(fake);
+  const testing_support::ScopedTransport use(fake);
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<sdk::skyrel::terminal::UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
@@ -53,7 +53,6 @@ TEST(NewHandlerTest, EachHandlerHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
            testing_support::FakeRoundTrip::Reply(200, R"({"openStacks": []})"));
   EXPECT_TRUE(probe.Client.OpenStacks->ServiceBrokerOpenstacksGet(nullptr, nullptr).ok());
   EXPECT_EQ(fake->requests().size(), 1u);
-  platform::http::SetDefaultTransport(nullptr);
 }
 
 TEST_F(FrameTest, ProgressLineShowsAccountUserAndItsValuesInTheEntityNameColour) {

@@ -22,11 +22,7 @@ constexpr char kOther[] = "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:
 
 class ServicesTest : public ::testing::Test, public testing_support::HandlerFixture {
  protected:
-  ServicesTest() {
-    context.resource_group.GUID = "rg-1";
-    ::platform::http::SetDefaultTransport(platform_);
-  }
-  ~ServicesTest() override { ::platform::http::SetDefaultTransport(nullptr); }
+  ServicesTest() { context.resource_group.GUID = "rg-1"; }
 
   // The catalog search and one listing page holding `instances`.
   void Listing(const std::string& instances) {
@@ -46,6 +42,7 @@ class ServicesTest : public ::testing::Test, public testing_support::HandlerFixt
 
   Services services = Make<Services>();
   std::shared_ptr<FakeRoundTrip> platform_ = std::make_shared<FakeRoundTrip>();
+  testing_support::ScopedTransport use_{platform_};
 };
 
 TEST_F(ServicesTest, ListShowsEachInstancesCrnAndName) {

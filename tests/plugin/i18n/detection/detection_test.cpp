@@ -30,9 +30,9 @@ TEST(SystemLocaleDetector, ReadsTheFirstVariableSetAsText) {
   };
   for (const Case& c : cases) {
     testing_support::FakeEnvironment env;
-    env.Set("LC_ALL", c.lc_all);
-    env.Set("LC_MESSAGES", c.lc_messages);
-    env.Set("LANG", c.lang);
+    (void)env.Set("LC_ALL", c.lc_all);
+    (void)env.Set("LC_MESSAGES", c.lc_messages);
+    (void)env.Set("LANG", c.lang);
     SystemLocaleDetector d;
     EXPECT_EQ(d.DetectLocale(), c.locale) << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
     EXPECT_EQ(d.DetectLanguage(), c.language) << c.lang;

@@ -99,7 +99,9 @@ TEST(ColorTest, DecisionFromSettingAndTerminal) {
     if (c.veltocloud) (void)env.Set("VELTOCLOUD_COLOR", c.veltocloud);
     if (c.skyrel) (void)env.Set("SKYREL_COLOR", c.skyrel);
     ScopedColors restore(false);
-    Init(c.terminal);
+    const platform::UseHost host(
+        testing_support::HostWith(&platform::Host::stdout_is_terminal, c.terminal));
+    Init();
     EXPECT_EQ(StdoutIsTerminal(), c.terminal);
     EXPECT_EQ(ColorsEnabled(), c.colors);
     EXPECT_EQ(ColorsDisabled(), !c.colors)
@@ -112,7 +114,7 @@ TEST(ColorTest, DecisionIsMadeOnceAtStartUp) {
   FakeEnvironment env;
   (void)env.Set("VELTOCLOUD_COLOR", "true");
   ScopedColors restore(false);
-  Init(false);
+  Init();
   (void)env.Set("VELTOCLOUD_COLOR", "false");
   EXPECT_FALSE(ColorsDisabled());
   EXPECT_EQ(FailureColor("FAILED"), "\x1b[31;1mFAILED\x1b[0m");
@@ -129,6 +131,7 @@ TEST(ColorTest, TerminalWritersPassSequencesToTheStandardStreams) {
 // The real start-up step on a real terminal, with no colour setting.
 TEST(ColorTest, StartUpOnATerminalTurnsColoursOn) {
   testing_support::PtyProcess child([] {
+    const platform::UseHost own(platform::ProcessHost());
     FakeEnvironment env;
     Init();
     return (StdoutIsTerminal() ? 10 : 0) + (ColorsDisabled() ? 0 : 1);

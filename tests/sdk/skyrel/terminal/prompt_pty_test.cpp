@@ -30,6 +30,7 @@ TEST(PromptOnTerminalTest, AnEmptyAnswerKeepsTheDefault) {
 
 TEST(PromptOnTerminalTest, ABadNumberIsAskedAgain) {
   PtyProcess child([] {
+    const platform::UseHost own(platform::ProcessHost());  // the pseudo-terminal
     testing_support::FakeEnvironment env;
     Init();  // colours on, for a terminal
     int32_t count = 0;

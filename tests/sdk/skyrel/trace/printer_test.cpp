@@ -99,14 +99,13 @@ TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
       {false, false, text},
   };
   for (const auto& c : cases) {
-    const bool saved = terminal::StderrIsTerminal();
-    terminal::SetStderrIsTerminal(c.stderr_terminal);
+    const platform::UseHost stderr_kind(
+        testing_support::HostWith(&platform::Host::stderr_is_terminal, c.stderr_terminal));
     testing_support::ScopedColors colours(c.colours);
     streams.err.Clear();
     const std::string heading = c.colours ? terminal::HeaderColor("REQUEST:") + " " : "";
     NewLogger("true")->Print({heading + text});
     NewLogger(path)->Print({heading + text});
-    terminal::SetStderrIsTerminal(saved);
     EXPECT_EQ(streams.err.text(), c.err) << c.stderr_terminal << c.colours;
   }
   EXPECT_EQ(ReadTextFile(path), text + "\x1b[1mREQUEST:\x1b[0m " + text + text);

@@ -175,9 +175,11 @@ TEST_F(TraceTransportTest, NothingIsWrittenWhileTheTraceIsOff) {
   SetActiveTraceLogger(nullptr);
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/", FakeRoundTrip::Reply(200, "body"));
-  platform::http::SetDefaultTransport(fake);
-  auto reply = NewTraceLoggingTransport()->RoundTrip(MakeRequest("GET", "http://h/"));
-  platform::http::SetDefaultTransport(nullptr);
+  base::Result<platform::http::Response> reply;
+  {
+    testing_support::ScopedTransport use(fake);
+    reply = NewTraceLoggingTransport()->RoundTrip(MakeRequest("GET", "http://h/"));
+  }
   EXPECT_EQ(reply.value.body, "body");
   EXPECT_EQ(streams_.err.text(), "");
 }

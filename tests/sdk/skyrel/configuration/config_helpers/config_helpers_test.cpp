@@ -14,7 +14,7 @@ class ConfigHelpersTest : public ::testing::Test {
 };
 
 TEST_F(ConfigHelpersTest, ConfigHomeNamesTheFolderUnchanged) {
-  env_.Set("VELTOCLOUD_CONFIG_HOME", "conf//here/");
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "conf//here/");
   EXPECT_EQ(ConfigDir(), "conf//here/");
   EXPECT_EQ(ConfigFilePath(), "conf/here/config.json");
   EXPECT_EQ(CFConfigFilePath(), "conf/here/.cf/config.json");
@@ -22,7 +22,7 @@ TEST_F(ConfigHelpersTest, ConfigHomeNamesTheFolderUnchanged) {
 }
 
 TEST_F(ConfigHelpersTest, VeltocloudFolderWhenItExistsElseSkyrel) {
-  env_.Set("VELTOCLOUD_HOME", "/h");
+  (void)env_.Set("VELTOCLOUD_HOME", "/h");
   EXPECT_EQ(ConfigDir(), "/h/.skyrel");
   files_.PutFile("/h/.skyrel/config.json", "{}");
   EXPECT_EQ(ConfigDir(), "/h/.skyrel");
@@ -46,7 +46,7 @@ TEST_F(ConfigHelpersTest, HomeVariablesInOrder) {
   };
   for (const auto& c : cases) {
     testing_support::FakeEnvironment env;
-    for (const auto& [k, v] : c.vars) env.Set(k, v);
+    for (const auto& [k, v] : c.vars) (void)env.Set(k, v);
     EXPECT_EQ(ConfigDir(), c.want);
   }
 }

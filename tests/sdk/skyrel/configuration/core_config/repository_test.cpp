@@ -17,7 +17,7 @@ constexpr char kCFPath[] = "/home/u/.skyrel/.cf/config.json";
 
 class RepositoryTest : public ::testing::Test {
  protected:
-  RepositoryTest() { env_.Set("VELTOCLOUD_CONFIG_HOME", kHome); }
+  RepositoryTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", kHome); }
 
   ReadWriter Repo() {
     return NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); });
@@ -172,7 +172,7 @@ TEST_F(RepositoryTest, ErrorsGoToTheHandlerOrAreIgnored) {
 
 TEST_F(RepositoryTest, TheFolderIsFixedAtConstruction) {
   ReadWriter repo = Repo();
-  env_.Set("VELTOCLOUD_CONFIG_HOME", "/elsewhere");
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "/elsewhere");
   repo.SetLocale("it_IT");
   EXPECT_TRUE(Has(kRepositoryHostFile, R"("Locale": "it_IT")"));
   EXPECT_TRUE(Has(kCFPath, R"("Locale": "it_IT")"));
@@ -192,7 +192,7 @@ TEST(RepositoryOnDiskTest, CreatedFilesAndFoldersAreTheOwnersOnly) {
   testing_support::TempDir dir;
   const std::string& root = dir.path();
   testing_support::FakeEnvironment env;
-  env.Set("VELTOCLOUD_CONFIG_HOME", root + "/cfg");
+  (void)env.Set("VELTOCLOUD_CONFIG_HOME", root + "/cfg");
   ReadWriter repo = NewCoreConfig([](const base::Error& e) { FAIL() << e.Text(); });
   repo.Locale();
   repo.CFConfig()->APIEndpoint();

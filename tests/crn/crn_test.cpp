@@ -1,8 +1,8 @@
-#include "sdk/skyrel/crn/crn.hpp"
+#include "crn/crn.hpp"
 
 #include <gtest/gtest.h>
 
-namespace sdk::skyrel::crn {
+namespace crn {
 namespace {
 
 CRN Make(std::string scope_type, std::string scope) {
@@ -122,4 +122,4 @@ TEST(CRNTest, ReadsJSON) {
 }
 
 }  // namespace
-}  // namespace sdk::skyrel::crn
+}  // namespace crn

@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "base/json_value.hpp"
 
-namespace sdk::skyrel::crn {
+namespace crn {
 
 // A cloud resource name: "crn:version:cname:ctype:service-name:region:scope:
 // service-instance:resource-type:resource", the scope being empty, "global",
@@ -55,4 +55,4 @@ base::Result<CRN> Parse(std::string_view text);
 const base::Error& ErrMalformedCRN();
 const base::Error& ErrMalformedScope();
 
-}  // namespace sdk::skyrel::crn
+}  // namespace crn

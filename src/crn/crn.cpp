@@ -1,11 +1,11 @@
-#include "sdk/skyrel/crn/crn.hpp"
+#include "crn/crn.hpp"
 
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
 #include "base/record/descriptor.hpp"
 #include "base/strings.hpp"
 
-namespace sdk::skyrel::crn {
+namespace crn {
 namespace {
 
 constexpr std::string_view kScheme = "crn";
@@ -100,4 +100,4 @@ base::Error CRN::FromJSON(const base::json::Value& value) {
   return parsed.error;
 }
 
-}  // namespace sdk::skyrel::crn
+}  // namespace crn
