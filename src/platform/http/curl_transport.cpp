@@ -62,6 +62,9 @@ struct Reply {
   // shorter body.
   bool malformed = false;
   std::optional<std::string> content_length;  // of the reply since its status line
+  size_t max_body = 0;
+  // A body beyond `max_body`, announced or received.
+  bool too_large = false;
 };
 
 // A length is decimal digits and nothing else, and fits the 64-bit sizes
@@ -77,16 +80,21 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // A body is reserved whole when its length is announced, so a large one is
-// not copied as it grows; an announced length beyond this is not trusted
-// that far.
-constexpr size_t kMaxReserve = size_t{512} << 20;
-
+// not copied as it grows.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* reply = static_cast<Reply*>(user);
   std::string& body = reply->response.body;
   if (body.empty() && reply->content_length) {
-    body.reserve(static_cast<size_t>(
-        std::min<uint64_t>(std::stoull(*reply->content_length), kMaxReserve)));
+    const uint64_t announced = std::stoull(*reply->content_length);
+    if (announced > reply->max_body) {
+      reply->too_large = true;
+      return 0;  // ends the exchange
+    }
+    body.reserve(static_cast<size_t>(announced));
+  }
+  if (size * count > reply->max_body - body.size()) {
+    reply->too_large = true;
+    return 0;
   }
   body.append(data, size * count);
   return size * count;
@@ -199,6 +207,7 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, lines);
 
     Reply reply;
+    reply.max_body = options_.max_body_bytes;
     curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
     curl.easy_setopt(h, CURLOPT_WRITEDATA, &reply);
     curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -208,6 +217,11 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.slist_free_all(lines);
     if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
+    if (reply.too_large) {
+      return TransportError::For(
+          request, Kind::kProtocol,
+          "reply body larger than " + std::to_string(options_.max_body_bytes >> 20) + " MiB");
+    }
     if (code != CURLE_OK) {
       long sent = 0;
       curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/http/round_trip.hpp"
@@ -10,6 +11,9 @@ struct TransportOptions {
   // Accept any server certificate. Only the service client whose host
   // configuration turns certificate checks off sets it.
   bool skip_tls_verification = false;
+  // The largest reply body taken, announced or not; a larger one fails the
+  // exchange ("reply body larger than 256 MiB") as soon as it is seen.
+  size_t max_body_bytes = size_t{256} << 20;
 };
 
 // The real transport, over libcurl. It sends exactly the request line and

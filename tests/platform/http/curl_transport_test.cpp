@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "support/fake_round_trip.hpp"
@@ -116,6 +117,53 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
         << raw.substr(0, 80);
     EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol));
   }
+}
+
+// A body beyond the limit fails the exchange as soon as it is announced or
+// received, with or without a length; a body at the limit is read whole.
+TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
+  constexpr size_t kLimit = size_t{1} << 20;
+  const std::string at_limit(kLimit, ' ');
+  const std::string chunk(kLimit / 2 + 1, ' ');
+  const auto chunked = [&](int chunks) {
+    std::string raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    for (int i = 0; i < chunks; ++i) raw += size + chunk + "\r\n";
+    return raw + "0\r\n\r\n";
+  };
+  const struct {
+    const char* shape;
+    std::string raw;
+    bool fails;
+  } cases[] = {
+      {"announced at the limit", RawHttpServer::Reply("HTTP/1.1 200 OK", at_limit), false},
+      {"announced beyond it",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLimit + 1) + "\r\n\r\n{}", true},
+      {"chunked within it", chunked(1), false},
+      {"chunked beyond it", chunked(2), true},
+      {"up to the end of the connection",
+       "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + at_limit + " ", true},
+  };
+  Client limited{NewCurlTransport({.max_body_bytes = kLimit}), 20s};
+  for (const auto& c : cases) {
+    RawHttpServer server([&](const std::string&) { return c.raw; });
+    auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
+    if (!c.fails) {
+      ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
+      EXPECT_LE(reply.value.body.size(), kLimit) << c.shape;
+      continue;
+    }
+    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 1 MiB")
+        << c.shape;
+  }
+  // The limit of every transport, for a body that only announces its size.
+  RawHttpServer server([](const std::string&) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string((size_t{256} << 20) + 1) +
+           "\r\n\r\n{\"items\":[";
+  });
+  auto reply = client_.Do(MakeRequest("GET", server.Url("/v1/items")));
+  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 256 MiB");
 }
 
 TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
