@@ -222,14 +222,16 @@ def run_once(command, env):
             fcntl.fcntl(child.stdout.fileno(), fcntl.F_SETPIPE_SZ, PIPE_SIZE)
         except OSError:
             pass
-        lines = 0
+        lines, last = 0, b""
         while chunk := child.stdout.read(1 << 20):
             lines += chunk.count(b"\n")
+            last = chunk
         status = child.wait()
         wall = time.perf_counter() - start
         if status != 0:
             sys.exit(f"bench: {os.path.basename(command[0])} {' '.join(command[1:2])} ended "
-                     f"with status {status}")
+                     f"with status {status} after {wall:.1f} s:\n"
+                     + last[-400:].decode(errors="replace"))
         out.seek(0)
         user, system, kib = out.read().split()[-3:]
         return wall, float(user) + float(system), int(kib) * 1024, lines
