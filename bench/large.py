@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""What large listings cost; bench/large builds the program and calls it.
+"""What large listings cost, against general JSON tools on the same bytes;
+bench/large builds the program and calls it.
 
     large.py PROGRAM CONFIG_DIR [CASE...] [--runs N]
     large.py --serve CASE|MB   (only serves that listing, or MB of the references
@@ -9,20 +10,40 @@ PROGRAM is the release program, CONFIG_DIR a logged-in host configuration
 with a targeted service instance. The script serves a generated instance
 listing on 127.0.0.1:8080 (HTTP/1.1, connections kept open) and runs
 `PROGRAM instances` and `PROGRAM instances --json` against it, standard
-output into a pipe that the script drains. The cases:
+output into a pipe that the script drains. The cases (every one but 200mb
+unless named):
 
     50mb        50 MB of instance references as the service sends them
                 (addresses, health, dates, image, system type)
     million     a million short references (identifier and name), 64 MB
+    linefeeds   20 MB: one reference whose server name holds ten million
+                line feeds, then a hundred of the references of 50mb
     200mb       200 MB of the references of 50mb
 
+The anchors: for the 50mb case, the same bytes read from a file by node,
+jq and python, each printing a four-column table of the references (the
+program's reply parsed whole, columns aligned) and re-indenting the whole
+document by four blanks (node's JSON.stringify, jq --indent 4, python's
+json.dump).
+
 For each run it takes the wall time from start to end of the program, its
-user and system time and its peak RSS (/usr/bin/time); the figures are the medians of the runs. MB/s is
-the reply's size over the wall time. Targets: peak RSS at most 8 times the
-reply's size plus 10 MB, for every case; at least 50 MB/s for the 50 MB
-listing. MB is 10^6 bytes. The exit status is 1 when a target is missed.
+user and system time and its peak RSS (/usr/bin/time); the figures are the
+medians of the runs. MB/s is the reply's size over the wall time. MB is 10^6
+bytes. Targets:
+
+    50mb        the table at most 0.8 times the wall time of the fastest
+                tool's table; --json at most 1.0 times node's re-indent;
+                peak RSS at most 3 times the reply plus 10 MB, both
+    million     peak RSS at most 6 times the reply plus 10 MB, both
+    linefeeds   peak RSS at most 8 times the reply plus 10 MB, both; at
+                least the MB/s of the 50mb case's table and --json (when
+                50mb is measured in the same run)
+    200mb       peak RSS at most 8 times the reply plus 10 MB, both
+
+The exit status is 1 when a target is missed.
 """
 
+import fcntl
 import http.server
 import os
 import statistics
@@ -33,6 +54,11 @@ import threading
 import time
 
 MB = 1000 * 1000
+NODE = "/usr/bin/node"
+JQ = "/usr/bin/jq"
+PYTHON = "/usr/bin/python3"
+# A pipe of this size takes a block of the program's output in one write.
+PIPE_SIZE = 1 << 20
 
 
 def full_reference(n):
@@ -54,6 +80,16 @@ def short_reference(n):
     return f'{{"wvmInstanceID":"inst-{n:07d}","serverName":"server-{n:07d}"}}'
 
 
+LINE_FEEDS = 10 * 1000 * 1000
+
+
+def line_feed_reference(n):
+    if n > 0:
+        return full_reference(n)
+    return ('{"wvmInstanceID": "inst-0000000", "serverName": "' + "\\n" * LINE_FEEDS +
+            '", "status": "ACTIVE"}')
+
+
 def listing(reference, size=None, count=None):
     """The listing's body: `count` references, or as many as make `size` bytes."""
     parts, total, n = [], 0, 0
@@ -64,11 +100,99 @@ def listing(reference, size=None, count=None):
     return ('{"wvmInstances": [' + ", ".join(parts) + "]}").encode(), n
 
 
+# rss: peak RSS at most rss times the reply plus 10 MB; anchors: the tools
+# run on it; like: at least as many MB/s as that case; lines: the table's
+# lines beyond a heading and one a reference.
 CASES = {
-    "50mb": dict(reference=full_reference, size=50 * MB, speed_target=50),
-    "million": dict(reference=short_reference, count=1000 * 1000),
-    "200mb": dict(reference=full_reference, size=200 * MB),
+    "50mb": dict(reference=full_reference, size=50 * MB, rss=3, anchors=True),
+    "million": dict(reference=short_reference, count=1000 * 1000, rss=6),
+    "linefeeds": dict(reference=line_feed_reference, count=101, rss=8, like="50mb",
+                      lines=LINE_FEEDS),
+    "200mb": dict(reference=full_reference, size=200 * MB, rss=8),
 }
+DEFAULT_CASES = ["50mb", "million", "linefeeds"]
+
+HEADINGS = ["ID", "Name", "Status", "Path"]
+
+NODE_TABLE = r"""
+const d = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));
+const heads = ['ID', 'Name', 'Status', 'Path'];
+const rows = [heads];
+for (const i of d.wvmInstances) {
+  rows.push([i.wvmInstanceID, i.serverName, i.status, i.href].map(v => v == null ? '-' : String(v)));
+}
+const w = heads.map(() => 0);
+for (const r of rows) r.forEach((c, k) => { if (c.length > w[k]) w[k] = c.length; });
+let out = [];
+for (const r of rows) out.push(r.map((c, k) => c.padEnd(w[k] + 3)).join(''));
+process.stdout.write(out.join('\n') + '\n');
+"""
+NODE_INDENT = r"""
+const d = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));
+process.stdout.write(JSON.stringify(d, null, 4) + '\n');
+"""
+JQ_TABLE = r"""
+[["ID", "Name", "Status", "Path"]]
++ [.wvmInstances[] | [.wvmInstanceID, .serverName, .status, .href] | map(. // "-" | tostring)]
+| . as $rows
+| [range(0; 4) as $c | [$rows[][$c] | length] | max] as $w
+| $rows[] | [range(0; 4) as $c | .[$c] + " " * ($w[$c] - (.[$c] | length) + 3)] | join("")
+"""
+PYTHON_TABLE = r"""
+import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+rows = [['ID', 'Name', 'Status', 'Path']]
+for i in d['wvmInstances']:
+    rows.append(['-' if v is None else str(v)
+                 for v in (i.get('wvmInstanceID'), i.get('serverName'), i.get('status'),
+                           i.get('href'))])
+w = [max(len(r[k]) for r in rows) for k in range(4)]
+sys.stdout.write(''.join(''.join(c.ljust(w[k] + 3) for k, c in enumerate(r)) + '\n'
+                         for r in rows))
+"""
+PYTHON_INDENT = r"""
+import json, sys
+json.dump(json.load(open(sys.argv[1], encoding='utf-8')), sys.stdout, indent=4, ensure_ascii=False)
+sys.stdout.write('\n')
+"""
+
+
+def anchors(path):
+    """The tools' commands on the listing in the file `path`: (label, command) for
+    the table and for the re-indent, node's first."""
+    return {
+        "table": [
+            ("node table", [NODE, "-e", NODE_TABLE, path]),
+            ("jq table", [JQ, "-r", JQ_TABLE, path]),
+            ("python table", [PYTHON, "-c", PYTHON_TABLE, path]),
+        ],
+        "--json": [
+            ("node re-indent", [NODE, "-e", NODE_INDENT, path]),
+            ("jq re-indent", [JQ, "--indent", "4", ".", path]),
+            ("python re-indent", [PYTHON, "-c", PYTHON_INDENT, path]),
+        ],
+    }
+
+
+def tool_versions():
+    def version(command):
+        try:
+            return subprocess.run(command, capture_output=True, text=True).stdout.strip()
+        except OSError:
+            return "missing"
+
+    def package(path):
+        found = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
+        name = found.stdout.split(":")[0] if found.returncode == 0 else ""
+        if not name:
+            return "no package"
+        got = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", name], capture_output=True,
+                             text=True)
+        return f"package {name} {got.stdout.strip()}"
+
+    return (f"Anchors: {NODE} {version([NODE, '--version'])} ({package(NODE)}), "
+            f"{JQ} {version([JQ, '--version'])} ({package(JQ)}), "
+            f"{PYTHON} {version([PYTHON, '--version']).split()[-1]} ({package(PYTHON)})")
 
 
 class Listing(http.server.BaseHTTPRequestHandler):
@@ -94,16 +218,36 @@ def run_once(command, env):
         start = time.perf_counter()
         child = subprocess.Popen(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M"] + command,
                                  env=env, stdout=subprocess.PIPE)
-        lines = 0
+        try:
+            fcntl.fcntl(child.stdout.fileno(), fcntl.F_SETPIPE_SZ, PIPE_SIZE)
+        except OSError:
+            pass
+        lines, last = 0, b""
         while chunk := child.stdout.read(1 << 20):
             lines += chunk.count(b"\n")
+            last = chunk
         status = child.wait()
         wall = time.perf_counter() - start
         if status != 0:
-            sys.exit(f"bench: {' '.join(command[1:])} ended with status {status}")
+            sys.exit(f"bench: {os.path.basename(command[0])} {' '.join(command[1:2])} ended "
+                     f"with status {status} after {wall:.1f} s:\n"
+                     + last[-400:].decode(errors="replace"))
         out.seek(0)
         user, system, kib = out.read().split()[-3:]
         return wall, float(user) + float(system), int(kib) * 1024, lines
+
+
+def measure(command, env, runs):
+    """Medians of wall, cpu and peak RSS over the runs, and the lines of the first."""
+    results = [run_once(command, env) for _ in range(runs)]
+    return (statistics.median(r[0] for r in results), statistics.median(r[1] for r in results),
+            statistics.median(r[2] for r in results), results[0][3])
+
+
+def row(label, items, size, wall, cpu, rss, notes=""):
+    items_text = f"{items:9d}" if items is not None else f"{'':9}"
+    return (f"{label:28}{items_text}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
+            f"{size / MB / wall:8.1f}{rss / MB:7.0f} MB{rss / size:7.1f}x  {notes}").rstrip()
 
 
 def main():
@@ -117,7 +261,10 @@ def main():
         at = args.index("--runs")
         runs = int(args[at + 1])
         del args[at:at + 2]
-    program, config_dir, names = args[0], args[1], args[2:] or list(CASES)
+    program, config_dir, names = args[0], args[1], args[2:] or DEFAULT_CASES
+    for name in names:
+        if name not in CASES:
+            sys.exit(f"bench: no case {name}; the cases: {', '.join(CASES)}")
     env = dict(os.environ, VELTOCLOUD_CONFIG_HOME=config_dir, WCLOUD_LOCAL="1",
                LC_ALL="en_US.UTF-8")
     for name in ("VELTOCLOUD_TRACE", "SKYREL_TRACE", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY",
@@ -127,41 +274,63 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 8080), Listing)
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
+    if any(CASES[name].get("anchors") for name in names):
+        print(tool_versions())
+    print(f"{'':28}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
+          f"{'x reply':>8}  target")
     missed = []
-    print(f"{'':22}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
-          f"{'x reply':>8}{'target':>10}")
-    for name in names:
-        case = CASES[name]
-        Listing.body, items = listing(case["reference"], case.get("size"), case.get("count"))
-        size = len(Listing.body)
-        rss_limit = 8 * size + 10 * MB
-        for label, extra in (("table", []), ("--json", ["--json"])):
-            command = [program, "instances"] + extra
-            results = [run_once(command, env) for _ in range(runs)]
-            wall = statistics.median(r[0] for r in results)
-            cpu = statistics.median(r[1] for r in results)
-            rss = statistics.median(r[2] for r in results)
-            lines = results[0][3]
-            if label == "table" and lines != items + 2:
-                sys.exit(f"bench: the table of {name} has {lines} lines, not {items + 2}")
-            speed = size / MB / wall
-            target = case.get("speed_target")
-            notes = []
-            if rss > rss_limit:
-                notes.append(f"peak RSS {rss / MB:.0f} MB, target at most {rss_limit / MB:.0f} MB")
-            if target and speed < target:
-                notes.append(f"{speed:.1f} MB/s, target at least {target} MB/s")
-            missed += [f"{name} {label}: {note}" for note in notes]
-            print(f"{name + ' ' + label:22}{items:9d}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
-                  f"{speed:8.1f}"
-                  f"{rss / MB:7.0f} MB{rss / size:7.1f}x"
-                  f"{f'<={rss_limit / MB:.0f} MB':>10}{f'  >={target} MB/s' if target else ''}")
-            sys.stdout.flush()
-        Listing.body = b""
+    speeds = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name in names:
+            case = CASES[name]
+            Listing.body, items = listing(case["reference"], case.get("size"), case.get("count"))
+            size = len(Listing.body)
+            path = os.path.join(folder, "listing.json")
+            tools = {}
+            if case.get("anchors"):
+                with open(path, "wb") as f:
+                    f.write(Listing.body)
+                tools = anchors(path)
+            rss_limit = case["rss"] * size + 10 * MB
+            for label, extra in (("table", []), ("--json", ["--json"])):
+                wall, cpu, rss, lines = measure([program, "instances"] + extra, env, runs)
+                want_lines = items + 2 + case.get("lines", 0)
+                if label == "table" and lines != want_lines:
+                    sys.exit(f"bench: the table of {name} has {lines} lines, not {want_lines}")
+                speed = size / MB / wall
+                speeds[(name, label)] = speed
+                notes, ratios = [f"RSS <={rss_limit / MB:.0f} MB"], []
+                if rss > rss_limit:
+                    missed.append(f"{name} {label}: peak RSS {rss / MB:.0f} MB, target at most "
+                                  f"{rss_limit / MB:.0f} MB")
+                like = case.get("like")
+                if like and (like, label) in speeds:
+                    notes.append(f">={speeds[(like, label)]:.1f} MB/s")
+                    if speed < speeds[(like, label)]:
+                        missed.append(f"{name} {label}: {speed:.1f} MB/s, target at least the "
+                                      f"{speeds[(like, label)]:.1f} MB/s of {like}")
+                anchor_rows = []
+                for tool, command in tools.get(label, []):
+                    t_wall, t_cpu, t_rss, _ = measure(command, env, runs)
+                    ratios.append((tool, t_wall))
+                    anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss))
+                if ratios:
+                    limit, (tool, t_wall) = ((0.8, min(ratios, key=lambda r: r[1]))
+                                             if label == "table" else (1.0, ratios[0]))
+                    notes.insert(0, f"{wall / t_wall:.2f}x {tool} (<={limit:.1f}x)")
+                    if wall > limit * t_wall:
+                        missed.append(f"{name} {label}: {wall / t_wall:.2f} times the wall time "
+                                      f"of {tool}, target at most {limit:.1f}")
+                print(row(f"{name} {label}", items, size, wall, cpu, rss, ", ".join(notes)))
+                for line in anchor_rows:
+                    print(line)
+                sys.stdout.flush()
+            Listing.body = b""
     server.shutdown()
 
     print(f"\nMedians of {runs} runs; wall time from start to end of the program, output into a "
-          "pipe; cpu: its user and system time; MB is 10^6 bytes.")
+          "pipe; cpu: its user and system time; MB is 10^6 bytes. The tools read the same "
+          "bytes from a file.")
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))
         return 1

@@ -150,12 +150,33 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   out += '"';
 }
 
+Writer::Writer(WriteOptions options, Sink& sink, size_t block)
+    : options_(options), sink_(&sink), block_(block) {
+  out_.reserve(block + 1024);
+}
+
+void Writer::Spill() {
+  if (sink_ == nullptr || out_.empty() || out_.size() < block_) return;
+  // The text after a failed number is never seen, as a writer without a
+  // sink gives none of it.
+  if (!error_ && !sink_error_) sink_error_ = sink_->Write(out_);
+  out_.clear();
+}
+
+Error Writer::Flush(std::string_view tail) {
+  out_ += tail;
+  block_ = 0;
+  Spill();
+  return sink_error_;
+}
+
 void Writer::NewLine(size_t depth) {
   out_ += '\n';
   out_.append(depth * static_cast<size_t>(options_.indent), ' ');
 }
 
 void Writer::BeforeValue() {
+  Spill();
   if (after_key_) {
     after_key_ = false;
     return;
@@ -174,6 +195,7 @@ void Writer::Open(char c) {
 }
 
 void Writer::Close(char c) {
+  Spill();
   const bool empty = levels_.back().empty;
   levels_.pop_back();
   if (!empty && options_.indent > 0) NewLine(levels_.size());

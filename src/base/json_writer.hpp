@@ -29,11 +29,22 @@ std::string FormatPositional(double d);
 // Appends `s` as a JSON string literal with the system's escapes.
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html);
 
+// Where a writer given one hands its text as it is made.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual Error Write(std::string_view text) = 0;
+};
+
 // A streaming writer. Containers are opened and closed explicitly; keys are
 // given before each member's value. No line end is written after the value.
 class Writer {
  public:
   explicit Writer(WriteOptions options = {}) : options_(options) {}
+  // Hands the text to `sink` in blocks of about `block` bytes as it is
+  // written, holding no more than a block. Once a number fails to encode
+  // nothing more is handed; once the sink fails, nothing more is tried.
+  Writer(WriteOptions options, Sink& sink, size_t block = 64 * 1024);
 
   void BeginObject();
   void EndObject();
@@ -58,12 +69,16 @@ class Writer {
   const Error& error() const { return error_; }
   // The text written so far, or the first failure.
   Result<std::string> Finish();
+  // With a sink: hands it the text not yet handed, then `tail`, and gives
+  // the sink's first failure.
+  Error Flush(std::string_view tail = {});
 
  private:
   void BeforeValue();
   void Open(char c);
   void Close(char c);
   void NewLine(size_t depth);
+  void Spill();
 
   struct Level {
     bool empty = true;
@@ -73,6 +88,9 @@ class Writer {
   std::vector<Level> levels_;
   bool after_key_ = false;
   Error error_;
+  Sink* sink_ = nullptr;
+  size_t block_ = 0;
+  Error sink_error_;
 };
 
 Result<std::string> Write(const Value& v, WriteOptions options = {});

@@ -201,5 +201,98 @@ TEST(WriterTest, NumberTextWrittenUnchanged) {
   EXPECT_EQ(Write(v.value).value, R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
 }
 
+// Keeps what a streaming writer hands it, one text per write; fails from
+// the write numbered `fail_at` on (counting from 1), when it is not 0.
+class KeptSink : public Sink {
+ public:
+  explicit KeptSink(size_t fail_at = 0) : fail_at_(fail_at) {}
+  Error Write(std::string_view text) override {
+    writes.emplace_back(text);
+    if (fail_at_ != 0 && writes.size() >= fail_at_) return Error::New("sink full");
+    return {};
+  }
+  std::string Text() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+  std::vector<std::string> writes;
+
+ private:
+  size_t fail_at_;
+};
+
+// Handed to a sink in blocks of any size, the text is the one a writer
+// without a sink makes whole, and no block but the last is short.
+TEST(StreamingWriterTest, TheTextHandedIsTheWholeText) {
+  const char* texts[] = {
+      R"({"a":{"b":[[[]],{}],"c":[{"d":{"e":[1,2,{"f":null}]}}]}})",
+      R"(["q\"b\\", "\n\r\t\u0000\u001f", "<a>&b", "\u2028\u2029", "\ud800"])",
+      R"({"n":1.50,"big":18446744073709551616,"neg":-0,"exp":1E+300,"small":5e-324})",
+      R"([[], {}, [{}], {"": []}, "", true, false, null])",
+      "{\"caf\xc3\xa9\": \"\xe4\xb8\xad \xf0\x9f\x98\x80\", \"bad\": \"a\xffz\"}",
+      R"({"z":1,"y":{"b":2,"a":[3,{"d":4,"c":5}]},"x":"s"})",
+      R"("a lone string")",
+      R"(42)",
+  };
+  const WriteOptions options[] = {{},
+                                  {.escape_html = true, .indent = 4},
+                                  {.escape_html = false, .indent = 2},
+                                  {.sort_keys = true},
+                                  {.escape_html = true, .indent = 4, .sort_keys = true}};
+  for (const char* text : texts) {
+    const Result<Value> v = Read(text);
+    ASSERT_TRUE(v.ok()) << text << ": " << v.error.Text();
+    for (const WriteOptions& o : options) {
+      const std::string whole = Write(v.value, o).value;
+      for (size_t block : {size_t{1}, size_t{5}, size_t{64 * 1024}}) {
+        KeptSink sink;
+        Writer w(o, sink, block);
+        w.Write(v.value);
+        EXPECT_FALSE(w.Flush("\n"));
+        EXPECT_EQ(sink.Text(), whole + "\n") << text << " in blocks of " << block;
+        for (size_t i = 0; i + 1 < sink.writes.size(); ++i) {
+          EXPECT_GE(sink.writes[i].size(), block) << text << ", write " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(StreamingWriterTest, NothingIsHandedAfterANumberThatFails) {
+  struct Case {
+    size_t block;
+    const char* handed;
+  };
+  // With a large block the failure comes before anything was handed, and
+  // nothing is; with small ones the blocks before the failure were.
+  const Case cases[] = {{64 * 1024, ""}, {1, R"(["a","b")"}, {6, R"(["a","b")"}};
+  for (const Case& c : cases) {
+    KeptSink sink;
+    Writer w({}, sink, c.block);
+    w.BeginArray();
+    w.String("a");
+    w.String("b");
+    w.Double(std::numeric_limits<double>::infinity());
+    w.String("c");
+    w.EndArray();
+    EXPECT_FALSE(w.Flush("\n"));
+    EXPECT_EQ(w.error().Text(), "json: unsupported value: +Inf");
+    EXPECT_EQ(sink.Text(), c.handed) << c.block;
+  }
+}
+
+TEST(StreamingWriterTest, AFailedSinkIsNotTriedAgain) {
+  KeptSink sink(/*fail_at=*/2);
+  Writer w({}, sink, 1);
+  w.BeginArray();
+  for (const char* s : {"a", "b", "c", "d"}) w.String(s);
+  w.EndArray();
+  const Error e = w.Flush("\n");
+  EXPECT_EQ(e.Text(), "sink full");
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{"[", "\"a\""}));
+  EXPECT_FALSE(w.error());
+}
+
 }  // namespace
 }  // namespace base::json

@@ -27,17 +27,37 @@ base::Error FailGotError(const base::Error& error, UI& ui) {
   return FailWithError(error.Text(), ui);
 }
 
+namespace {
+
+base::Error EncodingFailed(const base::Error& error) {
+  ActiveTraceLogger().Println({"Unable to unmarshal JSON response:\n", error.Text()});
+  return cli::NewExitError("", 1);
+}
+
+base::Error WriteFailed(const base::Error& error) {
+  ActiveTraceLogger().Println({"Unable to write to UI:\n", error.Text()});
+  return cli::NewExitError("", 1);
+}
+
+}  // namespace
+
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui) {
-  if (!encoded.ok()) {
-    ActiveTraceLogger().Println({"Unable to unmarshal JSON response:\n", encoded.error.Text()});
-    return cli::NewExitError("", 1);
-  }
+  if (!encoded.ok()) return EncodingFailed(encoded.error);
   std::string& text = encoded.value;
   if (!text.empty() && !text.ends_with('\n')) text += '\n';
-  if (base::Error e = ui.Writer().Write(text)) {
-    ActiveTraceLogger().Println({"Unable to write to UI:\n", e.Text()});
-    return cli::NewExitError("", 1);
-  }
+  if (base::Error e = ui.Writer().Write(text)) return WriteFailed(e);
+  return {};
+}
+
+JSONOutput::JSONOutput(UI& ui) : ui_(ui), writer_({.escape_html = true, .indent = 4}, *this) {}
+
+base::Error JSONOutput::Write(std::string_view text) { return ui_.Writer().Write(text); }
+
+base::Error JSONOutput::Finish() {
+  // A JSON text is never empty and never ends in a line feed.
+  const base::Error written = writer_.Flush("\n");
+  if (writer_.error()) return EncodingFailed(writer_.error());
+  if (written) return WriteFailed(written);
   return {};
 }
 

@@ -30,12 +30,32 @@ base::Error FailGotError(const base::Error& error, UI& ui);
 // the process with exit status 1, since the JSON never reached its reader.
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui);
 
+// Writes JSON to the UI's output in blocks as it is made, so that a large
+// value is never held whole as text. Failures as WriteJSONText; a number
+// that cannot be encoded stops the output where the block before it ended.
+class JSONOutput : public base::json::Sink {
+ public:
+  explicit JSONOutput(UI& ui);
+  base::json::Writer& Writer() { return writer_; }
+  // The line end after the value, and the error that ends the process when
+  // the value could not be encoded or written.
+  base::Error Finish();
+
+ private:
+  base::Error Write(std::string_view text) override;
+
+  UI& ui_;
+  base::json::Writer writer_;
+};
+
 // A record, a list or an open value as JSON with four blanks of indentation
 // per level and <, > and & escaped, followed by one line end; an absent
 // value writes null. Failures as WriteJSONText.
 template <class T>
 base::Error WriteJSON(const T& value, UI& ui) {
-  return WriteJSONText(models::ToJson(value, {.escape_html = true, .indent = 4}), ui);
+  JSONOutput out(ui);
+  (void)models::WriteJson(out.Writer(), value);
+  return out.Finish();
 }
 
 }  // namespace plugin::utils

@@ -6,15 +6,19 @@
 
 #include "client/w_cloud_volumes/w_cloud_volumes_responses.hpp"
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_responses.hpp"
+#include "models/catalog.hpp"
 #include "models/open_stack.hpp"
 #include "models/ssh_key.hpp"
+#include "models/w_vm_instance.hpp"
 #include "plugin/cli/app.hpp"
 #include "sdk/common/rest/client.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
+#include "support/allocated.hpp"
 #include "support/colors.hpp"
 #include "support/fakes.hpp"
 #include "support/input.hpp"
+#include "support/records.hpp"
 
 namespace plugin::utils {
 namespace {
@@ -163,6 +167,72 @@ TEST_F(OutputTest, WriteJSONToAClosedOutputEndsWithStatusOne) {
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, closed, err_);
   ExpectExitStatusOne(WriteJSON(std::vector<models::SSHKey>{}, *ui));
   EXPECT_EQ(trace_.text().rfind("Unable to write to UI:\n write ", 0), 0u) << trace_.text();
+}
+
+// Written as it is made, the JSON is byte for byte the text that was made
+// whole before it was written.
+TEST_F(OutputTest, WriteJSONWritesTheTextMadeWhole) {
+  using testing_support::Read;
+  const auto expect_whole = [&](const auto& value, std::string_view name) {
+    out_.Clear();
+    EXPECT_FALSE(WriteJSON(value, *ui_)) << name;
+    const base::Result<std::string> whole =
+        models::ToJson(value, {.escape_html = true, .indent = 4});
+    ASSERT_TRUE(whole.ok()) << name;
+    EXPECT_EQ(out_.text(), whole.value + "\n") << name;
+  };
+  expect_whole(Read<models::WVMInstance>(R"({
+      "wvmInstanceID": "i-1", "serverName": "<web&1>\"q\\\n\t\u0001\u2028",
+      "status": "ACTIVE", "creationDate": "2026-03-02T09:15:00.125Z", "progress": 0.5,
+      "memory": 1e3, "processors": -0, "addresses": [{"ip": "10.0.0.1", "version": 4}, {}],
+      "health": {"status": "OK", "reason": ""}, "networkIDs": [], "volumeIDs": ["v\u00e9", "\ud83d\ude00"],
+      "fault": {"code": 500, "message": "caf\u00e9 \u4e2d", "details": "a\ud800z"}})"),
+               "a full instance");
+  expect_whole(Read<models::Catalog>(R"({"services": [
+      {"id": "s", "metadata": {"n": 1.50, "big": 18446744073709551616, "e": 1E+300,
+                                "nested": {"z": [[], {}], "a": [{"b": null}]}, "empty": {}},
+       "plans": [{"id": "p", "metadata": {"list": [1, "two", true, false, null]},
+                  "schemas": {"service_instance": {"create": {"parameters": {"type": "object"}}}}}],
+       "tags": [], "requires": ["x"]}, {}]})"),
+               "a catalog with open values");
+  expect_whole(Read<models::WVMInstanceList>(R"([{"wvmInstanceID": "a"}, null, {}])"),
+               "a list with an absent entry");
+  expect_whole(models::WVMInstanceList{}, "an empty list");
+  expect_whole(std::optional<models::Catalog>{}, "an absent record");
+  expect_whole(Read<models::Catalog>("{}"), "an empty record");
+}
+
+// A large value reaches the output in several writes, and its text is
+// never held whole.
+TEST_F(OutputTest, WriteJSONOfALargeValueIsWrittenInBlocks) {
+  std::vector<models::SSHKey> keys(4000);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = testing_support::Read<models::SSHKey>(R"({"name": "key-)" + std::to_string(i) +
+                                                    R"(", "sshKey": "ssh-rsa AAAAB3NzaC1yc2E"})");
+  }
+  const base::Result<std::string> whole = models::ToJson(keys, {.escape_html = true, .indent = 4});
+  ASSERT_TRUE(whole.ok());
+  const std::string want = whole.value + "\n";
+  testing_support::ExpectingStream stream(want);
+  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, stream, err_);
+  const std::optional<size_t> before = testing_support::AllocatedBytes();
+  EXPECT_FALSE(WriteJSON(keys, *ui));
+  EXPECT_TRUE(stream.Matched()) << "first difference at byte " << stream.Written();
+  EXPECT_GT(stream.Writes(), 1u);
+  if (before) {
+    EXPECT_LT(*stream.PeakAllocated() - *before, want.size() / 2);
+  }
+}
+
+// A write that fails in the middle of a large value is reported as one of
+// a small value is.
+TEST_F(OutputTest, AFailedWriteOfALargeValueEndsWithStatusOne) {
+  std::vector<models::SSHKey> keys(
+      4000, testing_support::Read<models::SSHKey>(R"({"name": "k", "sshKey": "ssh-rsa AAAA"})"));
+  out_.FailWrites(EPIPE);
+  ExpectExitStatusOne(WriteJSON(keys, *ui_));
+  EXPECT_EQ(trace_.text().rfind("Unable to write to UI:\n write ", 0), 0u) << trace_.text();
+  EXPECT_EQ(out_.text(), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "sdk/skyrel/terminal/table.hpp"
 
 #include <algorithm>
+#include <cstring>
 
-#include "base/strings.hpp"
 #include "platform/width.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
@@ -12,101 +12,175 @@ namespace {
 // Lines are handed to the writer in blocks of about this size: a listing of
 // many rows is not one write per line, nor one text the size of the table.
 constexpr size_t kBlockSize = 64 * 1024;
+// Cell texts are kept in blocks of this size, small enough to come from the
+// memory that the records a table is filled from give back; a text of more
+// than a quarter of it gets a block of its own.
+constexpr size_t kStoreBlockSize = 64 * 1024;
 
 int VisibleWidth(std::string_view text, bool east_asian) {
   if (text.find('\x1b') == std::string_view::npos) return platform::DisplayWidth(text, east_asian);
   return platform::DisplayWidth(Decolorize(text), east_asian);
 }
 
+// The line of `text` that starts at `*at`, moving `*at` past its line feed;
+// past the last line `*at` is beyond the text and the line empty.
+std::string_view NextLine(std::string_view text, size_t* at) {
+  if (*at > text.size()) return {};
+  const size_t start = *at;
+  const void* feed =
+      start < text.size() ? std::memchr(text.data() + start, '\n', text.size() - start) : nullptr;
+  const size_t end =
+      feed ? static_cast<size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
+  *at = end + 1;
+  return text.substr(start, end - start);
+}
+
 }  // namespace
 
 PrintableTable::PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers)
-    : writer_(writer), east_asian_(platform::EastAsianConsole()), max_sizes_(headers.size(), 0) {
-  headers_.reserve(headers.size());
-  for (std::string& heading : headers) headers_.push_back(Measured(std::move(heading)));
+    : writer_(writer),
+      east_asian_(platform::EastAsianConsole()),
+      headers_(std::move(headers)),
+      max_sizes_(headers_.size(), 0) {
+  header_widths_.reserve(headers_.size());
+  for (const std::string& heading : headers_) {
+    header_widths_.push_back(VisibleWidth(heading, east_asian_));
+  }
 }
 
-PrintableTable::Cell PrintableTable::Measured(std::string text) const {
-  const int width = VisibleWidth(text, east_asian_);
-  return {std::move(text), width};
+std::string_view PrintableTable::Stored(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > kStoreBlockSize / 4) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+    std::memcpy(blocks_.back().get(), text.data(), text.size());
+    return {blocks_.back().get(), text.size()};
+  }
+  if (left_ < text.size()) {
+    // The block in use stays where it is, its rest unused.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kStoreBlockSize));
+    free_ = blocks_.back().get();
+    left_ = kStoreBlockSize;
+  }
+  std::memcpy(free_, text.data(), text.size());
+  const std::string_view stored(free_, text.size());
+  free_ += text.size();
+  left_ -= text.size();
+  return stored;
 }
 
 void PrintableTable::Add(std::vector<std::string> cells) {
   if (cells.empty()) return;
   // Cells hold what the service sent: a terminal shows its controls.
   const bool terminal = StdoutIsTerminal();
+  bool multiline = false;
   for (std::string& cell : cells) {
     if (terminal) cell = ShowControls(cell);
-  }
-  size_t height = 1;
-  for (const std::string& cell : cells) {
-    height = std::max(height, static_cast<size_t>(std::count(cell.begin(), cell.end(), '\n')) + 1);
-  }
-  if (height == 1) {
-    Line line;
-    line.reserve(cells.size());
-    for (std::string& cell : cells) line.push_back(Measured(std::move(cell)));
-    lines_.push_back(std::move(line));
-    return;
-  }
-  std::vector<std::vector<std::string>> parts;
-  parts.reserve(cells.size());
-  for (const std::string& cell : cells) parts.push_back(base::Split(cell, "\n"));
-  for (size_t k = 0; k < height; ++k) {
-    Line line;
-    line.reserve(parts.size());
-    for (std::vector<std::string>& cell_lines : parts) {
-      line.push_back(Measured(k < cell_lines.size() ? std::move(cell_lines[k]) : std::string()));
-    }
-    lines_.push_back(std::move(line));
-  }
-}
-
-void PrintableTable::RaiseWidths(const Line& cells) {
-  for (size_t i = 0; i < cells.size() && i < max_sizes_.size(); ++i) {
-    max_sizes_[i] = std::max(max_sizes_[i], cells[i].width);
-  }
-}
-
-void PrintableTable::AppendLine(std::string& out, const Line& cells, bool heading) const {
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const Cell& cell = cells[i];
-    int width = cell.width;
-    if (heading || i == 0) {
-      const std::string text =
-          heading ? HeaderColor(cell.text) : TableContentHeaderColor(cell.text);
-      if (text != cell.text) width = VisibleWidth(text, east_asian_);
-      out += text;
+    const std::string_view text = Stored(cell);
+    int width = 0;
+    if (text.find('\n') == std::string_view::npos) {
+      width = VisibleWidth(text, east_asian_);
     } else {
-      out += cell.text;
+      multiline = true;
+      for (size_t at = 0; at <= text.size();) {
+        const std::string_view line = NextLine(text, &at);
+        if (!line.empty()) width = std::max(width, VisibleWidth(line, east_asian_));
+      }
     }
-    if (i + 1 < headers_.size()) {
-      const int fill = max_sizes_[i] - width;
-      if (fill > 0) out.append(static_cast<size_t>(fill), ' ');
-    }
-    out += "   ";
+    cells_.push_back({text.data(), text.size(), width});
+  }
+  rows_.push_back({static_cast<uint32_t>(cells.size()), multiline});
+}
+
+void PrintableTable::AppendCell(std::string& out, size_t i, std::string_view text, int width,
+                                bool heading) const {
+  if (heading || i == 0) {
+    const std::string coloured = heading ? HeaderColor(text) : TableContentHeaderColor(text);
+    if (coloured != text) width = VisibleWidth(coloured, east_asian_);
+    out += coloured;
+  } else {
+    out += text;
+  }
+  if (i + 1 < headers_.size()) {
+    const int fill = max_sizes_[i] - width;
+    if (fill > 0) out.append(static_cast<size_t>(fill), ' ');
+  }
+  out += "   ";
+}
+
+void PrintableTable::AppendRow(std::string& out, size_t first, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const Cell& cell = cells_[first + i];
+    AppendCell(out, i, {cell.text, cell.size}, cell.width, /*heading=*/false);
   }
   out += '\n';
 }
 
+// Each printed line of a row whose cells hold line feeds: the next line of
+// every cell, or an empty text once a cell has none left. An empty line of
+// a cell prints the same at every line, so it is made once.
+void PrintableTable::AppendLines(std::string& out, size_t first, uint32_t count) {
+  std::vector<size_t> at(count, 0);
+  std::vector<std::string> empty(count);
+  for (uint32_t i = 0; i < count; ++i) AppendCell(empty[i], i, {}, 0, /*heading=*/false);
+  for (bool more = true; more;) {
+    more = false;
+    for (uint32_t i = 0; i < count; ++i) {
+      const Cell& cell = cells_[first + i];
+      const std::string_view line = NextLine({cell.text, cell.size}, &at[i]);
+      more = more || at[i] <= cell.size;
+      if (line.empty()) {
+        out += empty[i];
+      } else {
+        AppendCell(out, i, line, VisibleWidth(line, east_asian_), /*heading=*/false);
+      }
+    }
+    out += '\n';
+    Flush(out, /*whole=*/false);
+  }
+}
+
+void PrintableTable::Flush(std::string& out, bool whole) {
+  if (out.empty() || (!whole && out.size() < kBlockSize)) return;
+  (void)writer_.Write(out);
+  out.clear();
+}
+
 void PrintableTable::Print() {
-  for (const Line& line : lines_) RaiseWidths(line);
-  RaiseWidths(headers_);
+  size_t first = 0;
+  for (const Row& row : rows_) {
+    for (size_t i = 0; i < row.cells && i < max_sizes_.size(); ++i) {
+      max_sizes_[i] = std::max(max_sizes_[i], cells_[first + i].width);
+    }
+    first += row.cells;
+  }
+  for (size_t i = 0; i < header_widths_.size(); ++i) {
+    max_sizes_[i] = std::max(max_sizes_[i], header_widths_[i]);
+  }
   std::string block;
   block.reserve(kBlockSize + 1024);
   if (!header_printed_) {
-    AppendLine(block, headers_, /*heading=*/true);
+    for (size_t i = 0; i < headers_.size(); ++i) {
+      AppendCell(block, i, headers_[i], header_widths_[i], /*heading=*/true);
+    }
+    block += '\n';
     header_printed_ = true;
   }
-  for (const Line& line : lines_) {
-    AppendLine(block, line, /*heading=*/false);
-    if (block.size() >= kBlockSize) {
-      (void)writer_.Write(block);
-      block.clear();
+  first = 0;
+  for (const Row& row : rows_) {
+    if (row.multiline) {
+      AppendLines(block, first, row.cells);
+    } else {
+      AppendRow(block, first, row.cells);
+      Flush(block, /*whole=*/false);
     }
+    first += row.cells;
   }
-  if (!block.empty()) (void)writer_.Write(block);
-  lines_.clear();
+  Flush(block, /*whole=*/true);
+  rows_.clear();
+  cells_.clear();
+  blocks_.clear();
+  free_ = nullptr;
+  left_ = 0;
 }
 
 std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/process.hpp"
@@ -25,6 +28,10 @@ class Table {
 // width and every cell is followed by three blanks. Headings are bold, the
 // first cell of each row cyan bold, when colours are on. Cells beyond the
 // headings are printed after the last column without fill.
+//
+// A filed row costs its text and a few bytes a cell, however many lines its
+// cells hold: the lines of a multi-line cell are cut out as they are
+// printed.
 class PrintableTable : public Table {
  public:
   PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers);
@@ -32,23 +39,37 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  // A cell of one printed line, with its width measured once.
+  // A filed cell: its text in the store and the width of its widest line.
   struct Cell {
-    std::string text;
-    int width = 0;
+    const char* text;
+    size_t size;
+    int width;
   };
-  using Line = std::vector<Cell>;
+  struct Row {
+    uint32_t cells;
+    bool multiline;
+  };
 
-  Cell Measured(std::string text) const;
-  void RaiseWidths(const Line& cells);
-  void AppendLine(std::string& out, const Line& cells, bool heading) const;
+  std::string_view Stored(std::string_view text);
+  void AppendCell(std::string& out, size_t i, std::string_view text, int width, bool heading) const;
+  void AppendRow(std::string& out, size_t first, uint32_t count);
+  void AppendLines(std::string& out, size_t first, uint32_t count);
+  void Flush(std::string& out, bool whole);
 
   platform::OutputStream& writer_;
   const bool east_asian_;
-  Line headers_;
+  std::vector<std::string> headers_;
+  std::vector<int> header_widths_;
   bool header_printed_ = false;
   std::vector<int> max_sizes_;
-  std::vector<Line> lines_;
+
+  // The rows filed since the last Print: their cells in order, and the
+  // cells' texts in blocks that never move.
+  std::deque<Row> rows_;
+  std::deque<Cell> cells_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  size_t left_ = 0;
 };
 
 std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/skyrel/terminal/color.hpp"
+#include "support/allocated.hpp"
 #include "support/colors.hpp"
 #include "support/fakes.hpp"
 
@@ -184,6 +185,55 @@ TEST_F(TableTest, AListingOfManyRowsIsWrittenWholeAndInOrder) {
   }
   t->Print();
   EXPECT_EQ(out.text(), want);
+}
+
+// A cell of many lines prints every line, the other cells empty beside it,
+// and costs the table its text, not a row of cells for each line: while the
+// row is filed and while it is printed.
+TEST_F(TableTest, ACellOfManyLinesCostsItsLinesNotARowPerLine) {
+  constexpr size_t kLines = 200000;
+  struct Case {
+    const char* name;
+    std::string cell;
+    // The printed text of line k of the cell (the first is line 0).
+    std::string (*line)(size_t k);
+  };
+  const Case cases[] = {
+      {"line feeds alone", std::string(kLines - 1, '\n'), [](size_t) { return std::string(); }},
+      {"a word on every line",
+       [] {
+         std::string cell;
+         for (size_t k = 0; k < kLines; ++k) cell += (k ? "\nw" : "w") + std::to_string(k % 10);
+         return cell;
+       }(),
+       [](size_t k) { return "w" + std::to_string(k % 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Widths: "i-22" and "Name", the path column last and never filled.
+    std::string want = "ID     Name   Path   \n";
+    want += "i-1    " + c.line(0) + std::string(4 - c.line(0).size(), ' ') + "   p   \n";
+    for (size_t k = 1; k < kLines; ++k) {
+      want += "       " + c.line(k) + std::string(4 - c.line(k).size(), ' ') + "      \n";
+    }
+    want += "i-22   n      /a/b   \n";
+
+    testing_support::ExpectingStream stream(want);
+    const std::optional<size_t> before = testing_support::AllocatedBytes();
+    std::unique_ptr<Table> t = NewTable(stream, {"ID", "Name", "Path"});
+    t->Add({"i-1", c.cell, "p"});
+    t->Add({"i-22", "n", "/a/b"});
+    const std::optional<size_t> filed = testing_support::AllocatedBytes();
+    t->Print();
+    EXPECT_TRUE(stream.Matched()) << "first difference at byte " << stream.Written();
+
+    if (!before) continue;  // the heap is counted where AddressSanitizer is built in
+    // The cell's text, a block of it stored, a block of output and the cells;
+    // a row of three cells per line would take some fifty times the text.
+    const size_t bound = *before + 2 * c.cell.size() + 512 * 1024;
+    EXPECT_LE(*filed, bound);
+    EXPECT_LE(*stream.PeakAllocated(), bound);
+  }
 }
 
 TEST_F(TableTest, ATwoColumnObjectTable) {
