@@ -59,7 +59,7 @@ function(wexor_write_suite_tests program file)
   _wexor_bracketed(launcher ${ARG_LAUNCHER})
   _wexor_bracketed(properties ${ARG_PROPERTIES})
   set(out "")
-  if(ARG_SHARDS STREQUAL "")
+  if("${ARG_SHARDS}" STREQUAL "")
     # A suite may take as long as its tests together did when each was a
     # test of its own, so its time limit grows with its number of tests.
     foreach(suite IN LISTS suites)
