@@ -11,7 +11,9 @@ fi
 "$root/scripts/setup" >&2
 build="$root/build/release"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWEXOR_TESTS=ON >/dev/null
+# The program as it is measured: with its start-up code placed together.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWEXOR_TESTS=ON \
+  -DWEXOR_START_UP_ORDER=ON >/dev/null
 cmake --build "$build" --target wexor-iaas wexor-fake-service >&2
 
 work="$(mktemp -d)"
