@@ -40,6 +40,7 @@ using base::record::ToJson;
 using base::record::UnmarshalBinary;
 using base::record::Validate;
 using base::record::WhenSet;
+using base::record::WriteJson;
 
 // An open JSON value, held as read; numbers keep their text.
 using Object = base::json::Value;

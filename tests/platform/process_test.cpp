@@ -126,6 +126,8 @@ TEST(StandardDescriptorsTest, ClosedOnesAreHeldAndAClosedOutputFailsItsWrites) {
       if (next <= STDERR_FILENO) return 12;
       ::close(next);
       if (std::ranges::find(closed, STDOUT_FILENO) == closed.end()) return 0;
+      // The process's own host, as the program's entry takes it after this.
+      const UseHost own(ProcessHost());
       const base::Error e = Stdout().Write("lost");
       return e.Text() == "write /dev/stdout: bad file descriptor" ? 0 : 13;
     });
