@@ -228,8 +228,11 @@ def client_hpp(group, field, ops):
     out = [BANNER, "#pragma once\n\n#include <memory>\n\n", '#include "client/operation.hpp"\n']
     if ops:
         out.append(f'#include "client/{group}/{group}_parameters.hpp"\n#include "client/{group}/{group}_responses.hpp"\n')
+    out.append('#include "client/wexor_iaas.hpp"\n')
     out.append(f"\nnamespace client::{group} {{\n\n// The operations of `WexorIaas::{field}`.\n"
-               "class Client : public client::GroupClient {\n public:\n  using GroupClient::GroupClient;\n")
+               "class Client : public client::GroupClient {\n public:\n  using GroupClient::GroupClient;\n\n"
+               "  // The member of the aggregate client that holds this group's client.\n"
+               f"  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::{field};\n")
     for op in ops:
         out.append(f"\n  // {op.method} {op.path}\n  {result_type(op)} {op.name}({method_args(op)}) const;\n")
     out.append("};\n\nstd::shared_ptr<Client> New(std::shared_ptr<client::ClientTransport> transport,\n"

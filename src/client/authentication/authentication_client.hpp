@@ -6,6 +6,7 @@
 #include "client/authentication/authentication_parameters.hpp"
 #include "client/authentication/authentication_responses.hpp"
 #include "client/operation.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::authentication {
 
@@ -13,6 +14,9 @@ namespace client::authentication {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::Authentication;
 
   // GET /auth/v1/callback
   base::Result<std::optional<ServiceBrokerAuthCallbackOK>> ServiceBrokerAuthCallback(

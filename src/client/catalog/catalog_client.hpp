@@ -6,6 +6,7 @@
 #include "client/catalog/catalog_parameters.hpp"
 #include "client/catalog/catalog_responses.hpp"
 #include "client/operation.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::catalog {
 
@@ -13,6 +14,9 @@ namespace client::catalog {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::Catalog;
 
   // GET /v2/catalog
   base::Result<std::optional<CatalogGetOK>> CatalogGet(const CatalogGetParams* params,

@@ -6,6 +6,7 @@
 #include "client/hardware_platforms/hardware_platforms_parameters.hpp"
 #include "client/hardware_platforms/hardware_platforms_responses.hpp"
 #include "client/operation.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::hardware_platforms {
 
@@ -13,6 +14,9 @@ namespace client::hardware_platforms {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::HardwarePlatforms;
 
   // GET /broker/v1/hardware-platforms
   base::Result<std::optional<ServiceBrokerHardwareplatformsGetOK>>

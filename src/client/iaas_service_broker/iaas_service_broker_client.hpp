@@ -6,6 +6,7 @@
 #include "client/iaas_service_broker/iaas_service_broker_parameters.hpp"
 #include "client/iaas_service_broker/iaas_service_broker_responses.hpp"
 #include "client/operation.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::iaas_service_broker {
 
@@ -13,6 +14,9 @@ namespace client::iaas_service_broker {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::IaasServiceBroker;
 
   // GET /broker/v1/health
   base::Result<std::optional<ServiceBrokerHealthOK>> ServiceBrokerHealth(

@@ -6,6 +6,7 @@
 #include "client/open_stacks/open_stacks_parameters.hpp"
 #include "client/open_stacks/open_stacks_responses.hpp"
 #include "client/operation.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::open_stacks {
 
@@ -13,6 +14,9 @@ namespace client::open_stacks {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::OpenStacks;
 
   // GET /broker/v1/openstacks
   base::Result<std::optional<ServiceBrokerOpenstacksGetOK>> ServiceBrokerOpenstacksGet(

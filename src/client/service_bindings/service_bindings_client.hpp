@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/service_bindings/service_bindings_parameters.hpp"
 #include "client/service_bindings/service_bindings_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::service_bindings {
 
@@ -13,6 +14,9 @@ namespace client::service_bindings {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::ServiceBindings;
 
   // PUT /v2/service_instances/{instance_id}/service_bindings/{binding_id}
   ServiceBindingBindingResults ServiceBindingBinding(const ServiceBindingBindingParams* params,

@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/service_instances/service_instances_parameters.hpp"
 #include "client/service_instances/service_instances_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::service_instances {
 
@@ -13,6 +14,9 @@ namespace client::service_instances {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::ServiceInstances;
 
   // DELETE /v2/service_instances/{instance_id}
   ServiceInstanceDeprovisionResults ServiceInstanceDeprovision(

@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/skyrel_service_instances/skyrel_service_instances_parameters.hpp"
 #include "client/skyrel_service_instances/skyrel_service_instances_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::skyrel_service_instances {
 
@@ -13,6 +14,9 @@ namespace client::skyrel_service_instances {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::SkyrelServiceInstances;
 
   // GET /skyrel_v1/service_instances/{instance_id}
   base::Result<std::optional<SkyrelServiceInstanceGetOK>> SkyrelServiceInstanceGet(

@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/storage_types/storage_types_parameters.hpp"
 #include "client/storage_types/storage_types_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::storage_types {
 
@@ -13,6 +14,9 @@ namespace client::storage_types {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::StorageTypes;
 
   // GET /broker/v1/storage-types
   base::Result<std::optional<ServiceBrokerStoragetypesGetOK>> ServiceBrokerStoragetypesGet(

@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/swagger_spec/swagger_spec_parameters.hpp"
 #include "client/swagger_spec/swagger_spec_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::swagger_spec {
 
@@ -13,6 +14,9 @@ namespace client::swagger_spec {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::SwaggerSpec;
 
   // GET /v1/swagger.json
   base::Result<std::optional<ServiceBrokerSwaggerspecOK>> ServiceBrokerSwaggerspec(

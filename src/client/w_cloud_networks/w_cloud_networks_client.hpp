@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_networks/w_cloud_networks_parameters.hpp"
 #include "client/w_cloud_networks/w_cloud_networks_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_networks {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_networks {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudNetworks;
 
   // DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/networks/{network_id}
   base::Result<std::optional<WcloudNetworksDeleteOK>> WcloudNetworksDelete(

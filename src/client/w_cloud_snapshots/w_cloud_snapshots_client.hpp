@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_snapshots/w_cloud_snapshots_parameters.hpp"
 #include "client/w_cloud_snapshots/w_cloud_snapshots_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_snapshots {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_snapshots {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudSnapshots;
 
   // DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/snapshots/{snapshot_id}
   base::Result<std::optional<WcloudCloudinstancesSnapshotsDeleteOK>>

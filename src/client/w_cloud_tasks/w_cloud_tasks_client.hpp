@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_tasks/w_cloud_tasks_parameters.hpp"
 #include "client/w_cloud_tasks/w_cloud_tasks_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_tasks {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_tasks {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudTasks;
 
   // DELETE /wcloud/v1/tasks/{task_id}
   base::Result<std::optional<WcloudTasksDeleteOK>> WcloudTasksDelete(

@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_parameters.hpp"
 #include "client/w_cloud_tenants/w_cloud_tenants_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_tenants {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_tenants {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudTenants;
 
   // GET /wcloud/v1/tenants/{tenant_id}
   base::Result<std::optional<WcloudTenantsGetOK>> WcloudTenantsGet(

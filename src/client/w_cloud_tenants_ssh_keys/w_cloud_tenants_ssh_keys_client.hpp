@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_parameters.hpp"
 #include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_tenants_ssh_keys {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_tenants_ssh_keys {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudTenantsSSHKeys;
 
   // DELETE /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}
   base::Result<std::optional<WcloudTenantsSshkeysDeleteOK>> WcloudTenantsSshkeysDelete(

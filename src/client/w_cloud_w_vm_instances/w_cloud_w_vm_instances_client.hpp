@@ -6,6 +6,7 @@
 #include "client/operation.hpp"
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_parameters.hpp"
 #include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_responses.hpp"
+#include "client/wexor_iaas.hpp"
 
 namespace client::w_cloud_w_vm_instances {
 
@@ -13,6 +14,9 @@ namespace client::w_cloud_w_vm_instances {
 class Client : public client::GroupClient {
  public:
   using GroupClient::GroupClient;
+
+  // The member of the aggregate client that holds this group's client.
+  static constexpr std::shared_ptr<Client> WexorIaas::*kField = &WexorIaas::WCloudwVMInstances;
 
   // DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/wvm-instances/{wvm_instance_id}
   base::Result<std::optional<WcloudWvminstancesDeleteOK>> WcloudWvminstancesDelete(
