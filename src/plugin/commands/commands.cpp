@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "plugin/cli/help.hpp"
-#include "plugin/commands/frame/frame.hpp"
 #include "plugin/i18n/i18n.hpp"
 
 namespace plugin::commands {
 
 using i18n::T;
-
-base::Error HandlerCall::operator()(sdk::skyrel::terminal::UI& ui,
-                                    sdk::plugin::PluginContext& context,
-                                    const cli::Invocation& invocation) const {
-  return function_(frame::NewHandler<frame::Handler>(ui, context), invocation);
-}
 
 std::string cliprefix() { return std::string(kCommandNamePlaceholder) + " wx "; }
 
@@ -34,9 +27,12 @@ std::vector<CommandEntry> getCommands() {
         .run = row.run,
     };
     if (!row.alias.empty()) entry.aliases.emplace_back(row.alias);
-    for (const FlagRow& f : row.flags) {
+    const auto add = [&entry](const frame::FlagRow& f) {
       entry.flags.push_back({f.kind, std::string(f.name), T(f.help), {}});
-    }
+    };
+    // The row's own flags, then those that its step reads.
+    for (const frame::FlagRow& f : row.flags) add(f);
+    for (const frame::FlagRow& f : row.run.StepFlags()) add(f);
     table.push_back(std::move(entry));
   }
   std::sort(table.begin(), table.end(),

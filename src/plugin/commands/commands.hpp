@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "plugin/cli/flags.hpp"
+#include "plugin/commands/frame/call.hpp"
 #include "sdk/plugin/plugin.hpp"
 #include "sdk/plugin/plugin_context.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
@@ -20,65 +21,11 @@ namespace plugin::commands {
 // demand a target before running one that does.
 enum class ServiceTarget { kNeeded, kNotNeeded };
 
-namespace frame {
-struct Handler;
-}
-
-// What runs a command: it makes the command's handler for this one run and
-// calls its method; the error decides how the process ends. It has no empty
-// value, so a row of the table cannot leave its handler out.
-class HandlerCall {
- public:
-  // Runs the method on a handler record of its type made from `made`.
-  using Function = base::Error (*)(const frame::Handler& made, const cli::Invocation& invocation);
-  explicit constexpr HandlerCall(Function function) : function_(function) {}
-  // The run of a command: a handler made by the one sequence of every
-  // handler, for this call alone.
-  base::Error operator()(sdk::skyrel::terminal::UI& ui, sdk::plugin::PluginContext& context,
-                         const cli::Invocation& invocation) const;
-  // The same on a handler that the caller made, for tests.
-  base::Error On(const frame::Handler& made, const cli::Invocation& invocation) const {
-    return function_(made, invocation);
-  }
-
- private:
-  Function function_;
-};
-
-namespace internal {
-template <class Method>
-struct HandlerOfMethod;
-template <class H>
-struct HandlerOfMethod<base::Error (H::*)(const cli::Invocation&) const> {
-  using type = H;
-};
-}  // namespace internal
-
-// The call of the handler method `Method`, base::Error (H::*)(const
-// cli::Invocation&) const, of a handler record H (a frame::Handler).
-template <auto Method>
-HandlerCall Bind() {
-  using H = typename internal::HandlerOfMethod<decltype(Method)>::type;
-  return HandlerCall([](const frame::Handler& made, const cli::Invocation& invocation) {
-    const H handler{made};
-    return (handler.*Method)(invocation);
-  });
-}
-
-// One flag as the table writes it: a flag declared for the command and its
-// handler; `help` is a message id.
-struct FlagRow {
-  template <cli::FlagKind K>
-  constexpr FlagRow(const cli::DeclaredFlag<K>& flag)  // NOLINT: a declaration is its row
-      : kind(K), name(flag.name), help(flag.help) {}
-  cli::FlagKind kind;
-  std::string_view name;
-  std::string_view help;
-};
-
 // One command as the table writes it: the one place where a command is
 // declared. The description and the argument help are message ids; the
 // argument help begins with two line ends and three blanks, or is empty.
+// `flags` are the command's own; a list, show or delete step adds those it
+// reads after them.
 struct CommandRow {
   std::string_view name;
   std::string_view alias = {};  // empty for none
@@ -87,9 +34,9 @@ struct CommandRow {
   std::string_view description;
   std::string_view synopsis;  // what follows the prefix and the name
   std::string_view argument_help = {};
-  std::vector<FlagRow> flags = {};
+  std::vector<frame::FlagRow> flags = {};
   ServiceTarget target = ServiceTarget::kNeeded;
-  HandlerCall run;
+  frame::HandlerCall run;
 };
 
 // The table as written: the nine category lists one after the other.
@@ -106,7 +53,7 @@ struct CommandEntry {
   std::vector<cli::Flag> flags;
   bool hidden = false;
   ServiceTarget target = ServiceTarget::kNeeded;
-  HandlerCall run;
+  frame::HandlerCall run;
 };
 
 // "${COMMAND_NAME} wx ": the host tool's name takes the placeholder's place

@@ -134,6 +134,18 @@ TEST(CommandTable, CommandsWithoutFlags) {
                                             "network-delete", "service-target", "volume-delete"}));
 }
 
+// A list, show or delete step brings the flags it reads: no row lists one
+// of them again.
+TEST(CommandTable, RowsLeaveTheFlagsTheirStepsReadToTheSteps) {
+  for (const CommandRow& row : CommandRows()) {
+    for (const frame::FlagRow& own : row.flags) {
+      for (const frame::FlagRow& read : row.run.StepFlags()) {
+        EXPECT_NE(own.name, read.name) << row.name;
+      }
+    }
+  }
+}
+
 // A command that ran without a target would fail only at its first request,
 // with the CRN's error instead of the service-target message.
 TEST(CommandTable, OnlyTheServiceCommandsAndStorageTypesRunWithoutATarget) {
@@ -146,48 +158,11 @@ TEST(CommandTable, OnlyTheServiceCommandsAndStorageTypesRunWithoutATarget) {
   EXPECT_EQ(FindCommand("ins"), nullptr);
 }
 
-// What the handler records that the probe's method ran on held.
-struct Probed {
-  UI* ui;
-  PluginContext* context;
-  std::shared_ptr<client::ClientTransport> transport;
-};
-std::vector<Probed> probed;
-
-// A handler record as the handler groups make them.
-struct ProbeHandler : frame::Handler {
-  base::Error Get(const cli::Invocation& inv) const {
-    probed.push_back({UI, Context, Client.Transport});
-    return base::Error::New(inv.Args().front() + " for " + Context->UserEmail() + " on " +
-                            (UI != nullptr && Client.Transport ? "its own client" : "nothing"));
-  }
-};
-
-// Each run makes a handler of its own with the run's UI and context and a
-// client of its own; a test hands in one that it made.
-TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
-  const HandlerCall call = Bind<&ProbeHandler::Get>();
-  testing_support::FakeEnvironment env;
-  (void)env.Set("WCLOUD_LOCAL", "1");
-  testing_support::ScriptedInput in;
-  testing_support::CapturedStream out, err;
-  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
-  testing_support::FakePluginContext context;
-  context.user_email = "me@example.com";
-  probed.clear();
-  EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(),
-            "a for me@example.com on its own client");
-  ASSERT_EQ(probed.size(), 1u);
-  EXPECT_EQ(probed[0].ui, ui.get());
-  EXPECT_EQ(probed[0].context, &context);
-
-  (void)call(*ui, context, cli::Invocation("x", {"b"}, {}));
-  ASSERT_EQ(probed.size(), 2u);
-  EXPECT_NE(probed[1].transport, probed[0].transport);
-
-  testing_support::HandlerFixture fixture;
-  EXPECT_EQ(call.On(fixture.Make<frame::Handler>(), cli::Invocation("x", {"c"}, {})).Text(),
-            "c for user@example.com on its own client");
+// The flags of a row's command: its own, then those that its step reads.
+std::vector<frame::FlagRow> FlagsOf(const CommandRow& row) {
+  std::vector<frame::FlagRow> flags = row.flags;
+  flags.insert(flags.end(), row.run.StepFlags().begin(), row.run.StepFlags().end());
+  return flags;
 }
 
 // The handlers run against a service that answers every request with an
@@ -227,7 +202,7 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
   // given, a text flag as `text`, or none when `text` is absent.
   std::vector<cli::FlagRead> Reads(const CommandRow& row, const std::optional<std::string>& text) {
     std::map<std::string, cli::FlagValue, std::less<>> values;
-    for (const FlagRow& flag : row.flags) {
+    for (const frame::FlagRow& flag : FlagsOf(row)) {
       if (!text) break;
       values[std::string(flag.name)] = flag.kind == cli::FlagKind::kBool ? cli::FlagValue(true)
                                        : flag.kind == cli::FlagKind::kNumber
@@ -263,7 +238,7 @@ TEST_F(HandlerFlagsTest, EveryHandlerReadsTheFlagsItsRowDeclaresAndNoOthers) {
                                               "10.0.0.1-10.0.0.9"};
   for (const CommandRow& row : CommandRows()) {
     std::set<std::string> declared;
-    for (const FlagRow& flag : row.flags) declared.insert(FlagText(flag.kind, flag.name));
+    for (const frame::FlagRow& flag : FlagsOf(row)) declared.insert(FlagText(flag.kind, flag.name));
     std::set<std::string> read;
     for (const std::optional<std::string>& text : texts) {
       for (const cli::FlagRead& r : Reads(row, text)) read.insert(FlagText(r.kind, r.name));

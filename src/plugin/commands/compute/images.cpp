@@ -1,8 +1,7 @@
 #include "plugin/commands/compute/images.hpp"
 
-#include "client/w_cloud_images/w_cloud_images_client.hpp"
-#include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/frame/steps.hpp"
+#include <type_traits>
+
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -26,6 +25,14 @@ frame::Cell<models::Image> SpecificationCell(std::string models::ImageSpecificat
   };
 }
 
+// The short list's columns.
+std::vector<frame::Column<models::ImageReference>> ImageReferenceColumns() {
+  using models::ImageReference;
+  return {{MessageId("ID"), Field(&ImageReference::ImageID, PAtoA)},
+          {MessageId("Name"), Field(&ImageReference::Name, PAtoA)},
+          {MessageId("Address"), Field(&ImageReference::Href, PAtoA)}};
+}
+
 // The long list's columns and the detail view's rows.
 std::vector<frame::Column<models::Image>> ImageColumns() {
   using models::Image;
@@ -46,56 +53,38 @@ std::vector<frame::Column<models::Image>> ImageColumns() {
   };
 }
 
-// The listing of the cloud instance or of the catalogue: a table of the
-// references, or with `--long` of the images fetched one by one.
-template <class ListParams, class ListReply, class GetParams, class GetReply>
-auto ImageListing(frame::Operation<ImagesClient, ListParams, ListReply> list,
-                  frame::Operation<ImagesClient, GetParams, GetReply> get) {
-  using models::ImageReference;
-  return frame::ListingOf(
-      list, &models::Images::Images, get,
-      {
-          .progress =
-              MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
-          .group = &client::WexorIaas::WCloudImages,
-          .id = &ImageReference::ImageID,
-          .get_id = &GetParams::ImageID,
-          .short_columns = {{MessageId("ID"), Field(&ImageReference::ImageID, PAtoA)},
-                            {MessageId("Name"), Field(&ImageReference::Name, PAtoA)},
-                            {MessageId("Address"), Field(&ImageReference::Href, PAtoA)}},
-          .long_columns = ImageColumns(),
-          .warning = MessageId("Unable to fetch details for image {{.ImageID}}"),
-          .warning_key = "ImageID",
-      });
+// The listing of the cloud instance or of the catalogue, `L`: a table of
+// the references, or with `--long` of the images fetched one by one.
+template <class L>
+constexpr std::remove_const_t<L> ImageListing() {
+  return {
+      .progress =
+          MessageId("Listing images under account {{.AccountName}} as user {{.Username}}..."),
+      .long_help = MessageId("Retrieve all image details"),
+      .id = &models::ImageReference::ImageID,
+      .get_id = &L::GetParams::ImageID,
+      .short_columns = ImageReferenceColumns,
+      .long_columns = ImageColumns,
+      .warning = MessageId("Unable to fetch details for image {{.ImageID}}"),
+      .warning_key = "ImageID",
+  };
 }
 
 }  // namespace
 
-base::Error Images::List(const cli::Invocation& invocation) const {
-  return frame::RunListing(*this, invocation,
-                           ImageListing(&ImagesClient::WcloudCloudinstancesImagesGetall,
-                                        &ImagesClient::WcloudCloudinstancesImagesGet));
-}
+constinit const decltype(Images::kList) Images::kList = ImageListing<decltype(Images::kList)>();
 
-base::Error Images::ListCatalog(const cli::Invocation& invocation) const {
-  return frame::RunListing(
-      *this, invocation,
-      ImageListing(&ImagesClient::WcloudImagesGetall, &ImagesClient::WcloudImagesGet));
-}
+constinit const decltype(Images::kListCatalog) Images::kListCatalog =
+    ImageListing<decltype(Images::kListCatalog)>();
 
-base::Error Images::Get(const cli::Invocation& invocation) const {
-  return frame::RunShow(
-      *this, invocation, &ImagesClient::WcloudCloudinstancesImagesGet,
-      {
-          .required = MessageId("Image ID is required"),
-          .progress = {MessageId("Getting image {{.ImageName}} under account {{.AccountName}} "
-                                 "as user {{.Username}}..."),
-                       "ImageName"},
-          .group = &client::WexorIaas::WCloudImages,
-          .id = &images::WcloudCloudinstancesImagesGetParams::ImageID,
-          .columns = ImageColumns(),
-      });
-}
+constinit const decltype(Images::kGet) Images::kGet = {
+    .required = MessageId("Image ID is required"),
+    .progress = {MessageId("Getting image {{.ImageName}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "ImageName"},
+    .id = &images::WcloudCloudinstancesImagesGetParams::ImageID,
+    .columns = ImageColumns,
+};
 
 void Images::printImage(const models::Image& image) const { PrintDetail(ImageColumns(), image); }
 
@@ -187,19 +176,14 @@ base::Error Images::Export(const cli::Invocation& invocation) const {
   return {};
 }
 
-base::Error Images::Delete(const cli::Invocation& invocation) const {
-  return frame::RunDelete(
-      *this, invocation, &ImagesClient::WcloudCloudinstancesImagesDelete,
-      {
-          .required = MessageId("Image ID is required"),
-          .progress = {MessageId("Deleting image {{.InstanceID}} under account {{.AccountName}} as "
-                                 "user {{.Username}}..."),
-                       "InstanceID"},
-          .group = &client::WexorIaas::WCloudImages,
-          .id = &images::WcloudCloudinstancesImagesDeleteParams::ImageID,
-          .missing = MessageId("Image deletion failure, unknown error"),
-          .done = {MessageId("Image {{.ImageID}} is deleted."), "ImageID"},
-      });
-}
+constinit const decltype(Images::kDelete) Images::kDelete = {
+    .required = MessageId("Image ID is required"),
+    .progress = {MessageId("Deleting image {{.InstanceID}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "InstanceID"},
+    .id = &images::WcloudCloudinstancesImagesDeleteParams::ImageID,
+    .missing = MessageId("Image deletion failure, unknown error"),
+    .done = {MessageId("Image {{.ImageID}} is deleted."), "ImageID"},
+};
 
 }  // namespace plugin::commands::compute

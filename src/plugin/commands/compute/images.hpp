@@ -8,14 +8,29 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "client/w_cloud_images/w_cloud_images_client.hpp"
 #include "models/image.hpp"
 #include "plugin/cli/flags.hpp"
 #include "plugin/commands/frame/frame.hpp"
+#include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 
 namespace plugin::commands::compute {
 
 struct Images : frame::Handler {
-  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all image details"));
+  using Api = client::w_cloud_images::Client;
+
+  // images, image-list-catalog, image and image-delete: declarations that
+  // the frame's list, show and delete steps run.
+  static const frame::Listing<&Api::WcloudCloudinstancesImagesGetall, &models::Images::Images,
+                              &Api::WcloudCloudinstancesImagesGet>
+      kList;
+  static const frame::Listing<&Api::WcloudImagesGetall, &models::Images::Images,
+                              &Api::WcloudImagesGet>
+      kListCatalog;
+  static const frame::Showing<&Api::WcloudCloudinstancesImagesGet> kGet;
+  static const frame::Deletion<&Api::WcloudCloudinstancesImagesDelete> kDelete;
+
   static constexpr TextFlag kImagePath{
       "image-path",
       MessageId("Path to image starting with service endpoint and ending with image filename")};
@@ -27,7 +42,7 @@ struct Images : frame::Handler {
   static constexpr TextFlag kRegion{"region",
                                     MessageId("Nimbostore region (us-east, us-south, eu-de)")};
 
-  frame::Command List, ListCatalog, Get, Create, Import, Export, Delete;
+  frame::Command Create, Import, Export;
 
   // One image as a detail table.
   void printImage(const models::Image& image) const;

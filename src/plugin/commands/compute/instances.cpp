@@ -1,10 +1,7 @@
 #include "plugin/commands/compute/instances.hpp"
 
 #include "base/strings.hpp"
-#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/w_vm_instance_create.hpp"
-#include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -91,43 +88,36 @@ std::vector<frame::Column<models::WVMInstance>> InstanceColumns() {
   };
 }
 
+// The short list's columns.
+std::vector<frame::Column<models::WVMInstanceReference>> InstanceReferenceColumns() {
+  using models::WVMInstanceReference;
+  return {{MessageId("ID"), Field(&WVMInstanceReference::WvmInstanceID, PAtoA)},
+          {MessageId("Name"), Field(&WVMInstanceReference::ServerName, PAtoA)},
+          {MessageId("Path"), Field(&WVMInstanceReference::Href, PAtoA)}};
+}
+
 }  // namespace
 
-base::Error Instances::List(const cli::Invocation& invocation) const {
-  using models::WVMInstanceReference;
-  return frame::RunListing(
-      *this, invocation,
-      frame::ListingOf(
-          &VMs::WcloudWvminstancesGetall, &models::WVMInstances::WvmInstances,
-          &VMs::WcloudWvminstancesGet,
-          {
-              .progress = MessageId("Listing instances under account {{.AccountName}} as user "
-                                    "{{.Username}}..."),
-              .group = &client::WexorIaas::WCloudwVMInstances,
-              .id = &WVMInstanceReference::WvmInstanceID,
-              .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
-              .short_columns =
-                  {{MessageId("ID"), Field(&WVMInstanceReference::WvmInstanceID, PAtoA)},
-                   {MessageId("Name"), Field(&WVMInstanceReference::ServerName, PAtoA)},
-                   {MessageId("Path"), Field(&WVMInstanceReference::Href, PAtoA)}},
-              .long_columns = InstanceColumns(),
-              .warning = MessageId("Unable to fetch details for instance {{.InstanceID}}"),
-              .warning_key = "InstanceID",
-          }));
-}
+constinit const decltype(Instances::kList) Instances::kList = {
+    .progress =
+        MessageId("Listing instances under account {{.AccountName}} as user {{.Username}}..."),
+    .long_help = MessageId("Retrieve all instance details"),
+    .id = &models::WVMInstanceReference::WvmInstanceID,
+    .get_id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+    .short_columns = InstanceReferenceColumns,
+    .long_columns = InstanceColumns,
+    .warning = MessageId("Unable to fetch details for instance {{.InstanceID}}"),
+    .warning_key = "InstanceID",
+};
 
-base::Error Instances::Get(const cli::Invocation& invocation) const {
-  return frame::RunShow(*this, invocation, &VMs::WcloudWvminstancesGet,
-                        {
-                            .required = MessageId("Instance ID is required"),
-                            .progress = {MessageId("Getting instance {{.InstanceID}} under account "
-                                                   "{{.AccountName}} as user {{.Username}}..."),
-                                         "InstanceID"},
-                            .group = &client::WexorIaas::WCloudwVMInstances,
-                            .id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
-                            .columns = InstanceColumns(),
-                        });
-}
+constinit const decltype(Instances::kGet) Instances::kGet = {
+    .required = MessageId("Instance ID is required"),
+    .progress = {MessageId("Getting instance {{.InstanceID}} under account {{.AccountName}} as "
+                           "user {{.Username}}..."),
+                 "InstanceID"},
+    .id = &vms::WcloudWvminstancesGetParams::WvmInstanceID,
+    .columns = InstanceColumns,
+};
 
 void Instances::printInstance(const models::WVMInstance& instance) const {
   PrintDetail(InstanceColumns(), instance);
@@ -250,19 +240,14 @@ base::Error Instances::Set(const cli::Invocation& invocation) const {
   return {};
 }
 
-base::Error Instances::Delete(const cli::Invocation& invocation) const {
-  return frame::RunDelete(
-      *this, invocation, &VMs::WcloudWvminstancesDelete,
-      {
-          .required = MessageId("Instance ID is required"),
-          .progress = {MessageId("Deleting instance {{.InstanceID}} under account "
-                                 "{{.AccountName}} as user {{.Username}}..."),
-                       "InstanceID"},
-          .group = &client::WexorIaas::WCloudwVMInstances,
-          .id = &vms::WcloudWvminstancesDeleteParams::WvmInstanceID,
-          .missing = MessageId("Instance deletion failure, unknown error"),
-          .done = {MessageId("Instance {{.InstanceID}} is deleted."), "InstanceID"},
-      });
-}
+constinit const decltype(Instances::kDelete) Instances::kDelete = {
+    .required = MessageId("Instance ID is required"),
+    .progress = {MessageId("Deleting instance {{.InstanceID}} under account {{.AccountName}} as "
+                           "user {{.Username}}..."),
+                 "InstanceID"},
+    .id = &vms::WcloudWvminstancesDeleteParams::WvmInstanceID,
+    .missing = MessageId("Instance deletion failure, unknown error"),
+    .done = {MessageId("Instance {{.InstanceID}} is deleted."), "InstanceID"},
+};
 
 }  // namespace plugin::commands::compute

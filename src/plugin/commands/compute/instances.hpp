@@ -6,14 +6,25 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "client/w_cloud_w_vm_instances/w_cloud_w_vm_instances_client.hpp"
 #include "models/w_vm_instance.hpp"
 #include "plugin/cli/flags.hpp"
 #include "plugin/commands/frame/frame.hpp"
+#include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 
 namespace plugin::commands::compute {
 
 struct Instances : frame::Handler {
-  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all instance details"));
+  using Api = client::w_cloud_w_vm_instances::Client;
+
+  // instances, instance and instance-delete: declarations that the frame's
+  // list, show and delete steps run.
+  static const frame::Listing<&Api::WcloudWvminstancesGetall, &models::WVMInstances::WvmInstances,
+                              &Api::WcloudWvminstancesGet>
+      kList;
+  static const frame::Showing<&Api::WcloudWvminstancesGet> kGet;
+  static const frame::Deletion<&Api::WcloudWvminstancesDelete> kDelete;
 
   // instance-create
   static constexpr TextFlag kImage{"image", MessageId("Operating system image identifier or name")};
@@ -74,8 +85,7 @@ struct Instances : frame::Handler {
   static constexpr TextFlag kCaptureImagePath{
       "image-path", MessageId("Nimbostore image path. Required if destination is cloud-storage.")};
 
-  frame::Command List, Get, Create, Set, Delete, Start, Stop, HardReboot, SoftReboot, Capture,
-      GetConsole, Owner;
+  frame::Command Create, Set, Start, Stop, HardReboot, SoftReboot, Capture, GetConsole, Owner;
 
   // One instance as a detail table.
   void printInstance(const models::WVMInstance& instance) const;

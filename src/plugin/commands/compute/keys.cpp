@@ -1,7 +1,5 @@
 #include "plugin/commands/compute/keys.hpp"
 
-#include "client/w_cloud_tenants_ssh_keys/w_cloud_tenants_ssh_keys_client.hpp"
-#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::compute {
@@ -48,20 +46,16 @@ base::Error Keys::List(const cli::Invocation& invocation) const {
   return {};
 }
 
-base::Error Keys::Get(const cli::Invocation& invocation) const {
-  return frame::RunShow(*this, invocation, &KeysClient::WcloudTenantsSshkeysGet,
-                        {
-                            .required = MessageId("Key name is required"),
-                            .progress = {MessageId("Getting key {{.Name}} under account "
-                                                   "{{.AccountName}} as user {{.Username}}..."),
-                                         "Name"},
-                            .failure = MessageId("Failed to get SSH key."),
-                            .group = &client::WexorIaas::WCloudTenantsSSHKeys,
-                            .id = &keys::WcloudTenantsSshkeysGetParams::SshkeyName,
-                            .columns = KeyColumns(),
-                            .layout = frame::Layout::kTable,
-                        });
-}
+constinit const decltype(Keys::kGet) Keys::kGet = {
+    .required = MessageId("Key name is required"),
+    .progress = {MessageId("Getting key {{.Name}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "Name"},
+    .failure = MessageId("Failed to get SSH key."),
+    .id = &keys::WcloudTenantsSshkeysGetParams::SshkeyName,
+    .columns = KeyColumns,
+    .layout = frame::Layout::kTable,
+};
 
 base::Error Keys::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
@@ -116,19 +110,14 @@ base::Error Keys::Set(const cli::Invocation& invocation) const {
   return {};
 }
 
-base::Error Keys::Delete(const cli::Invocation& invocation) const {
-  return frame::RunDelete(
-      *this, invocation, &KeysClient::WcloudTenantsSshkeysDelete,
-      {
-          .required = MessageId("Key name is required. See the help text for details."),
-          .progress = {MessageId("Deleting key {{.Name}} under account {{.AccountName}} as user "
-                                 "{{.Username}}..."),
-                       "Name"},
-          .group = &client::WexorIaas::WCloudTenantsSSHKeys,
-          .id = &keys::WcloudTenantsSshkeysDeleteParams::SshkeyName,
-          .missing = MessageId("Key deletion failure, unknown error"),
-          .done = {MessageId("Key {{.Name}} is deleted."), "Name"},
-      });
-}
+constinit const decltype(Keys::kDelete) Keys::kDelete = {
+    .required = MessageId("Key name is required. See the help text for details."),
+    .progress = {MessageId("Deleting key {{.Name}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "Name"},
+    .id = &keys::WcloudTenantsSshkeysDeleteParams::SshkeyName,
+    .missing = MessageId("Key deletion failure, unknown error"),
+    .done = {MessageId("Key {{.Name}} is deleted."), "Name"},
+};
 
 }  // namespace plugin::commands::compute

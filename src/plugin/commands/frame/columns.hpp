@@ -51,6 +51,11 @@ struct Column {
   std::vector<std::string> (*each)(const T&) = nullptr;
 };
 
+// How a declaration gives its columns: a function that makes them when the
+// table is printed, so that the declaration itself is a constant.
+template <class T>
+using Columns = std::vector<Column<T>> (*)();
+
 // The cell of a text field as the record holds it, empty when the service
 // sent none.
 template <class T>

@@ -47,8 +47,8 @@ inline constexpr cli::SwitchFlag kJSON{"json", i18n::MessageId("Format output in
 // command has its own help text.
 constexpr cli::SwitchFlag LongFlag(std::string_view help) { return {"long", help}; }
 
-// The type of a handler's command methods: `Command List, Get;` in a
-// handler record declares its methods List and Get.
+// The type of a handler's command methods: `Command Create, Set;` in a
+// handler record declares its methods Create and Set.
 using Command = base::Error(const cli::Invocation& invocation) const;
 
 // How a progress line shows the values of its own: in the entity-name

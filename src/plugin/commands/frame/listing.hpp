@@ -5,6 +5,7 @@
 // listed item fetched by its identifier, then the long table or the fetched
 // records as a JSON array.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "base/template.hpp"
 #include "models/record.hpp"
+#include "plugin/commands/frame/call.hpp"
 #include "plugin/commands/frame/columns.hpp"
 #include "plugin/commands/frame/frame.hpp"
 
@@ -32,10 +34,28 @@ template <class Group, class Params, class Reply>
 using Operation = base::Result<std::optional<Reply>> (Group::*)(const Params*,
                                                                 const client::Authorizer*) const;
 
+// The group client, parameter record and success record of an operation.
+template <class Method>
+struct OperationTypes;
+template <class G, class P, class R>
+struct OperationTypes<Operation<G, P, R>> {
+  using Group = G;
+  using Params = P;
+  using Reply = R;
+};
+
 // The record that the success record `Reply` carries.
 template <class Reply>
 using PayloadRecord =
     typename std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>::value_type;
+
+// The reference type of a reply member that holds a list of references.
+template <class Member>
+struct ReferenceOf;
+template <class Container, class Reference>
+struct ReferenceOf<models::Boxed<models::RecordList<Reference>> Container::*> {
+  using type = Reference;
+};
 
 // A step's failure after a failed call: under the step's failure heading
 // when it declares one.
@@ -44,32 +64,45 @@ inline base::Error FailStep(const Handler& handler, std::string_view heading,
   return heading.empty() ? handler.FailGot(error) : handler.FailGotUnder(heading, error);
 }
 
-// Calls `operation` of `group` with `argument` in the parameter `id`.
+// Calls `operation` with `argument` in the parameter `id`, on the group
+// client of the operation's class.
 template <class Group, class Params, class Reply>
-auto CallWithArgument(const Handler& handler, std::shared_ptr<Group> client::WexorIaas::*group,
-                      Operation<Group, Params, Reply> operation, std::string Params::*id,
-                      const std::string& argument) {
+auto CallWithArgument(const Handler& handler, Operation<Group, Params, Reply> operation,
+                      std::string Params::*id, const std::string& argument) {
   Params params;
   params.*id = argument;
-  return handler.Call(handler.Client.*group, operation, std::move(params));
+  return handler.Call(handler.Client.*Group::kField, operation, std::move(params));
 }
 
-// What a list command declares besides its operations. The list reply's
-// references name the items; with `--long` each item is fetched by the get
-// operation with the reference's `id` in the parameter `get_id`.
-template <class Group, class ListParams, class Reference, class GetParams, class Record>
-struct ListingFields {
-  std::string_view progress = {};             // message id of the progress line
-  base::TemplateValues progress_values = {};  // its values beside AccountName and Username
-  std::string_view failure = {};              // failure heading of a failed call; empty for none
+// A list command, declared by data: the list operation `list`, the member
+// `references` of its reply's payload that holds the items' references, and
+// the get operation `get`, which with `--long` fetches each item with the
+// reference's `id` in the parameter `get_id`. A constant: the columns are
+// made when they are printed.
+template <auto list, auto references, auto get>
+struct Listing {
+  using ListParams = typename OperationTypes<decltype(list)>::Params;
+  using Reference = typename ReferenceOf<decltype(references)>::type;
+  using GetParams = typename OperationTypes<decltype(get)>::Params;
+  using Record = PayloadRecord<typename OperationTypes<decltype(get)>::Reply>;
 
-  std::shared_ptr<Group> client::WexorIaas::*group;
-  ListParams list_params = {};
+  std::string_view progress = {};  // message id of the progress line
+  std::string_view failure = {};   // failure heading of a failed call; empty for none
+  std::string_view long_help;      // message id: the help of this command's --long
+
+  // A listing of one object's items: the list parameter that the command's
+  // one argument fills (none for a listing of the cloud instance's), the
+  // message id for an argument missing or not alone, and the progress line's
+  // placeholder that shows the argument.
+  std::string ListParams::*argument = nullptr;
+  std::string_view required = {};
+  std::string_view argument_key = {};
+
   models::Optional<std::string> Reference::*id;
   std::string GetParams::*get_id;
 
-  std::vector<Column<Reference>> short_columns;
-  std::vector<Column<Record>> long_columns;
+  Columns<Reference> short_columns;
+  Columns<Record> long_columns;
 
   FetchPolicy policy = FetchPolicy::kSkipFailures;
   // kSkipFailures: the warning `T(warning)`, the identifier shown as
@@ -78,68 +111,54 @@ struct ListingFields {
   std::string_view warning_key = {};
   // kStopAtFailure: the error of a listed item without its identifier.
   std::string_view without_id = {};
-};
 
-// A list command, declared by data: the list operation, the member of its
-// reply's `Container` that holds the references, the get operation and the
-// rest.
-template <class Group, class ListParams, class ListReply, class Container, class Reference,
-          class GetParams, class GetReply>
-struct Listing : ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>> {
-  Operation<Group, ListParams, ListReply> list;
-  models::Boxed<models::RecordList<Reference>> Container::*references;
-  Operation<Group, GetParams, GetReply> get;
+  // What the list step reads besides the arguments; never set by hand.
+  std::array<FlagRow, 2> step_flags = {LongFlag(long_help), kJSON};
 };
-
-// The listing of the operations `list` and `get` and the references member
-// `references`, their types deduced, with the rest set by name in `fields`.
-template <class Group, class ListParams, class ListReply, class Container, class Reference,
-          class GetParams, class GetReply>
-Listing<Group, ListParams, ListReply, Container, Reference, GetParams, GetReply> ListingOf(
-    Operation<Group, ListParams, ListReply> list,
-    models::Boxed<models::RecordList<Reference>> Container::*references,
-    Operation<Group, GetParams, GetReply> get,
-    std::type_identity_t<
-        ListingFields<Group, ListParams, Reference, GetParams, PayloadRecord<GetReply>>>
-        fields) {
-  return {std::move(fields), list, references, get};
-}
 
 // The list step of `listing` for one run of its command, `--long` and
 // `--json` read from the invocation.
-template <class Group, class ListParams, class ListReply, class Container, class Reference,
-          class GetParams, class GetReply>
+template <auto list, auto references, auto get>
 base::Error RunListing(const Handler& handler, const cli::Invocation& invocation,
-                       const Listing<Group, ListParams, ListReply, Container, Reference, GetParams,
-                                     GetReply>& listing) {
-  const std::shared_ptr<Group>& group = handler.Client.*listing.group;
+                       const Listing<list, references, get>& listing) {
+  using Group = typename OperationTypes<decltype(list)>::Group;
+  using Reference = typename Listing<list, references, get>::Reference;
+  using Record = typename Listing<list, references, get>::Record;
 
-  handler.ProgressUnlessJSON(invocation, listing.progress, listing.progress_values);
-  const auto listed = handler.Call(group, listing.list, listing.list_params);
+  typename Listing<list, references, get>::ListParams params;
+  base::TemplateValues values;
+  if (listing.argument) {
+    const std::optional<std::string> argument = Handler::OneArgument(invocation);
+    if (!argument) return handler.Fail(i18n::T(listing.required));
+    params.*listing.argument = *argument;
+    values.emplace(listing.argument_key, *argument);
+  }
+  handler.ProgressUnlessJSON(invocation, listing.progress, values);
+  const auto listed = handler.Call(handler.Client.*Group::kField, list, std::move(params));
   if (!listed.ok()) return FailStep(handler, listing.failure, listed.error);
   // The listed references stay where the reply holds them: a listing may be
   // large.
   static const models::RecordList<Reference> none;
-  const models::RecordList<Reference>* references = &none;
+  const models::RecordList<Reference>* listed_references = &none;
   if (listed.value && listed.value->Payload) {
-    const auto& held = (*listed.value->Payload).*listing.references;
-    if (held) references = &*held;
+    const auto& held = (*listed.value->Payload).*references;
+    if (held) listed_references = &*held;
   }
-  if (!invocation.Value(LongFlag({}))) {
+  if (!invocation.Value(LongFlag(listing.long_help))) {
     if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value);
-    handler.PrintTable(listing.short_columns, *references);
+    handler.PrintTable(listing.short_columns(), *listed_references);
     return {};
   }
 
   std::vector<std::optional<std::string>> ids;
-  ids.reserve(references->size());
-  for (const std::optional<Reference>& entry : *references) {
+  ids.reserve(listed_references->size());
+  for (const std::optional<Reference>& entry : *listed_references) {
     ids.push_back(entry ? (*entry).*listing.id : std::nullopt);
   }
   const auto fetch = [&](const std::string& id) {
-    return CallWithArgument(handler, listing.group, listing.get, listing.get_id, id);
+    return CallWithArgument(handler, get, listing.get_id, id);
   };
-  models::RecordList<PayloadRecord<GetReply>> fetched;
+  models::RecordList<Record> fetched;
   if (listing.policy == FetchPolicy::kSkipFailures) {
     fetched = handler.FetchEach(ids, listing.warning, listing.warning_key, fetch);
   } else {
@@ -148,8 +167,18 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
     fetched = std::move(all.value);
   }
   if (Handler::JSON(invocation)) return handler.WriteJSON(fetched);
-  handler.PrintTable(listing.long_columns, fetched);
+  handler.PrintTable(listing.long_columns(), fetched);
   return {};
 }
+
+// What a row runs for `listing`, which lives as long as the program: the
+// list step, reading --long and --json.
+template <auto list, auto references, auto get>
+HandlerCall List(const Listing<list, references, get>& listing) {
+  return StepCall<Listing<list, references, get>, RunListing<list, references, get>>(
+      listing, listing.step_flags);
+}
+template <auto list, auto references, auto get>
+HandlerCall List(const Listing<list, references, get>&&) = delete;
 
 }  // namespace plugin::commands::frame

@@ -5,6 +5,7 @@
 // as JSON or under its columns. Delete: the argument, the progress line even
 // with `--json`, the delete call, then OK and the done message.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "plugin/commands/frame/call.hpp"
 #include "plugin/commands/frame/columns.hpp"
 #include "plugin/commands/frame/frame.hpp"
 #include "plugin/commands/frame/listing.hpp"
@@ -31,68 +33,92 @@ enum class Layout {
   kTable,   // a list table of one row
 };
 
-// What a show command declares besides its get operation.
-template <class Group, class Params, class Record>
-struct Show {
+// A show command, declared by data: the get operation `get` and the rest.
+// A constant: the columns are made when they are printed.
+template <auto get>
+struct Showing {
+  using Params = typename OperationTypes<decltype(get)>::Params;
+  using Record = PayloadRecord<typename OperationTypes<decltype(get)>::Reply>;
+
   std::string_view required;       // message id: the argument is missing, or not alone
   ArgumentMessage progress;        // left out with --json
   Shown shown = Shown::kColoured;  // how the progress line shows the argument
   std::string_view failure = {};   // failure heading of a failed call; empty for none
-  std::shared_ptr<Group> client::WexorIaas::*group;
-  std::string Params::*id;  // the parameter that carries the argument
-  std::vector<Column<Record>> columns;
+  std::string Params::*id;         // the parameter that carries the argument
+  Columns<Record> columns;
   Layout layout = Layout::kDetail;
+
+  // What the show step reads besides the argument.
+  static constexpr std::array<FlagRow, 1> step_flags = {kJSON};
 };
 
-// What a delete command declares besides its delete operation.
-template <class Group, class Params>
-struct Delete {
+// A delete command, declared by data: the delete operation `remove` and
+// the rest.
+template <auto remove>
+struct Deletion {
+  using Params = typename OperationTypes<decltype(remove)>::Params;
+
   std::string_view required;      // message id: the argument is missing, or not alone
   ArgumentMessage progress;       // printed even with --json
   std::string_view failure = {};  // failure heading of a failed call; empty for none
-  std::shared_ptr<Group> client::WexorIaas::*group;
-  std::string Params::*id;   // the parameter that carries the argument
-  std::string_view missing;  // message id: a success reply without its record
-  ArgumentMessage done;      // after OK, the argument as typed
+  std::string Params::*id;        // the parameter that carries the argument
+  std::string_view missing;       // message id: a success reply without its record
+  ArgumentMessage done;           // after OK, the argument as typed
 };
 
-// The show step of the operation `get`, declared by `show`, for one run.
-template <class Group, class Params, class Reply>
+// The show step of `show` for one run of its command.
+template <auto get>
 base::Error RunShow(const Handler& handler, const cli::Invocation& invocation,
-                    Operation<Group, Params, Reply> get,
-                    const std::type_identity_t<Show<Group, Params, PayloadRecord<Reply>>>& show) {
-  using Record = PayloadRecord<Reply>;
+                    const Showing<get>& show) {
+  using Record = typename Showing<get>::Record;
   const std::optional<std::string> argument = Handler::OneArgument(invocation);
   if (!argument) return handler.Fail(i18n::T(show.required));
   handler.ProgressUnlessJSON(invocation, show.progress.id,
                              {{std::string(show.progress.key), *argument}}, show.shown);
-  const auto got = CallWithArgument(handler, show.group, get, show.id, *argument);
+  const auto got = CallWithArgument(handler, get, show.id, *argument);
   if (!got.ok()) return FailStep(handler, show.failure, got.error);
   const std::optional<Record> record = PayloadOf(got.value);
   if (Handler::JSON(invocation)) return handler.WriteJSON(record);
   if (show.layout == Layout::kTable) {
-    handler.PrintTable(show.columns, std::vector<std::optional<Record>>{record});
+    handler.PrintTable(show.columns(), std::vector<std::optional<Record>>{record});
   } else {
-    handler.PrintDetail(show.columns, record.value_or(Record{}));
+    handler.PrintDetail(show.columns(), record.value_or(Record{}));
   }
   return {};
 }
 
-// The delete step of the operation `remove`, declared by `deletion`, for
-// one run.
-template <class Group, class Params, class Reply>
+// The delete step of `deletion` for one run of its command.
+template <auto remove>
 base::Error RunDelete(const Handler& handler, const cli::Invocation& invocation,
-                      Operation<Group, Params, Reply> remove,
-                      const std::type_identity_t<Delete<Group, Params>>& deletion) {
+                      const Deletion<remove>& deletion) {
   const std::optional<std::string> argument = Handler::OneArgument(invocation);
   if (!argument) return handler.Fail(i18n::T(deletion.required));
   handler.Progress(deletion.progress.id, {{std::string(deletion.progress.key), *argument}});
-  const auto deleted = CallWithArgument(handler, deletion.group, remove, deletion.id, *argument);
+  const auto deleted = CallWithArgument(handler, remove, deletion.id, *argument);
   if (!deleted.ok()) return FailStep(handler, deletion.failure, deleted.error);
   if (!deleted.value) return handler.Fail(i18n::T(deletion.missing));
   handler.UI->Ok();
   handler.UI->Say(i18n::T(deletion.done.id, {{std::string(deletion.done.key), *argument}}));
   return {};
 }
+
+// What a row runs for `show`, which lives as long as the program: the show
+// step, reading --json.
+template <auto get>
+HandlerCall Show(const Showing<get>& show) {
+  return StepCall<Showing<get>, RunShow<get>>(show, Showing<get>::step_flags);
+}
+template <auto get>
+HandlerCall Show(const Showing<get>&&) = delete;
+
+// What a row runs for `deletion`, which lives as long as the program: the
+// delete step, which reads no flag, so that its progress line shows even
+// with --json.
+template <auto remove>
+HandlerCall Delete(const Deletion<remove>& deletion) {
+  return StepCall<Deletion<remove>, RunDelete<remove>>(deletion, {});
+}
+template <auto remove>
+HandlerCall Delete(const Deletion<remove>&&) = delete;
 
 }  // namespace plugin::commands::frame

@@ -2,9 +2,6 @@
 
 #include "base/format.hpp"
 #include "base/strings.hpp"
-#include "client/w_cloud_networks/w_cloud_networks_client.hpp"
-#include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::network {
@@ -53,6 +50,14 @@ std::vector<frame::Column<models::Network>> NetworkColumns() {
   };
 }
 
+// The short list's columns.
+std::vector<frame::Column<models::NetworkReference>> NetworkReferenceColumns() {
+  using models::NetworkReference;
+  return {{MessageId("ID"), Field(&NetworkReference::NetworkID, PAtoA)},
+          {MessageId("Name"), Field(&NetworkReference::Name, PAtoA)},
+          {MessageId("Address"), Field(&NetworkReference::Href, PAtoA)}};
+}
+
 }  // namespace
 
 base::Result<std::optional<Ranges>> ParseIPRanges(std::string_view text) {
@@ -80,42 +85,29 @@ std::string RangeText(const Ranges& ranges) {
   return text;
 }
 
-base::Error Networks::List(const cli::Invocation& invocation) const {
-  using models::NetworkReference;
-  return frame::RunListing(
-      *this, invocation,
-      frame::ListingOf(
-          &Nets::WcloudNetworksGetall, &models::Networks::Networks, &Nets::WcloudNetworksGet,
-          {
-              .progress = MessageId("Listing networks under account {{.AccountName}} as user "
-                                    "{{.Username}}..."),
-              .failure = MessageId("Failed to list networks."),
-              .group = &client::WexorIaas::WCloudNetworks,
-              .id = &NetworkReference::NetworkID,
-              .get_id = &nets::WcloudNetworksGetParams::NetworkID,
-              .short_columns = {{MessageId("ID"), Field(&NetworkReference::NetworkID, PAtoA)},
-                                {MessageId("Name"), Field(&NetworkReference::Name, PAtoA)},
-                                {MessageId("Address"), Field(&NetworkReference::Href, PAtoA)}},
-              .long_columns = NetworkColumns(),
-              .warning = MessageId("Unable to fetch details for network {{.NetworkID}}"),
-              .warning_key = "NetworkID",
-          }));
-}
+constinit const decltype(Networks::kList) Networks::kList = {
+    .progress =
+        MessageId("Listing networks under account {{.AccountName}} as user {{.Username}}..."),
+    .failure = MessageId("Failed to list networks."),
+    .long_help = MessageId("Retrieve all network details"),
+    .id = &models::NetworkReference::NetworkID,
+    .get_id = &nets::WcloudNetworksGetParams::NetworkID,
+    .short_columns = NetworkReferenceColumns,
+    .long_columns = NetworkColumns,
+    .warning = MessageId("Unable to fetch details for network {{.NetworkID}}"),
+    .warning_key = "NetworkID",
+};
 
 // The one progress line that shows its identifier as typed, uncoloured.
-base::Error Networks::Get(const cli::Invocation& invocation) const {
-  return frame::RunShow(*this, invocation, &Nets::WcloudNetworksGet,
-                        {
-                            .required = MessageId("Network ID is required"),
-                            .progress = {MessageId("Getting Network {{.NetworkID}} under account "
-                                                   "{{.AccountName}} as user {{.Username}}..."),
-                                         "NetworkID"},
-                            .shown = frame::Shown::kAsTyped,
-                            .group = &client::WexorIaas::WCloudNetworks,
-                            .id = &nets::WcloudNetworksGetParams::NetworkID,
-                            .columns = NetworkColumns(),
-                        });
-}
+constinit const decltype(Networks::kGet) Networks::kGet = {
+    .required = MessageId("Network ID is required"),
+    .progress = {MessageId("Getting Network {{.NetworkID}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "NetworkID"},
+    .shown = frame::Shown::kAsTyped,
+    .id = &nets::WcloudNetworksGetParams::NetworkID,
+    .columns = NetworkColumns,
+};
 
 void Networks::print(const models::Network& network) const {
   PrintDetail(NetworkColumns(), network);
@@ -211,20 +203,15 @@ base::Error Networks::Set(const cli::Invocation& invocation) const {
   return {};
 }
 
-base::Error Networks::Delete(const cli::Invocation& invocation) const {
-  return frame::RunDelete(
-      *this, invocation, &Nets::WcloudNetworksDelete,
-      {
-          .required = MessageId("Network id is required"),
-          .progress = {MessageId("Deleting network {{.NetworkID}} under account {{.AccountName}} "
-                                 "as user {{.Username}}..."),
-                       "NetworkID"},
-          .failure = MessageId("Failed to delete network."),
-          .group = &client::WexorIaas::WCloudNetworks,
-          .id = &nets::WcloudNetworksDeleteParams::NetworkID,
-          .missing = MessageId("Network deletion failure, unknown error"),
-          .done = {MessageId("Network ID {{.NetworkID}} is deleted."), "NetworkID"},
-      });
-}
+constinit const decltype(Networks::kDelete) Networks::kDelete = {
+    .required = MessageId("Network id is required"),
+    .progress = {MessageId("Deleting network {{.NetworkID}} under account {{.AccountName}} as "
+                           "user {{.Username}}..."),
+                 "NetworkID"},
+    .failure = MessageId("Failed to delete network."),
+    .id = &nets::WcloudNetworksDeleteParams::NetworkID,
+    .missing = MessageId("Network deletion failure, unknown error"),
+    .done = {MessageId("Network ID {{.NetworkID}} is deleted."), "NetworkID"},
+};
 
 }  // namespace plugin::commands::network

@@ -8,9 +8,12 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "client/w_cloud_networks/w_cloud_networks_client.hpp"
 #include "models/network.hpp"
 #include "plugin/cli/flags.hpp"
 #include "plugin/commands/frame/frame.hpp"
+#include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 
 namespace plugin::commands::network {
 
@@ -27,7 +30,15 @@ base::Result<std::optional<Ranges>> ParseIPRanges(std::string_view text);
 std::string RangeText(const Ranges& ranges);
 
 struct Networks : frame::Handler {
-  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all network details"));
+  using Api = client::w_cloud_networks::Client;
+
+  // networks, network and network-delete: declarations that the frame's
+  // list, show and delete steps run.
+  static const frame::Listing<&Api::WcloudNetworksGetall, &models::Networks::Networks,
+                              &Api::WcloudNetworksGet>
+      kList;
+  static const frame::Showing<&Api::WcloudNetworksGet> kGet;
+  static const frame::Deletion<&Api::WcloudNetworksDelete> kDelete;
 
   // network-create-private, network-create-public
   static constexpr TextFlag kCidrBlock{"cidr-block",
@@ -49,7 +60,7 @@ struct Networks : frame::Handler {
       "ip-range", MessageId("New IP Addresses range(s) for this network, format: "
                             "startIP-endIP[,startIP-endIP]")};
 
-  frame::Command List, Get, CreatePrivate, CreatePublic, Set, Delete;
+  frame::Command CreatePrivate, CreatePublic, Set;
 
   // One network as a detail table.
   void print(const models::Network& network) const;

@@ -1,10 +1,8 @@
 #include "plugin/commands/storage/volumes.hpp"
 
 #include <string_view>
+#include <type_traits>
 
-#include "client/w_cloud_volumes/w_cloud_volumes_client.hpp"
-#include "plugin/commands/frame/listing.hpp"
-#include "plugin/commands/frame/steps.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace plugin::commands::storage {
@@ -39,27 +37,30 @@ std::vector<frame::Column<models::Volume>> VolumeColumns() {
   };
 }
 
-// The listings of the cloud instance's volumes and of one server instance's:
-// the same references, the same fetch, the same tables.
-template <class Params, class Reply>
-auto VolumeListing(frame::Operation<V, Params, Reply> list, Params params) {
+// The short list's columns.
+std::vector<frame::Column<models::VolumeReference>> VolumeReferenceColumns() {
   using models::VolumeReference;
-  return frame::ListingOf(
-      list, &models::Volumes::Volumes, &V::WcloudCloudinstancesVolumesGet,
-      {
-          .failure = kListFailed,
-          .group = &client::WexorIaas::WCloudVolumes,
-          .list_params = std::move(params),
-          .id = &VolumeReference::VolumeID,
-          .get_id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
-          .short_columns = {{MessageId("ID"), Field(&VolumeReference::VolumeID, PAtoA)},
-                            {MessageId("Name"), Field(&VolumeReference::Name, PAtoA)},
-                            {MessageId("Address"), Field(&VolumeReference::Href, PAtoA)}},
-          .long_columns = VolumeColumns(),
-          .warning = MessageId("Unable to fetch details for volume {{.VolumeID}}"),
-          .warning_key = "VolumeID",
-          .without_id = "the service listed a volume without its volumeID",
-      });
+  return {{MessageId("ID"), Field(&VolumeReference::VolumeID, PAtoA)},
+          {MessageId("Name"), Field(&VolumeReference::Name, PAtoA)},
+          {MessageId("Address"), Field(&VolumeReference::Href, PAtoA)}};
+}
+
+// The listings of the cloud instance's volumes and of one server instance's,
+// `L`: the same references, the same fetch, the same tables.
+template <class L>
+constexpr std::remove_const_t<L> VolumeListing(std::string_view progress) {
+  return {
+      .progress = progress,
+      .failure = kListFailed,
+      .long_help = MessageId("Retrieve all volume details"),
+      .id = &models::VolumeReference::VolumeID,
+      .get_id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
+      .short_columns = VolumeReferenceColumns,
+      .long_columns = VolumeColumns,
+      .warning = MessageId("Unable to fetch details for volume {{.VolumeID}}"),
+      .warning_key = "VolumeID",
+      .without_id = "the service listed a volume without its volumeID",
+  };
 }
 
 // The reply of a command about one volume: its failure under `heading`, or
@@ -104,42 +105,30 @@ base::Error Attachment(const Volumes& handler, const cli::Invocation& invocation
 
 void Volumes::print(const models::Volume& volume) const { PrintDetail(VolumeColumns(), volume); }
 
-base::Error Volumes::List(const cli::Invocation& invocation) const {
-  auto listing = VolumeListing(&V::WcloudCloudinstancesVolumesGetall,
-                               vols::WcloudCloudinstancesVolumesGetallParams{});
-  listing.progress =
-      MessageId("Listing volumes under account {{.AccountName}} as user {{.Username}}...");
-  return frame::RunListing(*this, invocation, listing);
-}
+constinit const decltype(Volumes::kList) Volumes::kList = VolumeListing<decltype(Volumes::kList)>(
+    MessageId("Listing volumes under account {{.AccountName}} as user {{.Username}}..."));
 
-base::Error Volumes::InstanceVolumes(const cli::Invocation& invocation) const {
-  const std::optional<std::string> instance = OneArgument(invocation);
-  if (!instance) return Fail(T("Instance ID is required"));
-  auto listing =
-      VolumeListing(&V::WcloudWvminstancesVolumesGetall,
-                    vols::WcloudWvminstancesVolumesGetallParams{}.WithWvmInstanceID(*instance));
-  listing.progress = MessageId(
-      "Listing volumes attached to instance {{.Instance}} under account "
-      "{{.AccountName}} as user {{.Username}}...");
-  listing.progress_values = {{"Instance", *instance}};
+constinit const decltype(Volumes::kInstanceVolumes) Volumes::kInstanceVolumes = [] {
+  auto listing = VolumeListing<decltype(Volumes::kInstanceVolumes)>(
+      MessageId("Listing volumes attached to instance {{.Instance}} under account "
+                "{{.AccountName}} as user {{.Username}}..."));
+  listing.argument = &vols::WcloudWvminstancesVolumesGetallParams::WvmInstanceID;
+  listing.required = MessageId("Instance ID is required");
+  listing.argument_key = "Instance";
   // Here the first volume that cannot be fetched fails the whole listing.
   listing.policy = frame::FetchPolicy::kStopAtFailure;
-  return frame::RunListing(*this, invocation, listing);
-}
+  return listing;
+}();
 
-base::Error Volumes::Get(const cli::Invocation& invocation) const {
-  return frame::RunShow(*this, invocation, &V::WcloudCloudinstancesVolumesGet,
-                        {
-                            .required = MessageId("volume id is required"),
-                            .progress = {MessageId("Getting volume {{.VolumeName}} under account "
-                                                   "{{.AccountName}} as user {{.Username}}..."),
-                                         "VolumeName"},
-                            .failure = MessageId("Failed to show volume."),
-                            .group = &client::WexorIaas::WCloudVolumes,
-                            .id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
-                            .columns = VolumeColumns(),
-                        });
-}
+constinit const decltype(Volumes::kGet) Volumes::kGet = {
+    .required = MessageId("volume id is required"),
+    .progress = {MessageId("Getting volume {{.VolumeName}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "VolumeName"},
+    .failure = MessageId("Failed to show volume."),
+    .id = &vols::WcloudCloudinstancesVolumesGetParams::VolumeID,
+    .columns = VolumeColumns,
+};
 
 base::Error Volumes::Create(const cli::Invocation& invocation) const {
   const std::optional<std::string> name = OneArgument(invocation);
@@ -191,21 +180,16 @@ base::Error Volumes::Set(const cli::Invocation& invocation) const {
   return ShowVolume(*this, invocation, MessageId("Failed to update volume."), updated);
 }
 
-base::Error Volumes::Delete(const cli::Invocation& invocation) const {
-  return frame::RunDelete(
-      *this, invocation, &V::WcloudCloudinstancesVolumesDelete,
-      {
-          .required = MessageId("Volume id is required"),
-          .progress = {MessageId("Deleting volume {{.VolumeID}} under account {{.AccountName}} as "
-                                 "user {{.Username}}..."),
-                       "VolumeID"},
-          .failure = MessageId("Failed to delete volume."),
-          .group = &client::WexorIaas::WCloudVolumes,
-          .id = &vols::WcloudCloudinstancesVolumesDeleteParams::VolumeID,
-          .missing = MessageId("Volume deletion failure, unknown error"),
-          .done = {MessageId("Volume ID {{.VolumeID}} is deleted."), "VolumeID"},
-      });
-}
+constinit const decltype(Volumes::kDelete) Volumes::kDelete = {
+    .required = MessageId("Volume id is required"),
+    .progress = {MessageId("Deleting volume {{.VolumeID}} under account {{.AccountName}} as user "
+                           "{{.Username}}..."),
+                 "VolumeID"},
+    .failure = MessageId("Failed to delete volume."),
+    .id = &vols::WcloudCloudinstancesVolumesDeleteParams::VolumeID,
+    .missing = MessageId("Volume deletion failure, unknown error"),
+    .done = {MessageId("Volume ID {{.VolumeID}} is deleted."), "VolumeID"},
+};
 
 base::Error Volumes::Attach(const cli::Invocation& invocation) const {
   return Attachment<vols::WcloudWvminstancesVolumesPostParams>(

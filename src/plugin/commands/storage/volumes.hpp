@@ -5,14 +5,28 @@
 // instance.
 
 #include "base/error.hpp"
+#include "client/w_cloud_volumes/w_cloud_volumes_client.hpp"
 #include "models/volume.hpp"
 #include "plugin/cli/flags.hpp"
 #include "plugin/commands/frame/frame.hpp"
+#include "plugin/commands/frame/listing.hpp"
+#include "plugin/commands/frame/steps.hpp"
 
 namespace plugin::commands::storage {
 
 struct Volumes : frame::Handler {
-  static constexpr SwitchFlag kLong = frame::LongFlag(MessageId("Retrieve all volume details"));
+  using Api = client::w_cloud_volumes::Client;
+
+  // volumes, instance-list-volumes, volume and volume-delete: declarations
+  // that the frame's list, show and delete steps run.
+  static const frame::Listing<&Api::WcloudCloudinstancesVolumesGetall, &models::Volumes::Volumes,
+                              &Api::WcloudCloudinstancesVolumesGet>
+      kList;
+  static const frame::Listing<&Api::WcloudWvminstancesVolumesGetall, &models::Volumes::Volumes,
+                              &Api::WcloudCloudinstancesVolumesGet>
+      kInstanceVolumes;
+  static const frame::Showing<&Api::WcloudCloudinstancesVolumesGet> kGet;
+  static const frame::Deletion<&Api::WcloudCloudinstancesVolumesDelete> kDelete;
 
   // volume-create
   static constexpr TextFlag kType{
@@ -34,7 +48,7 @@ struct Volumes : frame::Handler {
   static constexpr TextFlag kDetachFrom{"instance",
                                         MessageId("Instance to detach the volume from")};
 
-  frame::Command List, Get, Create, Set, Delete, Attach, Detach, InstanceVolumes;
+  frame::Command Create, Set, Attach, Detach;
 
   // One volume as a detail table.
   void print(const models::Volume& volume) const;

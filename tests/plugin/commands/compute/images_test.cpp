@@ -30,18 +30,20 @@ TEST_F(ImageHandlerTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
     const char* method;
     std::string target;
     int status;
-    base::Error (Images::*run)(const cli::Invocation&) const;
+    frame::HandlerCall run;
     std::string message;
   } cases[] = {
-      {"POST", kImages, 201, &Images::Create, "\nImage created from " + img + ".\n"},
-      {"POST", kImages, 200, &Images::Create, "\nImage from image " + img + " already exists.\n"},
-      {"POST", kImages, 201, &Images::Import,
+      {"POST", kImages, 201, frame::Bind<&Images::Create>(), "\nImage created from " + img + ".\n"},
+      {"POST", kImages, 200, frame::Bind<&Images::Create>(),
+       "\nImage from image " + img + " already exists.\n"},
+      {"POST", kImages, 201, frame::Bind<&Images::Import>(),
        "\nImport of image " + img +
            " started successfully. View the image details to check status.\n"},
-      {"POST", kImages, 200, &Images::Import, "\nImage " + img + " already exists.\n"},
-      {"POST", std::string(kImages) + "/img-1/export", 202, &Images::Export,
+      {"POST", kImages, 200, frame::Bind<&Images::Import>(),
+       "\nImage " + img + " already exists.\n"},
+      {"POST", std::string(kImages) + "/img-1/export", 202, frame::Bind<&Images::Export>(),
        "\nExport for image img-1 started.\n"},
-      {"DELETE", std::string(kImages) + "/img-1", 200, &Images::Delete,
+      {"DELETE", std::string(kImages) + "/img-1", 200, frame::Delete(Images::kDelete),
        "Deleting image " + img + " under account " + EntityNameColor("Sample Account") +
            " as user " + EntityNameColor("user@example.com") + "...\n" + SuccessColor("OK") +
            "\nImage img-1 is deleted.\n"},
@@ -49,7 +51,7 @@ TEST_F(ImageHandlerTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
   for (const auto& c : cases) {
     out.Clear();
     service.Expect(c.method, c.target, JsonReply(c.status, "{}"));
-    const base::Error e = (images.*c.run)(Command({"img-1"}));
+    const base::Error e = c.run.On(images, Command({"img-1"}));
     EXPECT_FALSE(e) << e.Text();
     EXPECT_THAT(out.text(), ::testing::HasSubstr(c.message)) << c.target << " " << c.status;
   }
@@ -58,12 +60,13 @@ TEST_F(ImageHandlerTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
 // The user's text is a value of the messages, never their format.
 TEST_F(ImageHandlerTest, IdentifiersWithPercentSignsPrintAsTyped) {
   service.Expect("DELETE", std::string(kImages) + "/50%25%25d", JsonReply(200, "{}"));
-  EXPECT_FALSE(images.Delete(Command({"50%%d"})));
+  EXPECT_FALSE(frame::RunDelete(images, Command({"50%%d"}), Images::kDelete));
   service.Expect("POST", std::string(kImages) + "/a%25s/export", JsonReply(202, "{}"));
   EXPECT_FALSE(images.Export(Command({"a%s"})));
   service.Expect("GET", kImages, JsonReply(200, R"({"images": [{"imageID": "b%v"}]})"));
   service.Expect("GET", std::string(kImages) + "/b%25v", JsonReply(404, "{}"));
-  EXPECT_FALSE(images.List(Command({}, {{"long", true}, {"json", true}})));
+  EXPECT_FALSE(
+      frame::RunListing(images, Command({}, {{"long", true}, {"json", true}}), Images::kList));
   EXPECT_EQ(out.text(),
             "Deleting image 50%%d under account Sample Account as user user@example.com...\n"
             "OK\n"
@@ -77,7 +80,7 @@ TEST_F(ImageHandlerTest, IdentifiersWithPercentSignsPrintAsTyped) {
 
 TEST_F(ImageHandlerTest, TheLongListingSkipsAnEntryWithoutIdentifierWithItsWarning) {
   service.Expect("GET", kImages, JsonReply(200, R"({"images": [{"name": "nameless"}, null]})"));
-  const base::Error e = images.List(Command({}, {{"long", true}}));
+  const base::Error e = frame::RunListing(images, Command({}, {{"long", true}}), Images::kList);
   EXPECT_FALSE(e) << e.Text();
   EXPECT_EQ(out.text(),
             "Listing images under account Sample Account as user user@example.com...\n"

@@ -48,7 +48,8 @@ TEST_F(InstancesTest, AnInstanceWithNothingButItsIdentifierShowsDashesAndZeroDat
 TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
   service.Expect("GET", kSampleInstances,
                  JsonReply(200, R"({"wvmInstances": [{"serverName": "nameless"}, null]})"));
-  const base::Error e = instances.List(Command({}, {{"long", true}, {"json", true}}));
+  const base::Error e =
+      frame::RunListing(instances, Command({}, {{"long", true}, {"json", true}}), Instances::kList);
   EXPECT_FALSE(e) << e.Text();
   EXPECT_EQ(out.text(),
             "Unable to fetch details for instance -\n"
@@ -86,32 +87,34 @@ TEST_F(InstancesTest, ResultMessagesColourOnlyTheValuesTheirCommandsColour) {
     std::string target;
     int status;
     const char* reply;
-    base::Error (Instances::*run)(const cli::Invocation&) const;
+    frame::HandlerCall run;
     std::string message;
   } cases[] = {
-      {"POST", kSampleInstances, 201, "[{}]", &Instances::Create,
+      {"POST", kSampleInstances, 201, "[{}]", frame::Bind<&Instances::Create>(),
        "Instance " + EntityNameColor("i-1") + " created.\n"},
       {"POST", kSampleInstances, 200, R"([{"creationDate": "2026-05-01T10:00:00Z"}])",
-       &Instances::Create,
+       frame::Bind<&Instances::Create>(),
        "Instance " + EntityNameColor("i-1") + " already exists, created on " +
            EntityNameColor("2026-05-01T10:00:00.000Z") + ".\n"},
-      {"POST", instance + "/action", 200, "{}", &Instances::Start,
+      {"POST", instance + "/action", 200, "{}", frame::Bind<&Instances::Start>(),
        "Action " + EntityNameColor("start") + " complete for instance " + EntityNameColor("i-1") +
            ".\n"},
-      {"DELETE", instance, 200, "{}", &Instances::Delete, "\nInstance i-1 is deleted.\n"},
-      {"POST", instance + "/capture", 202, "{}", &Instances::Capture,
+      {"DELETE", instance, 200, "{}", frame::Delete(Instances::kDelete),
+       "\nInstance i-1 is deleted.\n"},
+      {"POST", instance + "/capture", 202, "{}", frame::Bind<&Instances::Capture>(),
        "\nInstance i-1 capture has started.\n"},
   };
   for (const auto& c : cases) {
     out.Clear();
     service.Expect(c.method, c.target, JsonReply(c.status, c.reply));
-    const base::Error e = (instances.*c.run)(Command({"i-1"}, {{"image", std::string("img")},
-                                                               {"memory", 1.0},
-                                                               {"networks", std::string("n")},
-                                                               {"processors", 1.0},
-                                                               {"processor-type", std::string("s")},
-                                                               {"destination", std::string("d")},
-                                                               {"name", std::string("c")}}));
+    const base::Error e =
+        c.run.On(instances, Command({"i-1"}, {{"image", std::string("img")},
+                                              {"memory", 1.0},
+                                              {"networks", std::string("n")},
+                                              {"processors", 1.0},
+                                              {"processor-type", std::string("s")},
+                                              {"destination", std::string("d")},
+                                              {"name", std::string("c")}}));
     EXPECT_FALSE(e) << e.Text();
     EXPECT_THAT(out.text(), ::testing::HasSubstr(c.message)) << c.target;
   }

@@ -19,30 +19,32 @@ using testing_support::JsonReply;
 
 struct SteppedProbe : Handler {};
 
+std::vector<Column<models::WVMInstance>> ProbeColumns() {
+  using models::WVMInstance;
+  return {{"Name", Field(&WVMInstance::ServerName, utils::PAtoA)},
+          {"Status", Field(&WVMInstance::Status, utils::PAtoA)}};
+}
+
 // A show step over server instances: its name and status under their
 // headings.
-Show<Probes, probes::WcloudWvminstancesGetParams, models::WVMInstance> ProbeShow(
-    std::string_view failure, Shown shown, Layout layout) {
-  using models::WVMInstance;
+constexpr Showing<&Probes::WcloudWvminstancesGet> ProbeShow(std::string_view failure, Shown shown,
+                                                            Layout layout) {
   return {
       .required = "Probe ID is required",
       .progress = {"Getting probe {{.ProbeID}} as {{.Username}}", "ProbeID"},
       .shown = shown,
       .failure = failure,
-      .group = &client::WexorIaas::WCloudwVMInstances,
       .id = &probes::WcloudWvminstancesGetParams::WvmInstanceID,
-      .columns = {{"Name", Field(&WVMInstance::ServerName, utils::PAtoA)},
-                  {"Status", Field(&WVMInstance::Status, utils::PAtoA)}},
+      .columns = ProbeColumns,
       .layout = layout,
   };
 }
 
-Delete<Probes, probes::WcloudWvminstancesDeleteParams> ProbeDelete(std::string_view failure) {
+constexpr Deletion<&Probes::WcloudWvminstancesDelete> ProbeDelete(std::string_view failure) {
   return {
       .required = "Probe ID is required",
       .progress = {"Deleting probe {{.ProbeID}} as {{.Username}}", "ProbeID"},
       .failure = failure,
-      .group = &client::WexorIaas::WCloudwVMInstances,
       .id = &probes::WcloudWvminstancesDeleteParams::WvmInstanceID,
       .missing = "Probe deletion failure",
       .done = {"Probe {{.Done}} is deleted.", "Done"},
@@ -62,13 +64,12 @@ class StepsTest : public ::testing::Test, public testing_support::HandlerFixture
   auto Showing(std::string_view failure = {}, Shown shown = Shown::kColoured,
                Layout layout = Layout::kDetail) {
     return [=, this](const cli::Invocation& invocation) {
-      return RunShow(probe, invocation, &Probes::WcloudWvminstancesGet,
-                     ProbeShow(failure, shown, layout));
+      return RunShow(probe, invocation, ProbeShow(failure, shown, layout));
     };
   }
   auto Deleting(std::string_view failure = {}) {
     return [=, this](const cli::Invocation& invocation) {
-      return RunDelete(probe, invocation, &Probes::WcloudWvminstancesDelete, ProbeDelete(failure));
+      return RunDelete(probe, invocation, ProbeDelete(failure));
     };
   }
 
@@ -96,7 +97,7 @@ TEST_F(StepsTest, ShowPrintsTheRecordAsDeclared) {
   models::WVMInstance record;
   record.ServerName = "probe";
   record.Status = "ACTIVE";
-  const auto columns = ProbeShow({}, Shown::kColoured, Layout::kDetail).columns;
+  const auto columns = ProbeShow({}, Shown::kColoured, Layout::kDetail).columns();
   probe.PrintDetail(columns, record);
   const std::string detail = out.text();
   out.Clear();
@@ -156,6 +157,36 @@ TEST_F(StepsTest, DeleteSaysOKAndTheArgumentAsTyped) {
             "Deleting probe " + EntityNameColor("p%1") + " as " +
                 EntityNameColor("user@example.com") + "\n" +
                 sdk::skyrel::terminal::SuccessColor("OK") + "\nProbe p%1 is deleted.\n||ok");
+}
+
+constexpr Showing<& Probes::WcloudWvminstancesGet> kShow =
+    ProbeShow({}, Shown::kColoured, Layout::kDetail);
+constexpr Deletion<& Probes::WcloudWvminstancesDelete> kDelete = ProbeDelete({});
+
+std::vector<std::string> StepFlagNames(const HandlerCall& call) {
+  std::vector<std::string> names;
+  for (const FlagRow& flag : call.StepFlags()) names.push_back(std::string(flag.name));
+  return names;
+}
+
+// What a row runs: the show step reads --json alone, the delete step no
+// flag at all, which is why its lines show even with --json; each runs its
+// declaration.
+TEST_F(StepsTest, TheRowsCallOfEachStepReadsItsOwnFlags) {
+  EXPECT_THAT(StepFlagNames(Show(kShow)), ::testing::ElementsAre("json"));
+  EXPECT_THAT(StepFlagNames(Delete(kDelete)), ::testing::IsEmpty());
+
+  service.Expect("GET", probe_1, JsonReply(200, R"({"serverName": "probe"})"));
+  const std::string shown =
+      Run([this](const cli::Invocation& i) { return Show(kShow).On(probe, i); },
+          Command({"p-1"}, {{"json", true}}));
+  EXPECT_THAT(shown, ::testing::StartsWith("{\n"));
+  EXPECT_THAT(shown, ::testing::HasSubstr(R"("serverName": "probe")"));
+  EXPECT_THAT(shown, ::testing::EndsWith("}\n||ok"));
+  service.Expect("DELETE", probe_1, JsonReply(200, "{}"));
+  EXPECT_EQ(Run([this](const cli::Invocation& i) { return Delete(kDelete).On(probe, i); },
+                Command({"p-1"}, {{"json", true}})),
+            "Deleting probe p-1 as user@example.com\nOK\nProbe p-1 is deleted.\n||ok");
 }
 
 }  // namespace

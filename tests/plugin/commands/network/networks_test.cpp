@@ -96,7 +96,7 @@ TEST_F(NetworksHandlerTest, OnlyTheShowProgressLineLeavesTheIdentifierUncoloured
   const std::string under = " under account " + EntityNameColor("Sample Account") + " as user " +
                             EntityNameColor("user@example.com") + "...\n";
   service.Expect("GET", std::string(kNetworks) + "/n-1", JsonReply(200, "{}"));
-  EXPECT_FALSE(networks.Get(Command({"n-1"})));
+  EXPECT_FALSE(frame::RunShow(networks, Command({"n-1"}), Networks::kGet));
   EXPECT_EQ(out.text().rfind("Getting Network n-1" + under, 0), 0u) << out.text();
 
   out.Clear();
@@ -114,7 +114,7 @@ TEST_F(NetworksHandlerTest, OnlyTheShowProgressLineLeavesTheIdentifierUncoloured
 
   out.Clear();
   service.Expect("DELETE", std::string(kNetworks) + "/n-1", JsonReply(200, "{}"));
-  EXPECT_FALSE(networks.Delete(Command({"n-1"})));
+  EXPECT_FALSE(frame::RunDelete(networks, Command({"n-1"}), Networks::kDelete));
   EXPECT_EQ(out.text(), "Deleting network " + EntityNameColor("n-1") + under +
                             sdk::skyrel::terminal::SuccessColor("OK") +
                             "\nNetwork ID n-1 is deleted.\n");

@@ -28,7 +28,8 @@ class VolumeHandlerTest : public ::testing::Test, public testing_support::Handle
 TEST_F(VolumeHandlerTest, ALongListingNeverFetchesAVolumeWithoutIdentifier) {
   const char listing[] = R"({"volumes": [{"name": "nameless"}, null]})";
   service.Expect("GET", kVolumes, JsonReply(200, listing));
-  base::Error e = volumes.List(Command({}, {{"long", true}, {"json", true}}));
+  base::Error e =
+      frame::RunListing(volumes, Command({}, {{"long", true}, {"json", true}}), Volumes::kList);
   EXPECT_FALSE(e) << e.Text();
   EXPECT_EQ(out.text(),
             "Unable to fetch details for volume -\n"
@@ -37,7 +38,8 @@ TEST_F(VolumeHandlerTest, ALongListingNeverFetchesAVolumeWithoutIdentifier) {
 
   out.Clear();
   service.Expect("GET", kOfInstance, JsonReply(200, listing));
-  e = volumes.InstanceVolumes(Command({"i-1"}, {{"long", true}, {"json", true}}));
+  e = frame::RunListing(volumes, Command({"i-1"}, {{"long", true}, {"json", true}}),
+                        Volumes::kInstanceVolumes);
   EXPECT_TRUE(e);
   EXPECT_EQ(err.text(), "FAILED\nFailed to list volumes.\n\n");
   EXPECT_EQ(out.text(), "FAILED\nthe service listed a volume without its volumeID\n\n");
@@ -56,24 +58,24 @@ TEST_F(VolumeHandlerTest, MessagesColourOnlyTheValuesTheirCommandsColour) {
     const char* method;
     std::string target;
     int status;
-    base::Error (Volumes::*run)(const cli::Invocation&) const;
+    frame::HandlerCall run;
     std::string progress;
     std::string message;
   } cases[] = {
-      {"POST", kOfInstance + "/v-1", 200, &Volumes::Attach,
+      {"POST", kOfInstance + "/v-1", 200, frame::Bind<&Volumes::Attach>(),
        "Attaching volume " + volume + " to instance " + instance + under,
        "Volume ID " + volume + " is attached to instance " + instance + ".\n"},
-      {"DELETE", kOfInstance + "/v-1", 202, &Volumes::Detach,
+      {"DELETE", kOfInstance + "/v-1", 202, frame::Bind<&Volumes::Detach>(),
        "Detaching volume " + volume + " from instance " + instance + under,
        "Volume ID " + volume + " is detached from instance " + instance + ".\n"},
-      {"DELETE", kVolumes + "/v-1", 200, &Volumes::Delete, "Deleting volume " + volume + under,
-       "Volume ID v-1 is deleted.\n"},
+      {"DELETE", kVolumes + "/v-1", 200, frame::Delete(Volumes::kDelete),
+       "Deleting volume " + volume + under, "Volume ID v-1 is deleted.\n"},
   };
   for (const auto& c : cases) {
     out.Clear();
     service.Expect(c.method, c.target, JsonReply(c.status, "{}"));
     const base::Error e =
-        (volumes.*c.run)(Command({"v-1"}, {{"instance", std::string("i-1")}, {"json", true}}));
+        c.run.On(volumes, Command({"v-1"}, {{"instance", std::string("i-1")}, {"json", true}}));
     EXPECT_FALSE(e) << e.Text();
     EXPECT_EQ(out.text().rfind(c.progress, 0), 0u) << out.text();
     EXPECT_THAT(out.text(), ::testing::EndsWith(c.message));
