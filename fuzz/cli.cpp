@@ -8,7 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +18,9 @@
 #include "plugin/cli/app.hpp"
 #include "plugin/commands/commands.hpp"
 #include "plugin/dispatch/dispatch.hpp"
+#include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
+#include "support/input.hpp"
 
 namespace {
 
@@ -34,16 +36,24 @@ struct Ran {
 std::optional<Ran> Run(const std::vector<std::string>& line) {
   static std::optional<Ran> ran;
   static const std::vector<cli::Command> commands = [] {
-    std::map<std::string, cli::Action> actions;
-    for (const plugin::commands::CommandEntry& entry : plugin::commands::CommandTable()) {
-      actions[entry.name] = [name = entry.name](const cli::Invocation& invocation) {
+    // The program's commands, each action replaced by one that records; the
+    // context and the UI that the program's actions would use go unused.
+    static testing_support::FakePluginContext context;
+    static testing_support::ScriptedInput in;
+    static testing_support::CapturedStream out, err;
+    static const std::unique_ptr<sdk::skyrel::terminal::UI> ui =
+        sdk::skyrel::terminal::NewUI(in, out, err);
+    std::vector<cli::Command> made =
+        plugin::dispatch::createActionCommands(plugin::commands::CommandTable(), context, *ui);
+    for (cli::Command& command : made) {
+      command.action = [name = command.name](const cli::Invocation& invocation) {
         for (const cli::Command& c : commands) {
           if (c.name == name) ran = Ran{&c, invocation};
         }
         return base::Error();
       };
     }
-    return plugin::dispatch::createActionCommands(plugin::commands::CommandTable(), actions);
+    return made;
   }();
 
   cli::App app;

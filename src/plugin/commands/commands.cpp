@@ -71,13 +71,6 @@ const std::vector<CommandEntry>& CommandTable() {
   return table;
 }
 
-const CommandEntry* FindCommand(std::string_view name) {
-  for (const CommandEntry& entry : CommandTable()) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
-}
-
 const std::string& NamespaceDescription() {
   static const std::string text = T("Manage Velto Cloud Wexor Virtual Server service");
   return text;

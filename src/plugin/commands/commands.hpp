@@ -76,8 +76,6 @@ std::vector<sdk::plugin::Command> GetPluginCommands();
 // on its first use.
 void Init();
 const std::vector<CommandEntry>& CommandTable();
-// The command of the table named `name`; none for a name it lacks.
-const CommandEntry* FindCommand(std::string_view name);
 const std::string& NamespaceDescription();
 const std::string& HelpTemplate();
 

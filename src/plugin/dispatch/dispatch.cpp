@@ -47,8 +47,7 @@ bool isProdRegion(PluginContext& context) {
   return Contains(ProductionRegions(), utils::GetRegion(context));
 }
 
-base::Error PreChecktRequirement(PluginContext& context, UI& ui,
-                                 const cli::Invocation& invocation) {
+base::Error PreChecktRequirement(PluginContext& context, UI& ui, commands::ServiceTarget target) {
   if (!context.IsLoggedIn()) {
     return utils::FailWithError(
         T("Not logged in. Use '{{.Command}}' to log in.",
@@ -81,16 +80,15 @@ base::Error PreChecktRequirement(PluginContext& context, UI& ui,
           {{"TargetedRegion", AdvisoryColor(region)}, {"SupportedRegions", ProductionRegions()}}),
         ui);
   }
-  return checkServiceTarget(context, ui, invocation);
+  return checkServiceTarget(context, ui, target);
 }
 
-base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invocation& invocation) {
-  const commands::CommandEntry* command = commands::FindCommand(invocation.CommandName());
-  if (command && command->target == commands::ServiceTarget::kNotNeeded) return {};
+base::Error checkServiceTarget(PluginContext& context, UI& ui, commands::ServiceTarget target) {
+  if (target == commands::ServiceTarget::kNotNeeded) return {};
   // A store that cannot be read counts as no target.
-  base::Result<std::string> target =
+  base::Result<std::string> stored =
       context.PluginConfig().GetString(std::string(utils::kServiceCRNKey));
-  if (target.ok() && !target.value.empty()) return {};
+  if (stored.ok() && !stored.value.empty()) return {};
   return utils::FailWithError(
       T("A service target has not been set. Please specify your service target.\nUse 'veltocloud "
         "wx service-list' for a list of all services in the targeted region, and use 'veltocloud "
@@ -99,10 +97,10 @@ base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invoca
 }
 
 std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
-                                               const std::map<std::string, cli::Action>& actions) {
+                                               PluginContext& context, UI& ui) {
   std::vector<cli::Command> out;
+  out.reserve(table.size());
   for (const commands::CommandEntry& entry : table) {
-    auto action = actions.find(entry.name);
     out.push_back({
         .name = entry.name,
         .aliases = {},
@@ -110,24 +108,19 @@ std::vector<cli::Command> createActionCommands(const std::vector<commands::Comma
         .description = entry.description,
         .category = entry.category,
         .flags = entry.flags,
-        .action = action == actions.end() ? cli::Action() : action->second,
+        .action = [&context, &ui, &entry](const cli::Invocation& invocation) -> base::Error {
+          if (base::Error e = PreChecktRequirement(context, ui, entry.target)) return e;
+          return entry.run(ui, context, invocation);
+        },
     });
   }
   return out;
 }
 
 cli::App GetCliApp(PluginContext& context, UI& ui) {
-  std::map<std::string, cli::Action> actions;
-  for (const commands::CommandEntry& entry : commands::CommandTable()) {
-    actions[entry.name] = [&context, &ui,
-                           run = entry.run](const cli::Invocation& invocation) -> base::Error {
-      if (base::Error e = PreChecktRequirement(context, ui, invocation)) return e;
-      return run(ui, context, invocation);
-    };
-  }
   cli::App app;
   app.name = std::string(kAppName);
-  app.commands = createActionCommands(commands::CommandTable(), actions);
+  app.commands = createActionCommands(commands::CommandTable(), context, ui);
   return app;
 }
 

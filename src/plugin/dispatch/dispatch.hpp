@@ -3,7 +3,6 @@
 // The command-line application of the plugin: every command of the table
 // run by its row's handler behind the common pre-checks.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +24,18 @@ using sdk::skyrel::terminal::UI;
 cli::App GetCliApp(PluginContext& context, UI& ui);
 
 // The parser's commands of the table entries, in the table's order: name,
-// synopsis, description, category and flags of the entry, and the action of
-// its name.
+// synopsis, description, category and flags of the entry. Each one's action
+// holds its entry, which `table` must outlive: it runs the pre-checks for
+// the entry's target and then the entry's handler, with `context` and `ui`.
 std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
-                                               const std::map<std::string, cli::Action>& actions);
+                                               PluginContext& context, UI& ui);
 
 // Logged in, public cloud, a region targeted and supported here, a service
-// instance targeted: the first check that fails prints its message with
-// FailWithError and returns that error.
-base::Error PreChecktRequirement(PluginContext& context, UI& ui, const cli::Invocation& invocation);
-// Skipped for the commands that the table marks as needing no target.
-base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invocation& invocation);
+// instance targeted unless the command's `target` says it needs none: the
+// first check that fails prints its message with FailWithError and returns
+// that error.
+base::Error PreChecktRequirement(PluginContext& context, UI& ui, commands::ServiceTarget target);
+base::Error checkServiceTarget(PluginContext& context, UI& ui, commands::ServiceTarget target);
 
 bool isStaging(PluginContext& context);
 bool isStagingRegion(PluginContext& context);

@@ -154,8 +154,6 @@ TEST(CommandTable, OnlyTheServiceCommandsAndStorageTypesRunWithoutATarget) {
     if (c.target == ServiceTarget::kNotNeeded) untargeted.insert(c.name);
   }
   EXPECT_EQ(untargeted, (std::set<std::string>{"service-list", "service-target", "storage-types"}));
-  EXPECT_EQ(FindCommand("storage-types")->target, ServiceTarget::kNotNeeded);
-  EXPECT_EQ(FindCommand("ins"), nullptr);
 }
 
 // The flags of a row's command: its own, then those that its step reads.

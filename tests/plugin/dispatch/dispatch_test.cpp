@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "build_settings.hpp"
+#include "plugin/commands/frame/frame.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/colors.hpp"
 #include "support/fake_plugin_context.hpp"
@@ -17,6 +20,15 @@ namespace {
 constexpr const char* kTarget =
     R"({"ServiceCRN": "crn:v1:c:public:wexor-iaas:us-south:a/b:inst::"})";
 
+// What the table says of the command `name`'s target.
+commands::ServiceTarget TargetOf(std::string_view name) {
+  for (const commands::CommandEntry& entry : commands::CommandTable()) {
+    if (entry.name == name) return entry.target;
+  }
+  ADD_FAILURE() << "no command " << name;
+  return commands::ServiceTarget::kNeeded;
+}
+
 class PreCheckTest : public ::testing::Test {
  protected:
   PreCheckTest() : store_(kTarget), ui_(sdk::skyrel::terminal::NewUI(in_, out_, err_)) {
@@ -29,9 +41,9 @@ class PreCheckTest : public ::testing::Test {
   }
 
   // The pre-checks of `command`: the message shown, empty when they pass.
-  std::string Check(const std::string& command = "instances") {
+  std::string Check(std::string_view command = "instances") {
     out_.Clear();
-    base::Error e = PreChecktRequirement(context_, *ui_, cli::Invocation(command, {}, {}));
+    base::Error e = PreChecktRequirement(context_, *ui_, TargetOf(command));
     if (!e) {
       EXPECT_EQ(out_.text(), "");
       return {};
@@ -139,14 +151,13 @@ TEST_F(PreCheckTest, AFailedCheckIsTraced) {
             "Failing with error:  The operation is only supported in Velto public cloud.\n");
 }
 
-TEST(Dispatch, ParserCommandsTakeNoAliasesAndRunTheirAction) {
-  std::map<std::string, cli::Action> actions;
-  std::string ran;
-  actions["image"] = [&](const cli::Invocation& inv) {
-    ran = inv.CommandName();
-    return base::Error();
-  };
-  const std::vector<cli::Command> parsed = createActionCommands(commands::CommandTable(), actions);
+TEST(Dispatch, ParserCommandsTakeNoAliasesAndKeepTheirEntrysTexts) {
+  testing_support::FakePluginContext context;
+  testing_support::ScriptedInput in;
+  testing_support::CapturedStream out, err;
+  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
+  const std::vector<cli::Command> parsed =
+      createActionCommands(commands::CommandTable(), context, *ui);
   ASSERT_EQ(parsed.size(), 43u);
   const cli::Command& image = parsed[1];
   EXPECT_EQ(image.name, "image");
@@ -155,8 +166,63 @@ TEST(Dispatch, ParserCommandsTakeNoAliasesAndRunTheirAction) {
   EXPECT_EQ(image.description, "View details of an image");
   EXPECT_EQ(image.category, "Images");
   ASSERT_EQ(image.flags.size(), 1u);
-  EXPECT_FALSE(image.action(cli::Invocation("image", {}, {})));
-  EXPECT_EQ(ran, "image");
+}
+
+// The handlers that the actions below run: each says which ran.
+std::vector<std::string> ran;
+struct Recorder : commands::frame::Handler {
+  base::Error First(const cli::Invocation&) const {
+    ran.push_back("first");
+    return {};
+  }
+  base::Error Second(const cli::Invocation&) const {
+    ran.push_back("second");
+    return {};
+  }
+};
+
+// Each action runs the pre-checks and the handler of its own entry, whatever
+// the invocation calls the command: the target is the entry's, not looked up
+// by name again, and a failed check runs no handler.
+class ActionTest : public PreCheckTest {
+ protected:
+  ActionTest() {
+    for (const auto& [name, target, run] :
+         {std::tuple{"image", commands::ServiceTarget::kNeeded,
+                     commands::frame::Bind<&Recorder::First>()},
+          std::tuple{"probe", commands::ServiceTarget::kNotNeeded,
+                     commands::frame::Bind<&Recorder::Second>()}}) {
+      commands::CommandEntry entry = commands::CommandTable().front();
+      entry.name = name;
+      entry.target = target;
+      entry.run = run;
+      table_.push_back(std::move(entry));
+    }
+    context_.plugin_config = &untargeted_.config();
+    ran.clear();
+  }
+
+  testing_support::MemoryPluginConfig untargeted_{"{}"};
+  std::vector<commands::CommandEntry> table_;
+};
+
+TEST_F(ActionTest, EachActionRunsThePreChecksAndTheHandlerOfItsOwnEntry) {
+  const std::vector<cli::Command> parsed = createActionCommands(table_, context_, *ui_);
+  ASSERT_EQ(parsed.size(), 2u);
+  // Called by the name of a command that needs no target, the action of one
+  // that needs it still fails without one.
+  EXPECT_TRUE(parsed[0].action(cli::Invocation("service-list", {}, {})));
+  EXPECT_THAT(out_.text(), ::testing::HasSubstr("A service target has not been set."));
+  EXPECT_TRUE(ran.empty());
+  // A command that the program's table lacks runs by its entry.
+  EXPECT_FALSE(parsed[1].action(cli::Invocation("probe", {}, {})));
+  EXPECT_THAT(ran, ::testing::ElementsAre("second"));
+
+  context_.logged_in = false;
+  out_.Clear();
+  EXPECT_TRUE(parsed[1].action(cli::Invocation("probe", {}, {})));
+  EXPECT_THAT(out_.text(), ::testing::HasSubstr("Not logged in."));
+  EXPECT_THAT(ran, ::testing::ElementsAre("second"));
 }
 
 }  // namespace
