@@ -196,8 +196,8 @@ TEST_F(ImageCommandsTest, CatalogueLongFetchesFromTheCatalogueAndAllFailuresLeav
 
   service_.Expect("GET", kCatalogue, JsonReply(200, R"({"images": [{"imageID": "c-1"}]})"));
   service_.Expect("GET", "/wcloud/v1/images/c-1", ErrorReply(500, "down"));
-  ExpectSuccess(Run({"image-list-catalog", "--long", "--json"}),
-                "Unable to fetch details for image c-1\n[]\n");
+  Expect(Run({"image-list-catalog", "--long", "--json"}), "[]\n",
+         "Unable to fetch details for image c-1\n");
   EXPECT_EQ(Requests().size(), 5u);
 }
 

@@ -111,10 +111,9 @@ TEST_F(NetworkCommandsTest, NetworksLongJsonIsAnArrayOfTheFetchedNetworksOnly) {
   service_.Expect("GET", kNetworks,
                   JsonReply(200, R"({"networks": [{"networkID": "n-1"}, {"name": "no id"}]})"));
   service_.Expect("GET", NetworksAt("/n-1"), ErrorReply(500, "down"));
-  ExpectSuccess(Run({"networks", "--long", "--json"}),
-                "Unable to fetch details for network n-1\n"
-                "Unable to fetch details for network -\n"
-                "[]\n");
+  Expect(Run({"networks", "--long", "--json"}), "[]\n",
+         "Unable to fetch details for network n-1\n"
+         "Unable to fetch details for network -\n");
 
   service_.Expect("GET", kNetworks, JsonReply(200, R"({"networks": [{"networkID": "p-1"}]})"));
   service_.Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json_reader.hpp"
 #include "support/fake_service_samples.hpp"
 #include "support/service_commands.hpp"
 
@@ -79,11 +80,14 @@ TEST_F(VolumeCommandsTest, VolumesJsonIsTheWholeReplyUnderItsOneKeyPayload) {
 }
 
 TEST_F(VolumeCommandsTest, VolumesLongWarnsForTheVolumeItCannotFetchAndShowsTheOthers) {
-  service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [
-      {"volumeID": "v-1"}, {"volumeID": "v-9"}, {"volumeID": "v-2"}]})"));
-  service_.Expect("GET", Volumes("/v-1"), JsonReply(200, kVolume))
-      .Expect("GET", Volumes("/v-9"), ErrorReply(404, "gone"))
-      .Expect("GET", Volumes("/v-2"), JsonReply(200, kBareVolume));
+  const auto three_volumes_one_gone = [this] {
+    service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [
+        {"volumeID": "v-1"}, {"volumeID": "v-9"}, {"volumeID": "v-2"}]})"));
+    service_.Expect("GET", Volumes("/v-1"), JsonReply(200, kVolume))
+        .Expect("GET", Volumes("/v-9"), ErrorReply(404, "gone"))
+        .Expect("GET", Volumes("/v-2"), JsonReply(200, kBareVolume));
+  };
+  three_volumes_one_gone();
   Expect(Run({"volumes", "--long"}),
          Progress("Listing volumes") +
              "Unable to fetch details for volume v-9\n"
@@ -95,9 +99,40 @@ TEST_F(VolumeCommandsTest, VolumesLongWarnsForTheVolumeItCannotFetchAndShowsTheO
              "-                               -           -   \n");
   EXPECT_EQ(service_.requests().size(), 4u);
 
+  // With --json standard output is the JSON alone, so that it can be read as
+  // JSON; the warning goes to standard error as text.
+  three_volumes_one_gone();
+  const ProgramResult run = Run({"volumes", "--long", "--json"});
+  Expect(run,
+         "[\n"
+         "    {\n"
+         "        \"bootable\": false,\n"
+         "        \"creationDate\": \"2026-03-02T09:15:00.120Z\",\n"
+         "        \"diskType\": \"tier1\",\n"
+         "        \"lastUpdateDate\": \"2026-03-02T10:00:00.000+02:00\",\n"
+         "        \"name\": \"data-1\",\n"
+         "        \"shareable\": true,\n"
+         "        \"size\": 20,\n"
+         "        \"state\": \"available\",\n"
+         "        \"volumeID\": \"v-1\"\n"
+         "    },\n"
+         "    {\n"
+         "        \"creationDate\": null,\n"
+         "        \"lastUpdateDate\": null,\n"
+         "        \"name\": null,\n"
+         "        \"size\": 0.5,\n"
+         "        \"volumeID\": \"v-2\"\n"
+         "    }\n"
+         "]\n",
+         "Unable to fetch details for volume v-9\n");
+  const base::Result<base::json::Value> parsed = base::json::Read(run.out);
+  ASSERT_TRUE(parsed.ok()) << parsed.error.Text();
+  EXPECT_EQ(parsed.value.items().size(), 2u);
+  EXPECT_EQ(service_.requests().size(), 8u);
+
   service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [{"volumeID": "v-9"}]})"));
   service_.Expect("GET", Volumes("/v-9"), ErrorReply(500, "down"));
-  Expect(Run({"volumes", "--long", "--json"}), "Unable to fetch details for volume v-9\n[]\n");
+  Expect(Run({"volumes", "--long", "--json"}), "[]\n", "Unable to fetch details for volume v-9\n");
 }
 
 // --- volume ---------------------------------------------------------------
