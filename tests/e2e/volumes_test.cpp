@@ -200,6 +200,36 @@ TEST_F(VolumeCommandsTest, VolumeInTheHostLocaleTranslatesHeadingsAndMessages) {
   Expect(Run({"volume"}), "FEHLGESCHLAGEN\nDatenträger-ID ist erforderlich\n\n", "", 1);
 }
 
+// A host setting that names no catalogue exactly takes the catalogue of its
+// language, the standard tag ja_JP the plugin's ja_JA, and the framework's
+// FAILED on standard error speaks the same language as the plugin's texts.
+TEST_F(VolumeCommandsTest, VolumesInAHostLocaleMatchedToACatalogue) {
+  const std::string error =
+      "[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/volumes][500] "
+      "wcloudCloudinstancesVolumesGetallInternalServerError  &{Code:500 Description:d Error:e "
+      "Message:down}\n\n";
+  const struct {
+    const char* locale;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"ja_JP",
+       "アカウント Sample Account でユーザー user@example.com としてボリュームを一覧表示しています"
+       "...\n失敗\n" +
+           error,
+       "失敗\nボリュームを一覧表示できませんでした。\n\n"},
+      {"zh_Hant_TW",
+       "正在以用户 user@example.com 身份在账户 Sample Account 下列出卷...\n失败\n" + error,
+       "失败\n未能列出卷。\n\n"},
+  };
+  for (const auto& c : cases) {
+    session_.locale = c.locale;
+    ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
+    service_.Expect("GET", Volumes(), ErrorReply(500, "down"));
+    Expect(Run({"volumes"}), c.out, c.err, 1);
+  }
+}
+
 // --- checks before any request -------------------------------------------
 
 TEST_F(VolumeCommandsTest, EveryCommandChecksItsArgumentsAndFlagsInOrderAndSendsNothing) {
