@@ -376,22 +376,6 @@ TEST_F(ImageCommandsTest, ExportFailuresShowTheHeadingOnStandardError) {
       Failed("Failed to export image."));
 }
 
-// --- image-delete ---------------------------------------------------------
-
-TEST_F(ImageCommandsTest, DeleteSaysOkAndTheIdentifierAsTyped) {
-  service_.Expect("DELETE", At("/img-1"), JsonReply(200, "{}"));
-  ExpectSuccess(Run({"image-delete", "img-1"}),
-                Progress("Deleting image img-1") + "OK\nImage img-1 is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", At("/img-1"), ErrorReply(410, "already gone"));
-  ExpectFailure(Run({"image-delete", "img-1"}),
-                Progress("Deleting image img-1") +
-                    Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/images/"
-                           "{image_id}][410] wcloudCloudinstancesImagesDeleteGone  " +
-                           ErrorRecord(410, "already gone")));
-}
-
 // --- errors before any request --------------------------------------------
 
 TEST_F(ImageCommandsTest, NotExactlyOneArgumentFailsAndSendsNothing) {

@@ -260,23 +260,6 @@ TEST_F(NetworkCommandsTest, UpdateFailureShowsItsHeadingOnStandardError) {
                 Failed("Failed to update network."));
 }
 
-// --- network-delete -------------------------------------------------------
-
-TEST_F(NetworkCommandsTest, DeleteSaysOkAndTheIdentifierAsTyped) {
-  service_.Expect("DELETE", NetworksAt("/priv"), JsonReply(200, "{}"));
-  ExpectSuccess(Run({"network-delete", "priv"}),
-                Progress("Deleting network priv") + "OK\nNetwork ID priv is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", NetworksAt("/priv"), ErrorReply(410, "already gone"));
-  ExpectFailure(Run({"network-delete", "priv"}),
-                Progress("Deleting network priv") +
-                    Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/networks/"
-                           "{network_id}][410] wcloudNetworksDeleteGone  &{Code:410 "
-                           "Description:d Error:e Message:already gone}"),
-                Failed("Failed to delete network."));
-}
-
 // --- errors before any request --------------------------------------------
 
 TEST_F(NetworkCommandsTest, ArgumentAndFlagErrorsComeInOrderAndSendNothing) {

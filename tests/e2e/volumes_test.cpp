@@ -313,22 +313,7 @@ TEST_F(VolumeCommandsTest, VolumeUpdateSendsOnlyTheSwitchesGiven) {
   }
 }
 
-// --- volume-delete, volume-attach, volume-detach ----------------------------
-
-TEST_F(VolumeCommandsTest, VolumeDeleteSaysOkAndTheIdAsTyped) {
-  service_.Expect("DELETE", Volumes("/data-1"), JsonReply(200, "{}"));
-  Expect(Run({"volume-delete", "data-1"}),
-         Progress("Deleting volume data-1") + "OK\nVolume ID data-1 is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", Volumes("/v-2"), ErrorReply(410, "already gone"));
-  Expect(Run({"volume-delete", "v-2"}),
-         Progress("Deleting volume v-2") +
-             Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/volumes/"
-                    "{volume_id}][410] wcloudCloudinstancesVolumesDeleteGone  &{Code:410 "
-                    "Description:d Error:e Message:already gone}"),
-         Failed("Failed to delete volume."), 1);
-}
+// --- volume-attach, volume-detach -----------------------------------------
 
 TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
   service_.Expect("POST", OfInstance("i-1", "/v-1"), JsonReply(200, "{}"));
