@@ -51,10 +51,10 @@ TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
   const base::Error e =
       frame::RunListing(instances, Command({}, {{"long", true}, {"json", true}}), Instances::kList);
   EXPECT_FALSE(e) << e.Text();
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(out.text(), "[]\n");
+  EXPECT_EQ(err.text(),
             "Unable to fetch details for instance -\n"
-            "Unable to fetch details for instance -\n"
-            "[]\n");
+            "Unable to fetch details for instance -\n");
   EXPECT_EQ(service.requests().size(), 1u);
 }
 

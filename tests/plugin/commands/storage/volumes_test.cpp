@@ -31,12 +31,13 @@ TEST_F(VolumeHandlerTest, ALongListingNeverFetchesAVolumeWithoutIdentifier) {
   base::Error e =
       frame::RunListing(volumes, Command({}, {{"long", true}, {"json", true}}), Volumes::kList);
   EXPECT_FALSE(e) << e.Text();
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(out.text(), "[]\n");
+  EXPECT_EQ(err.text(),
             "Unable to fetch details for volume -\n"
-            "Unable to fetch details for volume -\n"
-            "[]\n");
+            "Unable to fetch details for volume -\n");
 
   out.Clear();
+  err.Clear();
   service.Expect("GET", kOfInstance, JsonReply(200, listing));
   e = frame::RunListing(volumes, Command({"i-1"}, {{"long", true}, {"json", true}}),
                         Volumes::kInstanceVolumes);
