@@ -83,9 +83,10 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
   std::string endpoint = host_.environment->Get("IAM_ENDPOINT");
   if (endpoint.empty()) endpoint = readWriter_.IAMEndpoint();
   if (endpoint.empty()) return base::Error::New("IAM endpoint is not set");
+  common::rest::Client rest = common::rest::NewClient();
+  rest.HTTPClient = platform::http::Client{host_.transports({}), HTTPClientTimeout(*this)};
   const skyrel::authentication::IAMAuthRepository client =
-      skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"},
-                                                   common::rest::NewClient());
+      skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, std::move(rest));
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(readWriter_.IAMRefreshToken());
   if (!token.ok()) return token.error;

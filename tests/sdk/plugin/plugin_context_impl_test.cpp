@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "platform/http/round_trip.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
@@ -247,6 +250,29 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(files_.writes(), writes);
 }
 
+// The identity service gets the host's HTTP timeout for the whole exchange,
+// else the service client's 60 seconds.
+TEST_F(TokenRefreshTest, TheRefreshRunsUnderTheHostsTimeout) {
+  const struct {
+    const char* setting;
+    std::chrono::seconds timeout;
+  } cases[] = {{"", std::chrono::seconds(60)}, {R"("HTTPTimeout": 7,)", std::chrono::seconds(7)}};
+  for (const auto& c : cases) {
+    files_.PutFile(kHostConfigPath, std::string("{") + c.setting + (kLoggedInHost + 1));
+    transport_->On("POST", "https://iam.example.com/identity/token",
+                   TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
+    auto context = Context();
+    const auto before = platform::http::Clock::now();
+    ASSERT_TRUE(context->RefreshIAMToken().ok()) << c.setting;
+    const auto after = platform::http::Clock::now();
+    const std::optional<platform::http::Clock::time_point> deadline =
+        transport_->requests().back().deadline;
+    ASSERT_TRUE(deadline.has_value()) << c.setting;
+    EXPECT_GE(*deadline, before + c.timeout) << c.setting;
+    EXPECT_LE(*deadline, after + c.timeout) << c.setting;
+  }
+}
+
 TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoint) {
   files_.PutFile(kCFPath, R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
     "AuthorizationEndpoint": "https://login.cf", "UaaEndpoint": "https://uaa.cf",
@@ -295,6 +321,18 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   "IAMToken": "Bearer new",
   "OtherTool": true
 })");
+}
+
+// An identity service that takes the connection and never answers ends the
+// refresh with the transport's timeout; the stored tokens stay.
+TEST_F(PluginContextTest, ARefreshThatIsNeverAnsweredTimesOut) {
+  testing_support::RawHttpServer silent([](const std::string&) { return std::string(); });
+  files_.PutFile(kHostConfigPath, R"({"HTTPTimeout": 1, "IAMEndpoint": ")" + silent.Url("") +
+                                      R"(", "IAMToken": "Bearer old", "IAMRefreshToken": "r"})");
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  EXPECT_EQ(token.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(context->IAMToken(), "Bearer old");
 }
 
 }  // namespace
