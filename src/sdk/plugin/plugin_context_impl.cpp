@@ -90,6 +90,7 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(readWriter_.IAMRefreshToken());
   if (!token.ok()) return token.error;
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
   std::string text = token.value.TokenText();
   readWriter_.SetIAMToken(text);
   readWriter_.SetIAMRefreshToken(token.value.RefreshToken);
@@ -105,6 +106,7 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(CFConfig->UAARefreshToken());
   if (!token.ok()) return token.error;
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
   std::string text = token.value.TokenText();
   CFConfig->SetUAAToken(text);
   CFConfig->SetUAARefreshToken(token.value.RefreshToken);
