@@ -21,13 +21,11 @@ namespace {
 using testing_support::Describe;
 using testing_support::FileMode;
 using testing_support::IsStill;
+using testing_support::kOtherUser;
 using testing_support::MakeNotAFile;
 using testing_support::MakeSparseFile;
 using testing_support::NotAFile;
 using testing_support::ReadTextFile;
-
-// The user and group "nobody": someone other than the root user the tests run as.
-constexpr unsigned kOtherUser = 65534;
 
 int EntriesIn(const std::string& dir) {
   int entries = 0;

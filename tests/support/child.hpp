@@ -36,6 +36,10 @@ inline int RunInChild(const std::function<int()>& body) {
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
+// The user and group "nobody": someone other than the root user the tests
+// run as.
+inline constexpr unsigned kOtherUser = 65534;
+
 // Gives up root for the user and group `id` in the calling process. False
 // when that cannot be done (a user namespace that maps root alone).
 inline bool BecomeUser(unsigned id) {
