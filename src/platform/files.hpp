@@ -46,8 +46,9 @@ class FileSystem {
   // a temporary file in the same folder is written, flushed and renamed over
   // the target. A new file gets `new_file_mode`; an existing one keeps its
   // mode, owner and group, and the save fails when the owner cannot be kept.
-  // A symbolic link is followed, so the file it names is replaced. What is
-  // there and not a regular file is never replaced.
+  // The file replaced is the one ReadFile of the path opens: links are
+  // followed as the system follows them, and stay. What is there and not a
+  // regular file is never replaced.
   virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                           mode_t new_file_mode) = 0;
   // Creates the folder and every missing folder above it, one component at a
