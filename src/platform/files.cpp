@@ -114,9 +114,10 @@ base::Error NotARegularFile(const std::string& path) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": not a regular file");
 }
 
-static_assert(kMaxReadSize == size_t{16} << 20, "the message names the bound");
-base::Error TooLarge(const std::string& path) {
-  return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": larger than 16 MiB");
+static_assert(kMaxFileSize == size_t{16} << 20, "the message names the bound");
+// `subject` is the path, or the operation and the path.
+base::Error TooLarge(const std::string& subject) {
+  return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
   if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
-  if (static_cast<uintmax_t>(st.st_size) > kMaxReadSize) return fail(TooLarge(path));
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return fail(TooLarge(path));
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -163,7 +164,7 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the bound all the same.
-    if (out.size() + static_cast<size_t>(n) > kMaxReadSize) return fail(TooLarge(path));
+    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return fail(TooLarge(path));
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -172,6 +173,7 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
+  if (data.size() > kMaxFileSize) return TooLarge("write " + path);
   base::Result<std::string> resolved = FileToReplace(path);
   if (!resolved.ok()) return resolved.error;
   const std::string& target = resolved.value;

@@ -98,6 +98,28 @@ TEST_F(ServiceCommandsTest, TargetThroughLinksReplacesTheStoreTheNextRunReads) {
   ExpectTheNextCommandSendsTheTarget();
 }
 
+// A store that the new target would take past the 16 MiB that a load reads
+// is not written: the old target stays, and so does the file.
+TEST_F(ServiceCommandsTest, TargetThatWouldMakeTheStoreTooLargeToReadKeepsTheOldOne) {
+  const std::string head = "{\n  \"Padding\": \"";
+  const std::string tail = std::string("\",\n  \"ServiceCRN\": \"") + kSampleServiceCRN + "\"\n}";
+  const std::string full =
+      head + std::string((size_t{16} << 20) - head.size() - tail.size(), 'x') + tail;
+  ASSERT_TRUE(testing_support::WritePluginStore(home_.config_dir(), full));
+  // The same instance with a resource: a longer CRN.
+  const std::string longer = std::string(kTarget, std::size(kTarget) - 2) + "volume:v-1";
+
+  const ProgramResult run = Run({"service-target", longer});
+  EXPECT_EQ(run.out, "Targeting service " + longer + "...\nFAILED\nError setting ServiceCRN\n\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Store() == full) << "the store changed";
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(home_.config_dir() + "/plugins/wexor-iaas"),
+                    std::filesystem::directory_iterator()),
+      1);
+}
+
 TEST_F(ServiceCommandsTest, ListRunsWithoutATargetAndReportsAPlatformItCannotReach) {
   const ProgramResult run = Run({"service-list"});
   EXPECT_THAT(run.out, ::testing::StartsWith("Listing services under account Sample Account as "

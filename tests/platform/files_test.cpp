@@ -347,14 +347,26 @@ TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(EntriesIn(dir_), static_cast<int>(std::size(testing_support::kNotAFile)));
 }
 
-TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNotRead) {
+// A save never writes what a later load would refuse: the old file stays
+// and no temporary copy is made.
+TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNeitherReadNorWritten) {
   const std::string path = dir_ + "/config.json";
-  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize + 1));
+  ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize + 1));
   EXPECT_EQ(fs_.ReadFile(path).error.Text(), path + ": larger than 16 MiB");
-  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize));
+  ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize));
   const auto whole = fs_.ReadFile(path);
   ASSERT_TRUE(whole.ok()) << whole.error.Text();
-  EXPECT_EQ(whole.value.size(), kMaxReadSize);
+  EXPECT_EQ(whole.value.size(), kMaxFileSize);
+
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "old"));
+  const base::Error e = fs_.WriteFileAtomically(path, std::string(kMaxFileSize + 1, 'x'), 0600);
+  EXPECT_EQ(e.Text(), "write " + path + ": larger than 16 MiB");
+  EXPECT_EQ(KindOf(e), FileErrorKind::kOther);
+  EXPECT_EQ(ReadTextFile(path), "old");
+  EXPECT_EQ(EntriesIn(dir_), 1);
+  const std::string largest(kMaxFileSize, 'y');
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, largest, 0600));
+  EXPECT_TRUE(fs_.ReadFile(path).value == largest);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

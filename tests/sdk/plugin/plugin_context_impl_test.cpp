@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "platform/http/round_trip.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -245,6 +249,28 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(token.value, "");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
   EXPECT_EQ(files_.writes(), writes);
+}
+
+// On the disk: tokens that would make the host file larger than a load
+// reads are not saved, so the next run still finds the old login.
+TEST_F(TokenRefreshTest, TokensTooLargeForTheHostFileLeaveItAsItWas) {
+  testing_support::TempDir dir;
+  platform::RealFileSystem disk;
+  const platform::UseHost on_disk(testing_support::HostWith(&platform::Host::files, &disk));
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
+  const std::string file = dir.File("config.json");
+  ASSERT_TRUE(testing_support::WriteTextFile(file, kLoggedInHost));
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":")" + std::string(platform::kMaxFileSize, 'a') +
+                            R"(","refresh_token":"refresh-new","token_type":"Bearer"})"));
+  auto context = Context();
+  (void)context->RefreshIAMToken();
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_EQ(errors_[0], "write " + file + ": larger than 16 MiB");
+  EXPECT_EQ(testing_support::ReadTextFile(file), kLoggedInHost);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoint) {
