@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/round_trip.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 
 namespace sdk::plugin {
@@ -47,12 +47,14 @@ class PluginContextTest : public ::testing::Test {
 
   std::unique_ptr<pluginContext> Context() {
     return createPluginContext(
-        platform::CurrentHost(), kPluginDir,
-        core_config::NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); }));
+        fake_.host, kPluginDir,
+        core_config::NewCoreConfig(env_, files_,
+                                   [this](const base::Error& e) { errors_.push_back(e.Text()); }));
   }
 
-  testing_support::FakeEnvironment env_;
-  testing_support::FakeFiles files_;
+  testing_support::FakeHost fake_;
+  testing_support::FakeEnvironment& env_ = fake_.env;
+  testing_support::FakeFiles& files_ = fake_.files;
   std::vector<std::string> errors_;
 };
 
@@ -177,21 +179,17 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
   EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
 }
 
-// The identity and user-account services answer through an in-memory
-// transport.
+// The identity and user-account services answer through the host's
+// in-memory transport.
 class TokenRefreshTest : public PluginContextTest {
  protected:
-  TokenRefreshTest()
-      : transport_(std::make_shared<testing_support::FakeRoundTrip>()), use_(transport_) {}
-
   static platform::http::Response TokenReply(const std::string& body) {
     platform::http::Header header;
     header.Set("Content-Type", "application/json");
     return testing_support::FakeRoundTrip::Reply(200, body, header);
   }
 
-  std::shared_ptr<testing_support::FakeRoundTrip> transport_;
-  testing_support::ScopedTransport use_;
+  std::shared_ptr<testing_support::FakeRoundTrip>& transport_ = fake_.round_trip;
 };
 
 constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
@@ -277,6 +275,7 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   });
   files_.PutFile(kHostConfigPath, R"({"IAMEndpoint": ")" + iam.Url("") +
                                       R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
+  fake_.host.transports = testing_support::LoopbackTransports();
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error.Text();

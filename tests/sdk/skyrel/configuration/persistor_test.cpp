@@ -24,7 +24,7 @@ class Sample : public DataInterface {
 class PersistorTest : public ::testing::Test {
  protected:
   testing_support::FakeFiles files_;
-  DiskPersistor persistor_{"/home/u/.skyrel/plugins/p/config.json"};
+  DiskPersistor persistor_{files_, "/home/u/.skyrel/plugins/p/config.json"};
   Sample data_;
 };
 
