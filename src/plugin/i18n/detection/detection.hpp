@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/environment.hpp"
 
 namespace plugin::i18n::detection {
+
+// The language of a locale name: the text before its first "-" or "_"
+// ("de" for de-DE, "zh" for zh_Hant_TW).
+std::string LanguageOf(std::string_view locale);
 
 // Asks the operating system for the user's locale.
 class Detector {

@@ -45,6 +45,10 @@ class terminalUI : public UI {
     Say(WarningColor(Filled(format, values, Out)), {});
   }
 
+  void WarnOnErrorOutput(std::string_view format, Values values) override {
+    Error(WarningColor(Filled(format, values, ErrOut)));
+  }
+
   void Ok() override { Say(SuccessColor(sdk::i18n::SDKTranslate("OK")), {}); }
 
   void Failed(std::string_view format, Values values) override {

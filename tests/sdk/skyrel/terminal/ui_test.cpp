@@ -48,6 +48,27 @@ TEST_F(UITest, WarnAlwaysFillsTheFormat) {
   EXPECT_EQ(err.text(), "");
 }
 
+// Warn's line, byte for byte, on the error output alone.
+TEST_F(UITest, WarnOnErrorOutputWritesWarnsLineOnTheErrorOutput) {
+  const struct {
+    bool colours;
+    std::string line;
+  } cases[] = {
+      {false, "5% left of disk 50%d\n"},
+      {true, "\x1b[35;1m5% left of disk 50%d\x1b[0m\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedColors colours(c.colours);
+    out.Clear();
+    err.Clear();
+    ui->WarnOnErrorOutput("%d%% left of %s", {5, "disk 50%d"});
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), c.line);
+    ui->Warn("%d%% left of %s", {5, "disk 50%d"});
+    EXPECT_EQ(out.text(), c.line);
+  }
+}
+
 // The values of a message may come from the service: on a terminal their
 // control characters are shown; the format is the program's own. Each
 // stream is a terminal or not on its own.
@@ -59,10 +80,10 @@ TEST_F(UITest, OnATerminalValuesShowTheirControlCharacters) {
     std::string want_out;
     std::string want_err;
   } cases[] = {
-      {true, true, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\\u009b\n\n"},
-      {true, false, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\x9b\n\n"},
-      {false, true, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\\u009b\n\n"},
-      {false, false, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\x9b\n\n"},
+      {true, true, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\\u009b\n\ne\\u000d\n"},
+      {true, false, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\x9b\n\ne\r\n"},
+      {false, true, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\\u009b\n\ne\\u000d\n"},
+      {false, false, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\x9b\n\ne\r\n"},
   };
   for (const auto& c : cases) {
     out.Clear();
@@ -73,6 +94,7 @@ TEST_F(UITest, OnATerminalValuesShowTheirControlCharacters) {
     terminal_ui->Say("%s\tdone", {"a\x1b]0;t\x07"});
     terminal_ui->Warn("%s", {"w\r"});
     terminal_ui->Failed("%v", {"f\x9b"});
+    terminal_ui->WarnOnErrorOutput("%s", {"e\r"});
     EXPECT_EQ(out.text(), c.want_out) << c.out_terminal << c.err_terminal;
     EXPECT_EQ(err.text(), c.want_err) << c.out_terminal << c.err_terminal;
   }
