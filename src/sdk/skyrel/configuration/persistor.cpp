@@ -8,7 +8,12 @@ namespace sdk::skyrel::configuration {
 bool DiskPersistor::Exists() const { return common::file_helpers::FileExists(files_, filePath); }
 
 base::Error DiskPersistor::Load(DataInterface& data) const {
-  if (base::Error e = files_.MakeDirectories(platform::DirName(filePath), 0700)) return e;
+  if (base::Error e = files_.MakeDirectories(platform::DirName(filePath), 0700)) {
+    // Without permission nothing is tried. Otherwise (a plain file where a
+    // folder must be) the creating save fails too and says so.
+    if (platform::KindOf(e) == platform::FileErrorKind::kPermission) return e;
+    return Save(data);
+  }
   base::Result<std::string> content = files_.ReadFile(filePath);
   if (!content.ok()) {
     // Only a file that is not there is created. Any other failure (no
