@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +17,7 @@
 #include "plugin/cli/app.hpp"
 #include "plugin/commands/commands.hpp"
 #include "plugin/dispatch/dispatch.hpp"
-#include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
-#include "support/input.hpp"
 
 namespace {
 
@@ -35,33 +32,24 @@ struct Ran {
 // what they get.
 std::optional<Ran> Run(const std::vector<std::string>& line) {
   static std::optional<Ran> ran;
-  static const std::vector<cli::Command> commands = [] {
-    // The program's commands, each action replaced by one that records; the
-    // context and the UI that the program's actions would use go unused.
-    static testing_support::FakePluginContext context;
-    static testing_support::ScriptedInput in;
-    static testing_support::CapturedStream out, err;
-    static const std::unique_ptr<sdk::skyrel::terminal::UI> ui =
-        sdk::skyrel::terminal::NewUI(in, out, err);
-    std::vector<cli::Command> made =
-        plugin::dispatch::createActionCommands(plugin::commands::CommandTable(), context, *ui);
-    for (cli::Command& command : made) {
-      command.action = [name = command.name](const cli::Invocation& invocation) {
-        for (const cli::Command& c : commands) {
-          if (c.name == name) ran = Ran{&c, invocation};
-        }
-        return base::Error();
-      };
-    }
-    return made;
-  }();
+  static const std::vector<cli::Command> commands = plugin::dispatch::createParserCommands(
+      plugin::commands::CommandTable(), [](const plugin::commands::CommandEntry& entry) {
+        return [name = entry.name](const cli::Invocation& invocation) {
+          for (const cli::Command& c : commands) {
+            if (c.name == name) ran = Ran{&c, invocation};
+          }
+          return base::Error();
+        };
+      });
 
+  testing_support::CapturedStream out, err;
   cli::App app;
+  app.out = &out;
+  app.err = &err;
   app.name = "wexor-iaas";
   app.commands = commands;
   app.command_help_template = plugin::commands::HelpTemplate();
   ran.reset();
-  testing_support::CapturedStandardStreams streams;
   (void)app.Run(line);
   return ran;
 }

@@ -96,8 +96,9 @@ base::Error checkServiceTarget(PluginContext& context, UI& ui, commands::Service
       ui);
 }
 
-std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
-                                               PluginContext& context, UI& ui) {
+std::vector<cli::Command> createParserCommands(
+    const std::vector<commands::CommandEntry>& table,
+    const std::function<cli::Action(const commands::CommandEntry&)>& action_of) {
   std::vector<cli::Command> out;
   out.reserve(table.size());
   for (const commands::CommandEntry& entry : table) {
@@ -108,17 +109,26 @@ std::vector<cli::Command> createActionCommands(const std::vector<commands::Comma
         .description = entry.description,
         .category = entry.category,
         .flags = entry.flags,
-        .action = [&context, &ui, &entry](const cli::Invocation& invocation) -> base::Error {
-          if (base::Error e = PreChecktRequirement(context, ui, entry.target)) return e;
-          return entry.run(ui, context, invocation);
-        },
+        .action = action_of(entry),
     });
   }
   return out;
 }
 
+std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
+                                               PluginContext& context, UI& ui) {
+  return createParserCommands(table, [&context, &ui](const commands::CommandEntry& entry) {
+    return [&context, &ui, &entry](const cli::Invocation& invocation) -> base::Error {
+      if (base::Error e = PreChecktRequirement(context, ui, entry.target)) return e;
+      return entry.run(ui, context, invocation);
+    };
+  });
+}
+
 cli::App GetCliApp(PluginContext& context, UI& ui) {
   cli::App app;
+  app.out = context.Host().out;
+  app.err = context.Host().err;
   app.name = std::string(kAppName);
   app.commands = createActionCommands(commands::CommandTable(), context, ui);
   return app;

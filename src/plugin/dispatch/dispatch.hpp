@@ -3,6 +3,7 @@
 // The command-line application of the plugin: every command of the table
 // run by its row's handler behind the common pre-checks.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,15 +19,20 @@ namespace plugin::dispatch {
 using sdk::plugin::PluginContext;
 using sdk::skyrel::terminal::UI;
 
-// The application "veltocloud wexor-iaas" with one command per table entry,
-// each running the pre-checks and then its row's handler with `ui` and
-// `context`.
+// The application "veltocloud wexor-iaas" on the context's standard
+// streams, with one command per table entry, each running the pre-checks
+// and then its row's handler with `ui` and `context`.
 cli::App GetCliApp(PluginContext& context, UI& ui);
 
 // The parser's commands of the table entries, in the table's order: name,
-// synopsis, description, category and flags of the entry. Each one's action
-// holds its entry, which `table` must outlive: it runs the pre-checks for
-// the entry's target and then the entry's handler, with `context` and `ui`.
+// synopsis, description, category and flags of the entry, and the action
+// that `action_of` makes of the entry.
+std::vector<cli::Command> createParserCommands(
+    const std::vector<commands::CommandEntry>& table,
+    const std::function<cli::Action(const commands::CommandEntry&)>& action_of);
+// The program's parser commands: each one's action holds its entry, which
+// `table` must outlive, and runs the pre-checks for the entry's target and
+// then the entry's handler, with `context` and `ui`.
 std::vector<cli::Command> createActionCommands(const std::vector<commands::CommandEntry>& table,
                                                PluginContext& context, UI& ui);
 

@@ -15,6 +15,7 @@
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/handler_fixture.hpp"
+#include "support/http_servers.hpp"
 #include "support/input.hpp"
 
 namespace plugin::commands {
@@ -179,7 +180,8 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
         });
       }
     }
-    transport_.emplace(std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
+    context.host.transports = testing_support::AllTransports(
+        std::make_shared<LoopbackOnly>(testing_support::LoopbackTransport()));
   }
 
   // The real transport for the fake service on loopback; a failure for
@@ -194,7 +196,6 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
     }
     std::shared_ptr<::platform::http::RoundTripper> real;
   };
-  std::optional<testing_support::ScopedTransport> transport_;
 
   // The flags that `row`'s handler reads when every flag of the row is
   // given, a text flag as `text`, or none when `text` is absent.

@@ -38,12 +38,11 @@ TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
   const HandlerCall call = Bind<&ProbeHandler::Get>();
   // A method leaves its flags to its row.
   EXPECT_TRUE(call.StepFlags().empty());
-  testing_support::FakeEnvironment env;
-  (void)env.Set("WCLOUD_LOCAL", "1");
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
   testing_support::FakePluginContext context;
+  (void)context.fakes.env.Set("WCLOUD_LOCAL", "1");
   context.user_email = "me@example.com";
   probed.clear();
   EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(),
