@@ -248,8 +248,8 @@ struct Codec<std::map<std::string, T>> {
     }
     return first;
   }
-  // A key met twice is left to the tree's reading, which reads only the
-  // later value.
+  // A map that repeats a key is read again as the tree holds it: each key
+  // once, at its first place, with its later value.
   static base::Error Decode(base::json::Cursor& in, std::map<std::string, T>& out, ReadContext& c) {
     const base::json::Value::Kind kind = in.Peek();
     if (kind == base::json::Value::Kind::kNull) {
@@ -260,16 +260,32 @@ struct Codec<std::map<std::string, T>> {
     if (kind != base::json::Value::Kind::kObject) return c.Mismatch(in, TypeName());
     std::map<std::string, T> read;
     base::Error first;
+    bool repeated = false;
+    const base::json::Cursor::Place start = in.Here();
     in.BeginObject();
     std::string_view key;
     while (in.NextMember(key)) {
-      const auto [at, fresh] = read.try_emplace(std::string(key));
+      const auto [at, fresh] =
+          repeated ? std::pair(read.end(), false) : read.try_emplace(std::string(key));
       if (!fresh) {
-        in.Refuse();
-        break;
+        repeated = true;
+        in.Skip();
+        continue;
       }
       base::Error e = DecodeValue(in, at->second, c);
       if (e && !first) first = std::move(e);
+    }
+    if (repeated && !in.refused()) {
+      read.clear();
+      first = {};
+      in.ReadMembersAgain(
+          start, [](std::string_view) { return true; },
+          [&](std::string_view k) {
+            T item{};
+            base::Error e = DecodeValue(in, item, c);
+            if (e && !first) first = std::move(e);
+            read.insert_or_assign(std::string(k), std::move(item));
+          });
     }
     for (auto& [k, item] : read) out.insert_or_assign(k, std::move(item));
     return first;

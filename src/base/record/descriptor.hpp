@@ -93,6 +93,8 @@ struct FieldSpec {
   base::Error (*check)(const void* record, const FieldSpec& field,
                        const FormatRegistry& formats) = nullptr;
   bool (*is_zero)(const void* record) = nullptr;
+  // Gives the field the value it has in a record made anew.
+  void (*reset)(void* record) = nullptr;
 
   // Allowed values, from a JSON array of texts.
   FieldSpec OneOf(std::string_view json_array) &&;
@@ -122,9 +124,9 @@ void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w)
 // is returned.
 base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
                        ReadContext& c);
-// As ReadRecord, from the cursor's next value. A member that repeats a field
-// already read is left to the tree's reading (the cursor refuses it), which
-// reads only the later of two equal keys.
+// As ReadRecord, from the cursor's next value, into a record made anew. An
+// object with two members for one field is read again as the tree holds
+// it: each key once, at its first place, with its later value.
 base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& in, ReadContext& c);
 base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats);
 // No field set: plain values empty, optional ones unset.
