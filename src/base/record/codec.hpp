@@ -162,8 +162,7 @@ struct Codec<O> {
       out.reset();
       return {};
     }
-    if (!out) out.emplace();
-    return Codec<T>::Read(v, *out, c);
+    return Fill(out, c, [&](T& target) { return Codec<T>::Read(v, target, c); });
   }
   static base::Error Decode(base::json::Cursor& in, O& out, ReadContext& c) {
     if (in.Peek() == base::json::Value::Kind::kNull) {
@@ -171,10 +170,27 @@ struct Codec<O> {
       out.reset();
       return {};
     }
-    if (!out) out.emplace();
-    return DecodeValue(in, *out, c);
+    return Fill(out, c, [&](T& target) { return DecodeValue(in, target, c); });
   }
   static bool IsEmpty(const O& v) { return !v.has_value(); }
+
+ private:
+  // Sets the value and reads into it. A record behind a pointer that was
+  // unset, read from an object without a member of its fields ({}), shares
+  // the empty record instead.
+  template <class ReadInto>
+  static base::Error Fill(O& out, ReadContext& c, ReadInto read) {
+    if constexpr (std::is_same_v<O, Boxed<T>> && Record<T>) {
+      if (!out) {
+        const size_t filled = c.filled;
+        base::Error e = read(out.emplace());
+        if (c.filled == filled) out.SetEmpty();
+        return e;
+      }
+    }
+    if (!out) out.emplace();
+    return read(*out);
+  }
 };
 
 template <class T>

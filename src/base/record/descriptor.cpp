@@ -148,6 +148,7 @@ base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Valu
   for (const auto& [member, value] : v.members()) {
     const FieldSpec* f = d.Match(member);
     if (f == nullptr) continue;
+    ++c.filled;
     c.path.push_back(f->key);
     base::Error e = f->read(record, value, c);
     c.path.pop_back();
@@ -162,6 +163,7 @@ namespace {
 // Reads a member's value into its field, the way every reading of a record
 // does.
 base::Error DecodeField(const FieldSpec& f, void* record, base::json::Cursor& in, ReadContext& c) {
+  ++c.filled;
   c.path.push_back(f.key);
   base::Error e = f.decode(record, in, c);
   c.path.pop_back();

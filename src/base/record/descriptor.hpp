@@ -24,9 +24,11 @@ namespace base::record {
 
 using TextList = std::vector<std::string>;
 using TextMap = std::map<std::string, std::string>;
-// A list of records in which an element may be absent (JSON null).
+// A list of records in which an element may be absent (JSON null). An
+// element costs a pointer, and an empty record ({}) no more: it shares the
+// one empty record of its type.
 template <class T>
-using RecordList = std::vector<std::optional<T>>;
+using RecordList = std::vector<Boxed<T>>;
 
 // How a field is written. Required fields are also checked for presence.
 enum class Presence {
@@ -65,6 +67,9 @@ struct ReadContext {
   const Wording* wording = &kGoWording;
   std::string_view record;
   std::vector<std::string_view> path;
+  // The members read into a field so far: a record read while it stays the
+  // same is still empty.
+  size_t filled = 0;
 
   base::Error Mismatch(const base::json::Value& v, std::string_view type) const;
   // For a value of `kind` (a number with its text) met in place of `type`.
