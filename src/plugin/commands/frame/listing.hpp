@@ -152,13 +152,13 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
 
   std::vector<std::optional<std::string>> ids;
   ids.reserve(listed_references->size());
-  for (const std::optional<Reference>& entry : *listed_references) {
+  for (const auto& entry : *listed_references) {
     ids.push_back(entry ? (*entry).*listing.id : std::nullopt);
   }
   const auto fetch = [&](const std::string& id) {
     return CallWithArgument(handler, get, listing.get_id, id);
   };
-  models::RecordList<Record> fetched;
+  std::vector<std::optional<Record>> fetched;
   if (listing.policy == FetchPolicy::kSkipFailures) {
     fetched = handler.FetchEach(invocation, ids, listing.warning, listing.warning_key, fetch);
   } else {
