@@ -158,8 +158,8 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
   base::Result<std::string> resolved = ResolveLinks(path);
-  if (!resolved.ok()) return resolved.error;
-  const std::string& target = resolved.value;
+  if (!resolved.ok()) return resolved.error();
+  const std::string& target = resolved.value();
   mode_t mode = new_file_mode;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;

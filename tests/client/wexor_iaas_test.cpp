@@ -66,17 +66,17 @@ TEST(WexorIaasTest, TheBrokerAndPlatformGroupsSendThroughTheTransportSetLast) {
       NewRuntime("svc", "/", {"https"},
                  std::make_shared<const platform::http::Client>(platform::http::Client{fake, {}})));
 
-  EXPECT_FALSE(c.Authentication->ServiceBrokerAuthInfoUser(nullptr, nullptr).error);
+  EXPECT_FALSE(c.Authentication->ServiceBrokerAuthInfoUser(nullptr, nullptr).error());
   auto record = skyrel_service_instances::NewSkyrelServiceInstanceGetParams().WithInstanceID("i");
-  EXPECT_FALSE(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&record, nullptr).error);
-  EXPECT_FALSE(c.Catalog->CatalogGet(nullptr, nullptr).error);
-  EXPECT_FALSE(c.IaasServiceBroker->ServiceBrokerVersion(nullptr, nullptr).error);
+  EXPECT_FALSE(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&record, nullptr).error());
+  EXPECT_FALSE(c.Catalog->CatalogGet(nullptr, nullptr).error());
+  EXPECT_FALSE(c.IaasServiceBroker->ServiceBrokerVersion(nullptr, nullptr).error());
   auto binding =
       service_bindings::NewServiceBindingGetParams().WithInstanceID("i").WithBindingID("b");
-  EXPECT_FALSE(c.ServiceBindings->ServiceBindingGet(&binding, nullptr).error);
+  EXPECT_FALSE(c.ServiceBindings->ServiceBindingGet(&binding, nullptr).error());
   auto instance = service_instances::NewServiceInstanceGetParams().WithInstanceID("i");
-  EXPECT_FALSE(c.ServiceInstances->ServiceInstanceGet(&instance, nullptr).error);
-  EXPECT_FALSE(c.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr).error);
+  EXPECT_FALSE(c.ServiceInstances->ServiceInstanceGet(&instance, nullptr).error());
+  EXPECT_FALSE(c.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr).error());
   EXPECT_EQ(fake->requests().size(), std::size(urls));
 }
 
@@ -95,11 +95,11 @@ TEST(TransportConfigTest, TheClientsOfAConfigurationSendWhereItSays) {
   fake->On("GET", "http://svc:8/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
   {
     const testing_support::ScopedTransport use(fake);
-    EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+    EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error());
     TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
     WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
     EXPECT_EQ(static_cast<Runtime*>(c.Transport.get())->base_path(), "/");
-    EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+    EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error());
   }
   EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
 }

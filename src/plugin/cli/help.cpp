@@ -97,10 +97,10 @@ void DefaultHelpPrinter(platform::OutputStream& out, std::string_view template_t
                         const TemplateValue& data) {
   base::Result<std::string> text = RenderTemplate(template_text, data);
   if (!text.ok()) {
-    (void)platform::Stderr().Write("help template: " + text.error.Text() + "\n");
+    (void)platform::Stderr().Write("help template: " + text.error().Text() + "\n");
     return;
   }
-  (void)out.Write(AlignColumns(text.value));
+  (void)out.Write(AlignColumns(text.value()));
 }
 
 std::string CommandHelpTemplate(std::string_view name_heading, std::string_view usage_heading,

@@ -88,10 +88,10 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
                                                    common::rest::NewClient());
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(readWriter_.IAMRefreshToken());
-  if (!token.ok()) return token.error;
-  std::string text = token.value.TokenText();
+  if (!token.ok()) return token.error();
+  std::string text = token.value().TokenText();
   readWriter_.SetIAMToken(text);
-  readWriter_.SetIAMRefreshToken(token.value.RefreshToken);
+  readWriter_.SetIAMRefreshToken(token.value().RefreshToken);
   return text;
 }
 
@@ -103,10 +103,10 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
       {CFConfig->AuthenticationEndpoint()}, common::rest::NewClient());
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(CFConfig->UAARefreshToken());
-  if (!token.ok()) return token.error;
-  std::string text = token.value.TokenText();
+  if (!token.ok()) return token.error();
+  std::string text = token.value().TokenText();
   CFConfig->SetUAAToken(text);
-  CFConfig->SetUAARefreshToken(token.value.RefreshToken);
+  CFConfig->SetUAARefreshToken(token.value().RefreshToken);
   return text;
 }
 

@@ -12,11 +12,11 @@ int SendMetadata(PluginMetadata metadata) {
   metadata.SDKVersion = VersionType{framework.Major, framework.Minor, framework.Build};
   base::Result<std::string> json = MarshalMetadata(metadata);
   if (!json.ok()) {
-    (void)platform::Stderr().Write(json.error.Text() + "\n");
+    (void)platform::Stderr().Write(json.error().Text() + "\n");
     return 2;
   }
   // A failed write fails the run on the way out (platform::FinishRun).
-  (void)platform::Stdout().Write(json.value);
+  (void)platform::Stdout().Write(json.value());
   return 0;
 }
 

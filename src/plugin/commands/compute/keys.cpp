@@ -38,8 +38,8 @@ base::Error Keys::List(const cli::Invocation& invocation) const {
                                            "{{.Username}}..."));
   const auto listed = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysGetall,
                            keys::WcloudTenantsSshkeysGetallParams{});
-  if (!listed.ok()) return FailGotUnder(MessageId("Failed to list SSH keys."), listed.error);
-  const std::optional<models::SSHKeys> payload = PayloadOf(listed.value);
+  if (!listed.ok()) return FailGotUnder(MessageId("Failed to list SSH keys."), listed.error());
+  const std::optional<models::SSHKeys> payload = PayloadOf(listed.value());
   const std::optional<models::RecordList<models::SSHKey>> list =
       payload ? payload->SSHKeys : std::nullopt;
   // The list itself, not the reply that holds it.
@@ -107,8 +107,8 @@ base::Error Keys::Set(const cli::Invocation& invocation) const {
   const auto updated = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysPut,
                             keys::WcloudTenantsSshkeysPutParams{}.WithSshkeyName(*name).WithBody(
                                 KeyBody(new_name, new_key)));
-  if (!updated.ok()) return FailGot(updated.error);
-  const std::optional<models::SSHKey> key = PayloadOf(updated.value);
+  if (!updated.ok()) return FailGot(updated.error());
+  const std::optional<models::SSHKey> key = PayloadOf(updated.value());
   if (JSON(invocation)) return WriteJSON(key);
   UI->Say(T("Key {{.Name}} updated as {{.NewKeyName}}.",
             {{"Name", EntityNameColor(*name)}, {"NewKeyName", EntityNameColor(new_name)}}));
