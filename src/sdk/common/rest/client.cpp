@@ -86,6 +86,8 @@ Reply Client::Do(Request& request, std::optional<Into> result,
   return reply;
 }
 
-Client NewClient() { return Client{}; }
+Client NewClient(std::shared_ptr<platform::http::RoundTripper> transport) {
+  return Client{platform::http::Client{std::move(transport), std::nullopt}, {}};
+}
 
 }  // namespace sdk::common::rest
