@@ -68,6 +68,11 @@ int WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
   return outcome.status;
 }
 
+std::string WexorIaasCliPlugin::Locale(const sdk::plugin::PluginContext& context) {
+  const std::string host_locale = context.Locale();
+  return host_locale.empty() ? host_locale : i18n::HostLocale(host_locale);
+}
+
 void initTrace(sdk::plugin::PluginContext& context) {
   std::string setting = sdk::skyrel::TraceEnv().Get();
   if (setting.empty()) setting = context.Trace();

@@ -28,6 +28,10 @@ class WexorIaasCliPlugin : public sdk::plugin::Plugin {
   // its exit status. A usage error prints "FAILED" and the error on
   // standard error and gives 1.
   int Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  // The locale of the plugin's catalogues for the host's setting
+  // (i18n::HostLocale), so that the framework's texts speak its language;
+  // empty, as English, when the host sets none.
+  std::string Locale(const sdk::plugin::PluginContext& context) override;
 
  private:
   std::string version_text_;

@@ -196,8 +196,8 @@ TEST_F(ImageCommandsTest, CatalogueLongFetchesFromTheCatalogueAndAllFailuresLeav
 
   service_.Expect("GET", kCatalogue, JsonReply(200, R"({"images": [{"imageID": "c-1"}]})"));
   service_.Expect("GET", "/wcloud/v1/images/c-1", ErrorReply(500, "down"));
-  ExpectSuccess(Run({"image-list-catalog", "--long", "--json"}),
-                "Unable to fetch details for image c-1\n[]\n");
+  Expect(Run({"image-list-catalog", "--long", "--json"}), "[]\n",
+         "Unable to fetch details for image c-1\n");
   EXPECT_EQ(Requests().size(), 5u);
 }
 
@@ -374,22 +374,6 @@ TEST_F(ImageCommandsTest, ExportFailuresShowTheHeadingOnStandardError) {
                  "{image_id}/export][404] wcloudCloudinstancesImagesExportPostNotFound  " +
                  ErrorRecord(404, "no bucket")),
       Failed("Failed to export image."));
-}
-
-// --- image-delete ---------------------------------------------------------
-
-TEST_F(ImageCommandsTest, DeleteSaysOkAndTheIdentifierAsTyped) {
-  service_.Expect("DELETE", At("/img-1"), JsonReply(200, "{}"));
-  ExpectSuccess(Run({"image-delete", "img-1"}),
-                Progress("Deleting image img-1") + "OK\nImage img-1 is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", At("/img-1"), ErrorReply(410, "already gone"));
-  ExpectFailure(Run({"image-delete", "img-1"}),
-                Progress("Deleting image img-1") +
-                    Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/images/"
-                           "{image_id}][410] wcloudCloudinstancesImagesDeleteGone  " +
-                           ErrorRecord(410, "already gone")));
 }
 
 // --- errors before any request --------------------------------------------

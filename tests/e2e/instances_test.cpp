@@ -157,10 +157,9 @@ TEST_F(InstanceCommandsTest, InstancesLongJsonIsAnArrayOfTheFetchedInstancesOnly
       {"wvmInstanceID": "i-1"}, {"wvmInstanceID": "i-2"}]})"));
   service_.Expect("GET", InstancesAt("/i-1"), ErrorReply(400, "no"))
       .Expect("GET", InstancesAt("/i-2"), ErrorReply(404, "gone"));
-  ExpectSuccess(Run({"instances", "--long", "--json"}),
-                "Unable to fetch details for instance i-1\n"
-                "Unable to fetch details for instance i-2\n"
-                "[]\n");
+  Expect(Run({"instances", "--long", "--json"}), "[]\n",
+         "Unable to fetch details for instance i-1\n"
+         "Unable to fetch details for instance i-2\n");
 
   service_.Expect("GET", kSampleInstances, JsonReply(200, R"({"wvmInstances": [
       {"wvmInstanceID": "i-1"}, {"wvmInstanceID": "i-2"}]})"));
@@ -168,8 +167,8 @@ TEST_F(InstanceCommandsTest, InstancesLongJsonIsAnArrayOfTheFetchedInstancesOnly
       .Expect("GET", InstancesAt("/i-2"), JsonReply(200, R"({"wvmInstanceID": "i-2"})"));
   const ProgramResult run = Run({"instances", "--long", "--json"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Unable to fetch details for instance i-1\n[\n    {\n", 0), 0u)
-      << run.out;
+  EXPECT_EQ(run.err, "Unable to fetch details for instance i-1\n");
+  EXPECT_EQ(run.out.rfind("[\n    {\n", 0), 0u) << run.out;
   EXPECT_THAT(run.out, ::testing::HasSubstr("        \"wvmInstanceID\": \"i-2\",\n"));
   EXPECT_THAT(run.out, ::testing::EndsWith("\n    }\n]\n"));
 }

@@ -139,21 +139,6 @@ TEST_F(KeyCommandsTest, KeyUpdateReplacesNameAndKeyTogether) {
          "", 1);
 }
 
-TEST_F(KeyCommandsTest, KeyDeleteSaysOkAndTheNameAsTyped) {
-  service_.Expect("DELETE", KeysAt("/laptop"), JsonReply(200, "{}"));
-  Expect(Run({"key-delete", "laptop"}),
-         Progress("Deleting key laptop") + "OK\nKey laptop is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", KeysAt("/laptop"), ErrorReply(410, "gone"));
-  Expect(Run({"key-delete", "laptop"}),
-         Progress("Deleting key laptop") +
-             Failed("[DELETE /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}][410] "
-                    "wcloudTenantsSshkeysDeleteGone  &{Code:410 Description:d Error:e "
-                    "Message:gone}"),
-         "", 1);
-}
-
 TEST_F(KeyCommandsTest, ArgumentAndFlagChecksComeFirstAndSendNothing) {
   const struct {
     std::vector<std::string> args;

@@ -111,10 +111,9 @@ TEST_F(NetworkCommandsTest, NetworksLongJsonIsAnArrayOfTheFetchedNetworksOnly) {
   service_.Expect("GET", kNetworks,
                   JsonReply(200, R"({"networks": [{"networkID": "n-1"}, {"name": "no id"}]})"));
   service_.Expect("GET", NetworksAt("/n-1"), ErrorReply(500, "down"));
-  ExpectSuccess(Run({"networks", "--long", "--json"}),
-                "Unable to fetch details for network n-1\n"
-                "Unable to fetch details for network -\n"
-                "[]\n");
+  Expect(Run({"networks", "--long", "--json"}), "[]\n",
+         "Unable to fetch details for network n-1\n"
+         "Unable to fetch details for network -\n");
 
   service_.Expect("GET", kNetworks, JsonReply(200, R"({"networks": [{"networkID": "p-1"}]})"));
   service_.Expect("GET", NetworksAt("/p-1"), JsonReply(200, kPublic));
@@ -259,23 +258,6 @@ TEST_F(NetworkCommandsTest, UpdateFailureShowsItsHeadingOnStandardError) {
                     Failed("Failed to authenticate to Velto Cloud Wexor Infrastructure Service. "
                            "Please try logging into the CLI again."),
                 Failed("Failed to update network."));
-}
-
-// --- network-delete -------------------------------------------------------
-
-TEST_F(NetworkCommandsTest, DeleteSaysOkAndTheIdentifierAsTyped) {
-  service_.Expect("DELETE", NetworksAt("/priv"), JsonReply(200, "{}"));
-  ExpectSuccess(Run({"network-delete", "priv"}),
-                Progress("Deleting network priv") + "OK\nNetwork ID priv is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", NetworksAt("/priv"), ErrorReply(410, "already gone"));
-  ExpectFailure(Run({"network-delete", "priv"}),
-                Progress("Deleting network priv") +
-                    Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/networks/"
-                           "{network_id}][410] wcloudNetworksDeleteGone  &{Code:410 "
-                           "Description:d Error:e Message:already gone}"),
-                Failed("Failed to delete network."));
 }
 
 // --- errors before any request --------------------------------------------

@@ -73,15 +73,26 @@ TEST(SendMetadataTest, DescriptionsInTheChosenLocale) {
   }
 }
 
-TEST(SendMetadataTest, AHostLocaleWithoutCatalogueStopsEveryStart) {
-  for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{"SendMetadata"}, {"instances"}, {}}) {
+// A host setting that names no catalogue exactly, as the standard tag ja_JP
+// does, is matched as the system's locale is, whatever the system says.
+TEST(SendMetadataTest, AHostLocaleOfAnotherSpellingTakesTheMatchedCatalogue) {
+  struct Case {
+    const char* host_locale;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"ja_JP", R"("Description":"Velto Cloud Wexor Virtual Server サービスを管理します")"},
+      {"de-DE", R"("Description":"Velto Cloud Wexor Virtual Server-Service verwalten")"},
+      {"en_GB", R"("Description":"Manage Velto Cloud Wexor Virtual Server service")"},
+  };
+  for (const Case& c : cases) {
     ProgramHome home;
-    testing_support::WriteHostConfig(home.config_dir(), R"({"Locale": "ja_JP"})");
-    const ProgramResult run = home.Run(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Asset plugin/i18n/resources/ja_JP.all.json not found\n");
+    testing_support::WriteHostConfig(home.config_dir(),
+                                     std::string(R"({"Locale": ")") + c.host_locale + "\"}");
+    const ProgramResult run = home.Run({"SendMetadata"}, {{"LANG", "fr_FR.UTF-8"}});
+    EXPECT_THAT(run.out, ::testing::HasSubstr(c.description)) << c.host_locale;
+    EXPECT_EQ(run.err, "") << c.host_locale;
+    EXPECT_EQ(run.status, 0) << c.host_locale;
   }
 }
 

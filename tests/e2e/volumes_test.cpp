@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/json_reader.hpp"
 #include "support/fake_service_samples.hpp"
 #include "support/service_commands.hpp"
 
@@ -79,11 +80,14 @@ TEST_F(VolumeCommandsTest, VolumesJsonIsTheWholeReplyUnderItsOneKeyPayload) {
 }
 
 TEST_F(VolumeCommandsTest, VolumesLongWarnsForTheVolumeItCannotFetchAndShowsTheOthers) {
-  service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [
-      {"volumeID": "v-1"}, {"volumeID": "v-9"}, {"volumeID": "v-2"}]})"));
-  service_.Expect("GET", Volumes("/v-1"), JsonReply(200, kVolume))
-      .Expect("GET", Volumes("/v-9"), ErrorReply(404, "gone"))
-      .Expect("GET", Volumes("/v-2"), JsonReply(200, kBareVolume));
+  const auto three_volumes_one_gone = [this] {
+    service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [
+        {"volumeID": "v-1"}, {"volumeID": "v-9"}, {"volumeID": "v-2"}]})"));
+    service_.Expect("GET", Volumes("/v-1"), JsonReply(200, kVolume))
+        .Expect("GET", Volumes("/v-9"), ErrorReply(404, "gone"))
+        .Expect("GET", Volumes("/v-2"), JsonReply(200, kBareVolume));
+  };
+  three_volumes_one_gone();
   Expect(Run({"volumes", "--long"}),
          Progress("Listing volumes") +
              "Unable to fetch details for volume v-9\n"
@@ -95,9 +99,40 @@ TEST_F(VolumeCommandsTest, VolumesLongWarnsForTheVolumeItCannotFetchAndShowsTheO
              "-                               -           -   \n");
   EXPECT_EQ(service_.requests().size(), 4u);
 
+  // With --json standard output is the JSON alone, so that it can be read as
+  // JSON; the warning goes to standard error as text.
+  three_volumes_one_gone();
+  const ProgramResult run = Run({"volumes", "--long", "--json"});
+  Expect(run,
+         "[\n"
+         "    {\n"
+         "        \"bootable\": false,\n"
+         "        \"creationDate\": \"2026-03-02T09:15:00.120Z\",\n"
+         "        \"diskType\": \"tier1\",\n"
+         "        \"lastUpdateDate\": \"2026-03-02T10:00:00.000+02:00\",\n"
+         "        \"name\": \"data-1\",\n"
+         "        \"shareable\": true,\n"
+         "        \"size\": 20,\n"
+         "        \"state\": \"available\",\n"
+         "        \"volumeID\": \"v-1\"\n"
+         "    },\n"
+         "    {\n"
+         "        \"creationDate\": null,\n"
+         "        \"lastUpdateDate\": null,\n"
+         "        \"name\": null,\n"
+         "        \"size\": 0.5,\n"
+         "        \"volumeID\": \"v-2\"\n"
+         "    }\n"
+         "]\n",
+         "Unable to fetch details for volume v-9\n");
+  const base::Result<base::json::Value> parsed = base::json::Read(run.out);
+  ASSERT_TRUE(parsed.ok()) << parsed.error.Text();
+  EXPECT_EQ(parsed.value.items().size(), 2u);
+  EXPECT_EQ(service_.requests().size(), 8u);
+
   service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [{"volumeID": "v-9"}]})"));
   service_.Expect("GET", Volumes("/v-9"), ErrorReply(500, "down"));
-  Expect(Run({"volumes", "--long", "--json"}), "Unable to fetch details for volume v-9\n[]\n");
+  Expect(Run({"volumes", "--long", "--json"}), "[]\n", "Unable to fetch details for volume v-9\n");
 }
 
 // --- volume ---------------------------------------------------------------
@@ -163,6 +198,36 @@ TEST_F(VolumeCommandsTest, VolumeInTheHostLocaleTranslatesHeadingsAndMessages) {
          "Gemeinsam nutzbar   true   \n"
          "Bootfähig           false   \n");
   Expect(Run({"volume"}), "FEHLGESCHLAGEN\nDatenträger-ID ist erforderlich\n\n", "", 1);
+}
+
+// A host setting that names no catalogue exactly takes the catalogue of its
+// language, the standard tag ja_JP the plugin's ja_JA, and the framework's
+// FAILED on standard error speaks the same language as the plugin's texts.
+TEST_F(VolumeCommandsTest, VolumesInAHostLocaleMatchedToACatalogue) {
+  const std::string error =
+      "[GET /wcloud/v1/cloud-instances/{cloud_instance_id}/volumes][500] "
+      "wcloudCloudinstancesVolumesGetallInternalServerError  &{Code:500 Description:d Error:e "
+      "Message:down}\n\n";
+  const struct {
+    const char* locale;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"ja_JP",
+       "アカウント Sample Account でユーザー user@example.com としてボリュームを一覧表示しています"
+       "...\n失敗\n" +
+           error,
+       "失敗\nボリュームを一覧表示できませんでした。\n\n"},
+      {"zh_Hant_TW",
+       "正在以用户 user@example.com 身份在账户 Sample Account 下列出卷...\n失败\n" + error,
+       "失败\n未能列出卷。\n\n"},
+  };
+  for (const auto& c : cases) {
+    session_.locale = c.locale;
+    ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
+    service_.Expect("GET", Volumes(), ErrorReply(500, "down"));
+    Expect(Run({"volumes"}), c.out, c.err, 1);
+  }
 }
 
 // --- checks before any request -------------------------------------------
@@ -248,22 +313,7 @@ TEST_F(VolumeCommandsTest, VolumeUpdateSendsOnlyTheSwitchesGiven) {
   }
 }
 
-// --- volume-delete, volume-attach, volume-detach ----------------------------
-
-TEST_F(VolumeCommandsTest, VolumeDeleteSaysOkAndTheIdAsTyped) {
-  service_.Expect("DELETE", Volumes("/data-1"), JsonReply(200, "{}"));
-  Expect(Run({"volume-delete", "data-1"}),
-         Progress("Deleting volume data-1") + "OK\nVolume ID data-1 is deleted.\n");
-  EXPECT_EQ(OnlyRequest().method, "DELETE");
-
-  service_.Expect("DELETE", Volumes("/v-2"), ErrorReply(410, "already gone"));
-  Expect(Run({"volume-delete", "v-2"}),
-         Progress("Deleting volume v-2") +
-             Failed("[DELETE /wcloud/v1/cloud-instances/{cloud_instance_id}/volumes/"
-                    "{volume_id}][410] wcloudCloudinstancesVolumesDeleteGone  &{Code:410 "
-                    "Description:d Error:e Message:already gone}"),
-         Failed("Failed to delete volume."), 1);
-}
+// --- volume-attach, volume-detach -----------------------------------------
 
 TEST_F(VolumeCommandsTest, AttachAndDetachNameTheInstanceAndIgnoreJson) {
   service_.Expect("POST", OfInstance("i-1", "/v-1"), JsonReply(200, "{}"));

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "plugin/i18n/i18n.hpp"
+#include "sdk/i18n/i18n.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fakes.hpp"
@@ -251,6 +253,21 @@ TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
   (void)env_.Set("VELTOCLOUD_TRACE", "");
   Run({"images", "-h"});
   EXPECT_FALSE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
+}
+
+// The framework's catalogue follows the plugin's for the same host setting,
+// where the two name their Japanese catalogues differently and where the
+// framework's own matching would take another script.
+TEST_F(WexorIaasCliPluginTest, TheFrameworkSpeaksTheLanguageOfThePluginsCatalogue) {
+  for (const char* host : {"ja_JP", "ja_JA", "en_GB", "de-DE", "fr_FR", "zh_CN", "zh_TW", "zh_HK",
+                           "zh_Hant", "zh_Hant_TW", "zh-Hant-TW", "zh_TW.UTF-8", "xx_YY"}) {
+    context_.locale = host;
+    const std::string framework = sdk::i18n::Tfunc({plugin_.Locale(context_)})("FAILED", {});
+    const std::string plugin = i18n::initWithLocale(i18n::HostLocale(host))("FAILED", {});
+    EXPECT_EQ(framework, plugin) << host;
+  }
+  context_.locale = "";
+  EXPECT_EQ(plugin_.Locale(context_), "") << "English, whatever the system's locale";
 }
 
 }  // namespace

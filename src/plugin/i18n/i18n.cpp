@@ -75,13 +75,20 @@ std::string defaultLocaleForLang(std::string_view language) {
   return {};
 }
 
-std::string ChooseLocale(std::string_view host_locale, const detection::Detector& detector) {
-  if (!host_locale.empty()) return std::string(host_locale);
-  if (std::string locale = supportedLocale(detector.DetectLocale()); !locale.empty()) return locale;
-  if (std::string locale = defaultLocaleForLang(detector.DetectLanguage()); !locale.empty()) {
-    return locale;
-  }
+std::string MatchLocale(std::string_view locale, std::string_view language) {
+  if (std::string matched = supportedLocale(locale); !matched.empty()) return matched;
+  if (std::string matched = defaultLocaleForLang(language); !matched.empty()) return matched;
   return std::string(kDefaultLocale);
+}
+
+// An exact name matches itself: supportedLocale gives the list's form.
+std::string HostLocale(std::string_view host_locale) {
+  return MatchLocale(host_locale, detection::LanguageOf(host_locale));
+}
+
+std::string ChooseLocale(std::string_view host_locale, const detection::Detector& detector) {
+  if (!host_locale.empty()) return HostLocale(host_locale);
+  return MatchLocale(detector.DetectLocale(), detector.DetectLanguage());
 }
 
 std::string CatalogueAssetName(std::string_view locale) {

@@ -44,9 +44,16 @@ std::string supportedLocale(std::string_view text);
 // The first supported locale of a two-letter language; otherwise empty.
 std::string defaultLocaleForLang(std::string_view language);
 
-// The locale to use: the host's setting as it is when it has one, else the
-// system's locale when a catalogue matches it, else the first catalogue of
-// the system's language, else en_US.
+// The supported locale that a locale name and its language give: the one
+// the name matches (supportedLocale), else the first of the language
+// (defaultLocaleForLang), else en_US.
+std::string MatchLocale(std::string_view locale, std::string_view language);
+// The locale that a host setting gives: a setting that names a catalogue
+// exactly is used as it is; any other is matched as the system's locale is,
+// with the language it starts with ("ja_JP" gives ja_JA, "de-DE" de_DE).
+std::string HostLocale(std::string_view host_locale);
+// The locale to use: the host's setting (HostLocale) when it has one, else
+// the system's locale and language matched (MatchLocale).
 std::string ChooseLocale(std::string_view host_locale, const detection::Detector& detector);
 
 // The catalogue folder, and the asset name of a locale's catalogue

@@ -91,6 +91,10 @@ class Plugin {
   // Runs one command and gives the exit status; `args` is the argument list
   // as the host gave it, command name first.
   virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
+  // The locale text whose catalogue the framework's own texts take on the
+  // run path: by default the host's setting. A plugin with catalogues of
+  // its own names the locale they speak, so that both sides agree.
+  virtual std::string Locale(const PluginContext& context) { return context.Locale(); }
 };
 
 }  // namespace sdk::plugin

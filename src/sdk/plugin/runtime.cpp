@@ -38,7 +38,7 @@ int StartWithArgs(Plugin& plugin, const platform::Host& host, const std::vector<
   PluginMetadata metadata = plugin.GetMetadata();
   if (args.size() == 1 && args[0] == "SendMetadata") return SendMetadata(std::move(metadata));
   std::unique_ptr<PluginContext> context = make_context(host, metadata.Name);
-  const std::string locale = context->Locale();
+  const std::string locale = plugin.Locale(*context);
   i18n::SetSDKTranslate(i18n::Tfunc({locale}));
   return plugin.Run(*context, args);
 }

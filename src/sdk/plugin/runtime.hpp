@@ -21,8 +21,8 @@ int Start(Plugin& plugin, const platform::Host& host, int argc, char** argv);
 // "SendMetadata" (byte for byte) writes the plugin's metadata, with the
 // framework's version as SDKVersion, on standard output in one write: 0.
 // Anything else is a command run: the context for the plugin's name over
-// the host, SDKTranslate for its locale, then the plugin's Run with `args`
-// unchanged, whose status it gives.
+// the host, SDKTranslate for the plugin's Locale of that context, then the
+// plugin's Run with `args` unchanged, whose status it gives.
 int StartWithArgs(Plugin& plugin, const platform::Host& host, const std::vector<std::string>& args);
 
 // StartWithArgs with the context made by `make_context` in place of

@@ -16,18 +16,61 @@ class FixedDetector : public detection::Detector {
  public:
   explicit FixedDetector(std::string locale) : locale_(std::move(locale)) {}
   std::string DetectLocale() const override { return locale_; }
-  std::string DetectLanguage() const override {
-    return locale_.substr(0, locale_.find_first_of("-_"));
-  }
+  std::string DetectLanguage() const override { return detection::LanguageOf(locale_); }
 
  private:
   std::string locale_;
 };
 
-TEST(ChooseLocale, TheHostSettingWinsUnchanged) {
-  EXPECT_EQ(ChooseLocale("fr_FR", FixedDetector("de-DE")), "fr_FR");
-  // Not checked against the catalogues: loading it is what fails.
-  EXPECT_EQ(ChooseLocale("ja_JP", FixedDetector("de-DE")), "ja_JP");
+// A host setting decides whatever the system says: a catalogue's exact name
+// as it is, any other matched as the system's locale is.
+TEST(ChooseLocale, TheHostSettingNamesACatalogueOrIsMatched) {
+  for (std::string_view locale : kSupportedLocales) {
+    EXPECT_EQ(ChooseLocale(locale, FixedDetector("ko-KR")), locale);
+  }
+  struct Case {
+    const char* host;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"DE_DE", "de_DE"},        {"de_de", "de_DE"},       {"ZH_HANT", "zh_Hant"},
+      {"ja_ja", "ja_JA"},        {"ja_JP", "ja_JA"},       {"ja-JP", "ja_JA"},
+      {"ja", "ja_JA"},           {"en_GB", "en_US"},       {"de-DE", "de_DE"},
+      {"de_AT", "de_DE"},        {"de_DE.UTF-8", "de_DE"}, {"pt_PT", "pt_BR"},
+      {"fr-CA", "fr_FR"},        {"zh_CN", "zh_Hans"},     {"zh-cn", "zh_Hans"},
+      {"zh_SG", "zh_Hans"},      {"zh_TW", "zh_Hant"},     {"zh-HK", "zh_Hant"},
+      {"zh_MO", "zh_Hans"},      {"zh", "zh_Hans"},        {"zh-Hans", "zh_Hans"},
+      {"zh_Hant_TW", "zh_Hans"}, {"xx_YY", "en_US"},       {"nl_NL", "en_US"},
+      {"fil_PH", "en_US"},       {"C", "en_US"},           {"-", "en_US"},
+      {"%s\n", "en_US"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseLocale(c.host, FixedDetector("ko-KR")), c.want) << c.host;
+    EXPECT_EQ(HostLocale(c.host), c.want) << c.host;
+  }
+}
+
+// The standard tags of the host tool load the plugin's catalogue of their
+// language instead of stopping the run.
+TEST(Init, AHostSettingWithoutACatalogueOfItsNameLoadsTheMatchedOne) {
+  struct Case {
+    const char* host;
+    const char* failed;
+  };
+  const Case cases[] = {
+      {"ja_JP", "失敗"}, {"en_GB", "FAILED"}, {"de-DE", "FEHLGESCHLAGEN"},
+      {"zh_CN", "失败"}, {"zh_TW", "失敗"},   {"xx_YY", "FAILED"},
+  };
+  for (const Case& c : cases) {
+    testing_support::CapturedStandardStreams streams;
+    std::string failed;
+    EXPECT_EQ(testing_support::ExitStatusOf(
+                  [&] { failed = Init(c.host, FixedDetector("ko-KR"))("FAILED", {}); }),
+              0)
+        << c.host;
+    EXPECT_EQ(failed, c.failed) << c.host;
+    EXPECT_EQ(streams.err.text(), "") << c.host;
+  }
 }
 
 TEST(ChooseLocale, FromTheSystemLocaleThenItsLanguage) {

@@ -19,6 +19,8 @@ class RecordingPlugin : public Plugin {
   PluginContext* run_context = nullptr;
   std::string failed_word;  // SDKTranslate("FAILED") inside Run
   int run_status = 0;
+  std::optional<std::string> locale;  // the plugin's own Locale; the default's when absent
+  const PluginContext* locale_context = nullptr;
 
   PluginMetadata GetMetadata() override {
     ++metadata_calls;
@@ -29,6 +31,10 @@ class RecordingPlugin : public Plugin {
     run_context = &context;
     failed_word = i18n::SDKTranslate("FAILED");
     return run_status;
+  }
+  std::string Locale(const PluginContext& context) override {
+    locale_context = &context;
+    return locale ? *locale : Plugin::Locale(context);
   }
 };
 
@@ -106,6 +112,15 @@ TEST_F(StartWithArgsTest, RunPathSwitchesSDKTranslateToTheContextLocale) {
     Start({"images"});
     EXPECT_EQ(plugin_.failed_word, c.failed) << c.locale;
   }
+}
+
+// A plugin with catalogues of its own decides the framework's locale.
+TEST_F(StartWithArgsTest, RunPathSwitchesSDKTranslateToThePluginsLocale) {
+  locale_ = "fr_FR";
+  plugin_.locale = "de_DE";
+  Start({"images"});
+  EXPECT_EQ(plugin_.failed_word, "FEHLGESCHLAGEN");
+  EXPECT_EQ(plugin_.locale_context, made_);
 }
 
 TEST_F(StartWithArgsTest, FailedMetadataWriteIsIgnored) {

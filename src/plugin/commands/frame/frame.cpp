@@ -57,9 +57,15 @@ void Handler::PrintDetail(const std::vector<DetailRow>& rows) const {
   table->Print();
 }
 
-void Handler::Warn(std::string_view id, std::string_view key, const std::string& value) const {
+void Handler::Warn(const cli::Invocation& invocation, std::string_view id, std::string_view key,
+                   const std::string& value) const {
   // Given as a value, not as the format: an identifier may hold a "%".
-  UI->Warn("%s", {i18n::T(id, {{std::string(key), EntityNameColor(value)}})});
+  const std::string warning = i18n::T(id, {{std::string(key), EntityNameColor(value)}});
+  if (JSON(invocation)) {
+    UI->WarnOnErrorOutput("%s", {warning});
+  } else {
+    UI->Warn("%s", {warning});
+  }
 }
 
 }  // namespace plugin::commands::frame

@@ -152,10 +152,12 @@ struct Handler {
   // The `--long` fetch: `fetch` for each identifier in turn; one whose call
   // fails or brings no record is skipped after the warning `T(warning)`
   // with the identifier in the entity-name colour as `key`. An absent
-  // identifier is skipped the same way, shown as "-". The payloads fetched,
-  // in list order.
+  // identifier is skipped the same way, shown as "-". The warnings go to
+  // standard error with `--json`, which leaves standard output to the JSON
+  // alone. The payloads fetched, in list order.
   template <class Fetch>
-  auto FetchEach(const std::vector<std::optional<std::string>>& ids, std::string_view warning,
+  auto FetchEach(const cli::Invocation& invocation,
+                 const std::vector<std::optional<std::string>>& ids, std::string_view warning,
                  std::string_view key, Fetch fetch) const {
     using Reply = typename decltype(fetch(std::string()).value)::value_type;
     std::vector<std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>> fetched;
@@ -167,7 +169,7 @@ struct Handler {
           continue;
         }
       }
-      Warn(warning, key, utils::PAtoA(id));
+      Warn(invocation, warning, key, utils::PAtoA(id));
     }
     return fetched;
   }
@@ -192,7 +194,8 @@ struct Handler {
   }
 
  private:
-  void Warn(std::string_view id, std::string_view key, const std::string& value) const;
+  void Warn(const cli::Invocation& invocation, std::string_view id, std::string_view key,
+            const std::string& value) const;
 };
 
 // Builds a handler record of type `H` for one run, by the one sequence.

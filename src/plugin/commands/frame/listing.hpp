@@ -141,7 +141,7 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
   };
   models::RecordList<PayloadRecord<GetReply>> fetched;
   if (listing.policy == FetchPolicy::kSkipFailures) {
-    fetched = handler.FetchEach(ids, listing.warning, listing.warning_key, fetch);
+    fetched = handler.FetchEach(invocation, ids, listing.warning, listing.warning_key, fetch);
   } else {
     auto all = handler.FetchAll(ids, listing.without_id, fetch);
     if (!all.ok()) return FailStep(handler, listing.failure, all.error);

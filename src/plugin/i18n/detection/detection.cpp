@@ -6,6 +6,10 @@
 
 namespace plugin::i18n::detection {
 
+std::string LanguageOf(std::string_view locale) {
+  return std::string(locale.substr(0, locale.find_first_of("-_")));
+}
+
 // The environment's text is read as it is: building a C++ locale from it
 // would fail for locales that are not installed.
 std::string SystemLocaleDetector::DetectLocale() const {
@@ -20,9 +24,6 @@ std::string SystemLocaleDetector::DetectLocale() const {
   return value;
 }
 
-std::string SystemLocaleDetector::DetectLanguage() const {
-  const std::string locale = DetectLocale();
-  return locale.substr(0, locale.find_first_of("-_"));
-}
+std::string SystemLocaleDetector::DetectLanguage() const { return LanguageOf(DetectLocale()); }
 
 }  // namespace plugin::i18n::detection

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace plugin::i18n::detection {
+
+// The language of a locale name: the text before its first "-" or "_"
+// ("de" for de-DE, "zh" for zh_Hant_TW).
+std::string LanguageOf(std::string_view locale);
 
 // Asks the operating system for the user's locale.
 class Detector {

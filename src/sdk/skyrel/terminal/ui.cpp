@@ -42,6 +42,10 @@ class terminalUI : public UI {
     Say(WarningColor(base::Format(format, Shown(values))), {});
   }
 
+  void WarnOnErrorOutput(std::string_view format, Values values) override {
+    Error(WarningColor(base::Format(format, Shown(values))));
+  }
+
   void Ok() override { Say(SuccessColor(sdk::i18n::SDKTranslate("OK")), {}); }
 
   void Failed(std::string_view format, Values values) override {

@@ -30,6 +30,9 @@ class UI {
   // One line on the output in the warning colour; the format is always
   // filled, so a literal "%" is written "%%".
   virtual void Warn(std::string_view format, Values values = {}) = 0;
+  // The same line on the error output, for a command whose output must
+  // hold nothing but its JSON.
+  virtual void WarnOnErrorOutput(std::string_view format, Values values = {}) = 0;
   // The translated "OK" in the success colour, as one line.
   virtual void Ok() = 0;
   // On the error output: the translated "FAILED" in the failure colour, the
@@ -56,8 +59,8 @@ class UI {
 };
 
 // A UI over the given streams (borrowed, never closed): answers are read
-// from `in`; Say, Warn, Ok, tables and questions write to `out`; Failed
-// writes to `err_out`.
+// from `in`; Say, Warn, Ok, tables and questions write to `out`; Failed and
+// WarnOnErrorOutput write to `err_out`.
 std::unique_ptr<UI> NewUI(platform::InputStream& in, platform::OutputStream& out,
                           platform::OutputStream& err_out);
 // A UI over standard input and the terminal's colour-capable writers.

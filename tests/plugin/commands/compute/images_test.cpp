@@ -71,8 +71,8 @@ TEST_F(ImageHandlerTest, IdentifiersWithPercentSignsPrintAsTyped) {
             "Exporting image a%s from account Sample Account as user user@example.com...\n"
             "OK\n"
             "Export for image a%s started.\n"
-            "Unable to fetch details for image b%v\n"
             "[]\n");
+  EXPECT_EQ(err.text(), "Unable to fetch details for image b%v\n");
 }
 
 TEST_F(ImageHandlerTest, TheLongListingSkipsAnEntryWithoutIdentifierWithItsWarning) {

@@ -50,10 +50,10 @@ TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
                  JsonReply(200, R"({"wvmInstances": [{"serverName": "nameless"}, null]})"));
   const base::Error e = instances.List(Command({}, {{"long", true}, {"json", true}}));
   EXPECT_FALSE(e) << e.Text();
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(out.text(), "[]\n");
+  EXPECT_EQ(err.text(),
             "Unable to fetch details for instance -\n"
-            "Unable to fetch details for instance -\n"
-            "[]\n");
+            "Unable to fetch details for instance -\n");
   EXPECT_EQ(service.requests().size(), 1u);
 }
 

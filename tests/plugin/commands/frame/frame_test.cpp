@@ -102,22 +102,31 @@ TEST_F(FrameTest, CallWithoutATargetSendsNothingAndReturnsTheReason) {
   EXPECT_TRUE(service.requests().empty());
 }
 
+// With --json the warnings leave standard output to the JSON: the same
+// lines on standard error.
 TEST_F(FrameTest, FetchEachWarnsForWhatItCannotFetchAndKeepsTheRestInOrder) {
-  service
-      .Expect("GET", std::string(kSampleInstances) + "/a", JsonReply(200, R"({"serverName": "A"})"))
-      .Expect("GET", std::string(kSampleInstances) + "/b%25d", JsonReply(500, "{}"))
-      .Expect("GET", std::string(kSampleInstances) + "/c",
-              JsonReply(200, R"({"serverName": "C"})"));
-  const auto fetched = probe.FetchEach(
-      {"a", std::nullopt, "b%d", "c"}, "Unable to fetch {{.InstanceID}}", "InstanceID",
-      [this](const std::string& id) {
-        return probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
-                          vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID(id));
-      });
-  ASSERT_EQ(fetched.size(), 2u);
-  EXPECT_EQ(fetched[0]->ServerName, "A");
-  EXPECT_EQ(fetched[1]->ServerName, "C");
-  EXPECT_EQ(out.text(), "Unable to fetch -\nUnable to fetch b%d\n");
+  const std::string warnings = "Unable to fetch -\nUnable to fetch b%d\n";
+  for (bool json : {false, true}) {
+    out.Clear();
+    err.Clear();
+    service
+        .Expect("GET", std::string(kSampleInstances) + "/a",
+                JsonReply(200, R"({"serverName": "A"})"))
+        .Expect("GET", std::string(kSampleInstances) + "/b%25d", JsonReply(500, "{}"))
+        .Expect("GET", std::string(kSampleInstances) + "/c",
+                JsonReply(200, R"({"serverName": "C"})"));
+    const auto fetched = probe.FetchEach(
+        WithJSON(json), {"a", std::nullopt, "b%d", "c"}, "Unable to fetch {{.InstanceID}}",
+        "InstanceID", [this](const std::string& id) {
+          return probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
+                            vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID(id));
+        });
+    ASSERT_EQ(fetched.size(), 2u);
+    EXPECT_EQ(fetched[0]->ServerName, "A");
+    EXPECT_EQ(fetched[1]->ServerName, "C");
+    EXPECT_EQ(out.text(), json ? "" : warnings) << json;
+    EXPECT_EQ(err.text(), json ? warnings : "") << json;
+  }
 }
 
 TEST_F(FrameTest, TablesPrintTheirHeadingLineEvenWithoutRows) {

@@ -92,6 +92,17 @@ TEST_F(ListingTest, TheFetchPolicyDecidesWhatAnItemThatCannotBeFetchedDoes) {
   EXPECT_EQ(Run(FetchPolicy::kSkipFailures, {{"long", true}}),
             "Listing probes\nUnable to fetch -\nUnable to fetch b\nName   \nA   \n||ok");
 
+  // With --json standard output holds the array alone, the warnings go to
+  // standard error.
+  service.Expect("GET", kSampleInstances,
+                 JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
+                                   {"wvmInstanceID": "b"}]})"));
+  service.Expect("GET", a, JsonReply(200, name)).Expect("GET", b, JsonReply(500, "{}"));
+  const std::string json = Run(FetchPolicy::kSkipFailures, {{"long", true}, {"json", true}});
+  EXPECT_THAT(json, ::testing::StartsWith("[\n    {\n"));
+  EXPECT_THAT(json, ::testing::HasSubstr("\n        \"serverName\": \"A\",\n"));
+  EXPECT_THAT(json, ::testing::EndsWith("\n    }\n]\n|Unable to fetch -\nUnable to fetch b\n|ok"));
+
   service.Expect("GET", kSampleInstances,
                  JsonReply(200, R"({"wvmInstances": [{"wvmInstanceID": "a"}, {},
                                    {"wvmInstanceID": "b"}]})"));

@@ -30,12 +30,13 @@ TEST_F(VolumeHandlerTest, ALongListingNeverFetchesAVolumeWithoutIdentifier) {
   service.Expect("GET", kVolumes, JsonReply(200, listing));
   base::Error e = volumes.List(Command({}, {{"long", true}, {"json", true}}));
   EXPECT_FALSE(e) << e.Text();
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(out.text(), "[]\n");
+  EXPECT_EQ(err.text(),
             "Unable to fetch details for volume -\n"
-            "Unable to fetch details for volume -\n"
-            "[]\n");
+            "Unable to fetch details for volume -\n");
 
   out.Clear();
+  err.Clear();
   service.Expect("GET", kOfInstance, JsonReply(200, listing));
   e = volumes.InstanceVolumes(Command({"i-1"}, {{"long", true}, {"json", true}}));
   EXPECT_TRUE(e);

@@ -47,6 +47,27 @@ TEST_F(UITest, WarnAlwaysFillsTheFormat) {
   EXPECT_EQ(err.text(), "");
 }
 
+// Warn's line, byte for byte, on the error output alone.
+TEST_F(UITest, WarnOnErrorOutputWritesWarnsLineOnTheErrorOutput) {
+  const struct {
+    bool colours;
+    std::string line;
+  } cases[] = {
+      {false, "5% left of disk 50%d\n"},
+      {true, "\x1b[35;1m5% left of disk 50%d\x1b[0m\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedColors colours(c.colours);
+    out.Clear();
+    err.Clear();
+    ui->WarnOnErrorOutput("%d%% left of %s", {5, "disk 50%d"});
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), c.line);
+    ui->Warn("%d%% left of %s", {5, "disk 50%d"});
+    EXPECT_EQ(out.text(), c.line);
+  }
+}
+
 // The values of a message may come from the service: on a terminal their
 // control characters are shown; the format is the program's own.
 TEST_F(UITest, OnATerminalValuesShowTheirControlCharacters) {
