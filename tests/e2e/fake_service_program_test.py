@@ -12,6 +12,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 PROGRAM = None
@@ -23,6 +24,25 @@ def mode(path):
     return stat.S_IMODE(os.stat(path).st_mode)
 
 
+def hold_port():
+    """A listener on the port. Without a network namespace of its own the test
+    shares the port with other checkouts' test runs, so it waits for it as
+    the fake service does."""
+    give_up = time.monotonic() + 60
+    while True:
+        holder = socket.socket()
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            holder.bind(ADDRESS)
+            holder.listen()
+            return holder
+        except OSError:
+            holder.close()
+            if time.monotonic() > give_up:
+                raise
+            time.sleep(0.05)
+
+
 class FakeServiceProgramTest(unittest.TestCase):
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -30,10 +50,7 @@ class FakeServiceProgramTest(unittest.TestCase):
         self.config = os.path.join(folder.name, "config")
 
     def test_a_taken_port_is_said_alone_and_nothing_is_written(self):
-        with socket.socket() as holder:
-            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            holder.bind(ADDRESS)
-            holder.listen()
+        with hold_port():
             run = subprocess.run([PROGRAM, "--write-config", self.config],
                                  capture_output=True, text=True)
         self.assertEqual((run.returncode, run.stdout, run.stderr),
@@ -49,6 +66,7 @@ class FakeServiceProgramTest(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 f.write("{}")
             os.chmod(path, 0o644)
+        hold_port().close()
         # Unbuffered, so that reading up to a line takes nothing after it.
         service = subprocess.Popen([PROGRAM, "--write-config", self.config], bufsize=0,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -73,6 +91,7 @@ class FakeServiceProgramTest(unittest.TestCase):
         self.assertEqual(modes, {"config.json": "0o600", "plugins": "0o700",
                                  "plugins/wexor-iaas": "0o700",
                                  "plugins/wexor-iaas/config.json": "0o600"})
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
