@@ -54,6 +54,43 @@ TEST_F(RawServiceTest, AStatusThatIsNotThreeDigitsFailsTheCommand) {
   }
 }
 
+// A reply whose header block never ended is a failed request, never a
+// deletion or an action done, nor an empty listing.
+TEST_F(RawServiceTest, AReplyCutOffInItsHeadersFailsTheCommand) {
+  ASSERT_TRUE(testing_support::WriteHostConfiguration(home_.config_dir(), {}));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } commands[] = {
+      {{"instance-delete", "inst-0001"},
+       Progress("Deleting instance inst-0001") +
+           Failed("DELETE request to localhost failed: reply ended early"),
+       ""},
+      {{"instance-stop", "inst-0001"},
+       Progress("Performing action stop for instance inst-0001") +
+           Failed("POST request to localhost failed: reply ended early"),
+       ""},
+      {{"instances"},
+       Progress("Listing instances") + Failed("GET request to localhost failed: reply ended early"),
+       ""},
+      {{"volumes", "--json"},
+       Failed("GET request to localhost failed: reply ended early"),
+       Failed("Failed to list volumes.")},
+  };
+  for (const char* raw :
+       {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Le", "HTTP/1.1 200 OK\r\n"}) {
+    RawHttpServer server([&](const std::string&) { return std::string(raw); }, kLocalPort,
+                         RawHttpServer::AfterReply::kClose);
+    for (const auto& c : commands) {
+      const ProgramResult run = Run(c.args);
+      EXPECT_EQ(run.out, c.out) << c.args[0] << " " << raw;
+      EXPECT_EQ(run.err, c.err) << c.args[0] << " " << raw;
+      EXPECT_EQ(run.status, 1) << c.args[0] << " " << raw;
+    }
+  }
+}
+
 // A timeout longer than the clock can count lets the request run under its
 // own limit. Texts the host file cannot hold as whole seconds stay what they
 // were: a configuration error, and a negative one the default.

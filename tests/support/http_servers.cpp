@@ -69,7 +69,8 @@ std::string LoopbackServer::Url(std::string_view path) const {
   return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-RawHttpServer::RawHttpServer(Responder respond, int port) : respond_(std::move(respond)) {
+RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply)
+    : respond_(std::move(respond)), after_reply_(after_reply) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   // A fixed port is taken again at once after the suite's last server there.
   const int reuse = 1;
@@ -160,6 +161,7 @@ void RawHttpServer::ServeConnection(int fd) {
       if (n <= 0) return;
       rest.remove_prefix(static_cast<size_t>(n));
     }
+    if (after_reply_ == AfterReply::kClose) return;
   }
 }
 

@@ -46,9 +46,13 @@ class LoopbackServer {
 class RawHttpServer {
  public:
   using Responder = std::function<std::string(const std::string& raw_request)>;
+  // kClose ends the connection once a reply is sent, so a reply cut short
+  // is all the client ever gets.
+  enum class AfterReply { kKeepOpen, kClose };
 
   // Listens at `port`, 0 for an ephemeral one.
-  explicit RawHttpServer(Responder respond, int port = 0);
+  explicit RawHttpServer(Responder respond, int port = 0,
+                         AfterReply after_reply = AfterReply::kKeepOpen);
   ~RawHttpServer();
   RawHttpServer(const RawHttpServer&) = delete;
   RawHttpServer& operator=(const RawHttpServer&) = delete;
@@ -67,6 +71,7 @@ class RawHttpServer {
   void ServeConnection(int fd);
 
   Responder respond_;
+  AfterReply after_reply_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

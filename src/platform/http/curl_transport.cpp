@@ -58,6 +58,9 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
 struct Reply {
   Response response;
   bool saw_status = false;
+  // The empty line that ends the header block came after the last status
+  // line. libcurl reports success for a connection closed before it.
+  bool headers_ended = false;
   // A Content-Length that does not give one length: a failed reply, never a
   // shorter body.
   bool malformed = false;
@@ -128,7 +131,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (sp2 != std::string_view::npos) fresh.reason = std::string(rest.substr(sp2 + 1));
     reply->response = std::move(fresh);
     reply->saw_status = true;
+    reply->headers_ended = false;
     reply->content_length.reset();
+  } else if (line.empty()) {
+    reply->headers_ended = reply->saw_status;
   } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
     const std::string_view name = base::TrimSpace(line.substr(0, colon));
     const std::string value(base::TrimSpace(line.substr(colon + 1)));
@@ -240,6 +246,9 @@ class CurlTransport : public RoundTripper {
     }
     if (!reply.saw_status) {
       return TransportError::For(request, Kind::kProtocol, "malformed reply");
+    }
+    if (!reply.headers_ended) {
+      return TransportError::For(request, Kind::kProtocol, "reply ended early");
     }
     return std::move(reply.response);
   }

@@ -25,7 +25,8 @@ WiaasClient NewWiaasClient(sdk::plugin::PluginContext& context) {
   const bool test = IsPlatformTestEndpoint(context.APIEndpoint());
   WiaasClient c;
   c.Client.HTTPClient = platform::http::Client{
-      sdk::skyrel::trace::NewTraceLoggingTransport(context.Host().transports({})), std::nullopt};
+      sdk::skyrel::trace::NewTraceLoggingTransport(context.Host().transports({})),
+      sdk::plugin::HTTPClientTimeout(context)};
   c.Client.DefaultHeader = IdentityHeaders(context.IAMToken());
   c.Pc = &context;
   c.WiaasEndpoint = utils::GetEndpoint(context);

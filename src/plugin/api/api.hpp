@@ -32,8 +32,9 @@ struct WiaasClient {
   std::string WiaasServiceName;
 };
 
-// A client that traces every exchange, has no time limit and sends
-// "Authorization" and "X-Auth-User-Token" with the identity token as stored.
+// A client that traces every exchange, holds each to the host's HTTP timeout
+// (HTTPClientTimeout) and sends "Authorization" and "X-Auth-User-Token" with
+// the identity token as stored.
 WiaasClient NewWiaasClient(sdk::plugin::PluginContext& context);
 
 // Sends the request; a 2xx reply's JSON goes to `result`. A 401 on the first

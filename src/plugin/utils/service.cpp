@@ -1,8 +1,5 @@
 #include "plugin/utils/service.hpp"
 
-#include <algorithm>
-#include <chrono>
-
 #include "build_settings.hpp"
 #include "platform/environment.hpp"
 #include "sdk/plugin/plugin_config.hpp"
@@ -39,11 +36,7 @@ std::shared_ptr<platform::http::Client> NewHTTPClient(PluginContext& context) {
       context.Host().transports({.skip_tls_verification = context.IsSSLDisabled()});
   auto client = std::make_shared<platform::http::Client>();
   client->transport = sdk::skyrel::trace::NewTraceLoggingTransport(std::move(transport));
-  // Seconds past what milliseconds hold are as good as the most they hold,
-  // which the client takes for no limit sooner than the request's own.
-  constexpr int64_t kMostSeconds = std::chrono::milliseconds::max().count() / 1000;
-  const int64_t seconds = context.HTTPTimeout() > 0 ? context.HTTPTimeout() : 60;
-  client->timeout = std::chrono::seconds(std::min(seconds, kMostSeconds));
+  client->timeout = sdk::plugin::HTTPClientTimeout(context);
   return client;
 }
 

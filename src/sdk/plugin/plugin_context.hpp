@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,12 @@ class PluginContext {
   virtual std::string UserEmail() const = 0;
   virtual bool VersionCheckEnabled() const = 0;
 };
+
+// The limit of a whole exchange with the service, the account services and
+// the identity service: the host's HTTP timeout when it sets one, else 60
+// seconds. Seconds past what milliseconds hold count as the most they hold,
+// which the HTTP client takes for no limit sooner than the request's own.
+std::chrono::milliseconds HTTPClientTimeout(const PluginContext& context);
 
 // The context of a command run for the named plugin on `host`, over the
 // host configuration. A failed load or save of the host files later in the

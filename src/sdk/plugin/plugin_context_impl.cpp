@@ -83,12 +83,14 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
   std::string endpoint = host_.environment->Get("IAM_ENDPOINT");
   if (endpoint.empty()) endpoint = readWriter_.IAMEndpoint();
   if (endpoint.empty()) return base::Error::New("IAM endpoint is not set");
+  common::rest::Client rest = common::rest::NewClient();
+  rest.HTTPClient = platform::http::Client{host_.transports({}), HTTPClientTimeout(*this)};
   const skyrel::authentication::IAMAuthRepository client =
-      skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"},
-                                                   common::rest::NewClient());
+      skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, std::move(rest));
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(readWriter_.IAMRefreshToken());
   if (!token.ok()) return token.error;
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
   std::string text = token.value.TokenText();
   readWriter_.SetIAMToken(text);
   readWriter_.SetIAMRefreshToken(token.value.RefreshToken);
@@ -104,6 +106,7 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(CFConfig->UAARefreshToken());
   if (!token.ok()) return token.error;
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
   std::string text = token.value.TokenText();
   CFConfig->SetUAAToken(text);
   CFConfig->SetUAARefreshToken(token.value.RefreshToken);

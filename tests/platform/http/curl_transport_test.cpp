@@ -132,6 +132,55 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
   }
 }
 
+// A reply is read only once its header block has ended with the empty
+// line: one cut off before it is a reply that ended early, like a body cut
+// short, never a success with whatever arrived. The server closes the
+// connection after each reply.
+TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
+  const struct {
+    const char* shape;
+    std::string raw;
+    const char* cause;
+  } cut[] = {
+      {"inside a header name", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Le",
+       "reply ended early"},
+      {"right after the status line", "HTTP/1.1 200 OK\r\n", "reply ended early"},
+      {"after a whole header line", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n",
+       "reply ended early"},
+      {"after an interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n",
+       "reply ended early"},
+      {"inside the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{}", "reply ended early"},
+      {"inside the status line", "HTTP/1.1 200 O", "server closed the connection without a reply"},
+  };
+  Client limited{NewCurlTransport({}), 10s};
+  for (const auto& c : cut) {
+    RawHttpServer server([&](const std::string&) { return c.raw; }, 0,
+                         RawHttpServer::AfterReply::kClose);
+    auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
+    EXPECT_EQ(reply.error.Text(), std::string("DELETE request to 127.0.0.1 failed: ") + c.cause)
+        << c.shape;
+    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol)) << c.shape;
+  }
+
+  const struct {
+    const char* shape;
+    std::string raw;
+    const char* body;
+  } whole[] = {
+      {"headers and an empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+      {"no header lines", "HTTP/1.1 204 No Content\r\n\r\n", ""},
+      {"lines ended by LF alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\n{}", "{}"},
+      {"a body up to the end of the connection", "HTTP/1.0 200 OK\r\n\r\n{}", "{}"},
+  };
+  for (const auto& c : whole) {
+    RawHttpServer server([&](const std::string&) { return c.raw; }, 0,
+                         RawHttpServer::AfterReply::kClose);
+    auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
+    EXPECT_EQ(reply.value.body, c.body) << c.shape;
+  }
+}
+
 // The status of a well-formed status line, whatever its reason phrase, and
 // the final one after an interim reply.
 TEST_F(CurlTransportTest, ReadsTheStatusOfEveryWellFormedStatusLine) {

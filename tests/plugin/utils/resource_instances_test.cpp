@@ -247,6 +247,35 @@ TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithThe
   EXPECT_EQ(listed.error.Text(), "Error response from server. Status code: 401; message: still no");
 }
 
+// Every request of the listing, the next pages and the one repeated after a
+// refresh included, must be over within the host's HTTP timeout, else the
+// service client's 60 seconds: a platform service that takes the connection
+// and never answers cannot hold the command for ever.
+TEST_F(ResourceInstancesTest, EveryRequestRunsUnderTheHostsTimeout) {
+  context_.refreshed_token = std::string("Bearer fresh");
+  for (const int64_t seconds : {int64_t{0}, int64_t{7}}) {
+    context_.http_timeout = seconds;
+    const std::chrono::seconds timeout(seconds > 0 ? seconds : 60);
+    fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
+    fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired"));
+    fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(200, Page({}, "/v2/resource_instances?n=2")));
+    fake_->On("GET", kController + "/v2/resource_instances?n=2",
+              FakeRoundTrip::Reply(200, Page({})));
+    const size_t earlier = fake_->requests().size();
+    const auto before = platform::http::Clock::now();
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    const auto after = platform::http::Clock::now();
+    ASSERT_TRUE(listed.ok()) << listed.error.Text();
+    ASSERT_EQ(fake_->requests().size(), earlier + 4);
+    for (size_t i = earlier; i < fake_->requests().size(); ++i) {
+      const platform::http::Request& sent = fake_->requests()[i];
+      ASSERT_TRUE(sent.deadline.has_value()) << seconds << " " << sent.url.String();
+      EXPECT_GE(*sent.deadline, before + timeout) << seconds << " " << sent.url.String();
+      EXPECT_LE(*sent.deadline, after + timeout) << seconds << " " << sent.url.String();
+    }
+  }
+}
+
 TEST_F(ResourceInstancesTest, AFailedRefreshOrPageIsTheListingsFailure) {
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired"));

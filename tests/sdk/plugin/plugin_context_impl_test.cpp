@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "platform/http/round_trip.hpp"
+#include "sdk/skyrel/authentication/token.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
@@ -247,6 +251,88 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(files_.writes(), writes);
 }
 
+// A reply of 200 whose tokens could not serve as the session's is a failed
+// refresh: stored, it would log the user out or make every later request
+// one that cannot be sent.
+TEST_F(TokenRefreshTest, ARefreshWithoutUsableTokensFailsAndKeepsTheOldOnes) {
+  const auto reply = [](std::string_view access, std::string_view refresh,
+                        std::string_view type = "Bearer") {
+    return R"({"access_token":")" + std::string(access) + R"(","refresh_token":")" +
+           std::string(refresh) + R"(","token_type":")" + std::string(type) + R"("})";
+  };
+  const std::string large(skyrel::authentication::kMaxTokenBytes + 1, 'a');
+  const struct {
+    std::string body;
+    const char* error;
+  } cases[] = {
+      {"{}", "unusable token reply: the access token is empty"},
+      {R"({"access_token":"new","token_type":"Bearer"})",
+       "unusable token reply: the refresh token is empty"},
+      {reply("", "r"), "unusable token reply: the access token is empty"},
+      {reply("  ", "r"), "unusable token reply: the access token is empty"},
+      {reply("a", ""), "unusable token reply: the refresh token is empty"},
+      {reply(R"(a\r\nX-Evil: 1)", "r"),
+       "unusable token reply: the access token holds a control character"},
+      {reply(R"(a\u0000)", "r"),
+       "unusable token reply: the access token holds a control character"},
+      {reply(R"(a\tb)", "r"), "unusable token reply: the access token holds a control character"},
+      {reply(R"(a\u007f)", "r"),
+       "unusable token reply: the access token holds a control character"},
+      {reply("a", R"(r\n)"), "unusable token reply: the refresh token holds a control character"},
+      {reply("a", "r", R"(Bearer\r\n)"),
+       "unusable token reply: the token type holds a control character"},
+      {reply(large, "r"), "unusable token reply: the access token is larger than 32 KiB"},
+      {reply("a", large), "unusable token reply: the refresh token is larger than 32 KiB"},
+      {reply("a", "r", large), "unusable token reply: the token type is larger than 32 KiB"},
+  };
+  for (const auto& c : cases) {
+    files_.PutFile(kHostConfigPath, kLoggedInHost);
+    transport_->On("POST", "https://iam.example.com/identity/token", TokenReply(c.body));
+    auto context = Context();
+    const int writes = files_.writes();
+    base::Result<std::string> token = context->RefreshIAMToken();
+    EXPECT_EQ(token.error.Text(), c.error) << c.body.substr(0, 80);
+    EXPECT_EQ(token.value, "");
+    EXPECT_EQ(context->IAMToken(), "Bearer old");
+    EXPECT_EQ(context->IAMRefreshToken(), "refresh-old");
+    EXPECT_EQ(files_.writes(), writes) << c.body.substr(0, 80);
+  }
+
+  // Tokens as long as the bound are stored.
+  const std::string longest(skyrel::authentication::kMaxTokenBytes, 'a');
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(reply(longest, longest)));
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error.Text();
+  EXPECT_EQ(context->IAMToken(), "Bearer " + longest);
+  EXPECT_EQ(context->IAMRefreshToken(), longest);
+}
+
+// The identity service gets the host's HTTP timeout for the whole exchange,
+// else the service client's 60 seconds.
+TEST_F(TokenRefreshTest, TheRefreshRunsUnderTheHostsTimeout) {
+  const struct {
+    const char* setting;
+    std::chrono::seconds timeout;
+  } cases[] = {{"", std::chrono::seconds(60)}, {R"("HTTPTimeout": 7,)", std::chrono::seconds(7)}};
+  for (const auto& c : cases) {
+    files_.PutFile(kHostConfigPath, std::string("{") + c.setting + (kLoggedInHost + 1));
+    transport_->On("POST", "https://iam.example.com/identity/token",
+                   TokenReply(R"({"access_token":"a","refresh_token":"b","token_type":"Bearer"})"));
+    auto context = Context();
+    const auto before = platform::http::Clock::now();
+    ASSERT_TRUE(context->RefreshIAMToken().ok()) << c.setting;
+    const auto after = platform::http::Clock::now();
+    const std::optional<platform::http::Clock::time_point> deadline =
+        transport_->requests().back().deadline;
+    ASSERT_TRUE(deadline.has_value()) << c.setting;
+    EXPECT_GE(*deadline, before + c.timeout) << c.setting;
+    EXPECT_LE(*deadline, after + c.timeout) << c.setting;
+  }
+}
+
 TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoint) {
   files_.PutFile(kCFPath, R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
     "AuthorizationEndpoint": "https://login.cf", "UaaEndpoint": "https://uaa.cf",
@@ -264,6 +350,29 @@ TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoin
   ASSERT_EQ(transport_->requests().size(), 1u);
   EXPECT_EQ(transport_->requests()[0].body,
             "grant_type=refresh_token&refresh_token=refresh-old&scope=");
+}
+
+TEST_F(TokenRefreshTest, AUserAccountRefreshWithoutUsableTokensKeepsTheOldOnes) {
+  constexpr char kCF[] = R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+    "AuthorizationEndpoint": "https://login.cf", "AccessToken": "bearer old",
+    "RefreshToken": "refresh-old"})";
+  const struct {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"{}", "unusable token reply: the access token is empty"},
+      {R"({"access_token":"a\r\n","refresh_token":"r","token_type":"bearer"})",
+       "unusable token reply: the access token holds a control character"},
+  };
+  for (const auto& c : cases) {
+    files_.PutFile(kCFPath, kCF);
+    transport_->On("POST", "https://login.cf/oauth/token", TokenReply(c.body));
+    auto context = Context();
+    base::Result<std::string> token = context->CF().RefreshUAAToken();
+    EXPECT_EQ(token.error.Text(), c.error) << c.body;
+    EXPECT_EQ(context->CF().UAAToken(), "bearer old") << c.body;
+    EXPECT_EQ(context->CF().UAARefreshToken(), "refresh-old") << c.body;
+  }
 }
 
 // The same refresh over the real transport, to an identity service on
@@ -295,6 +404,18 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   "IAMToken": "Bearer new",
   "OtherTool": true
 })");
+}
+
+// An identity service that takes the connection and never answers ends the
+// refresh with the transport's timeout; the stored tokens stay.
+TEST_F(PluginContextTest, ARefreshThatIsNeverAnsweredTimesOut) {
+  testing_support::RawHttpServer silent([](const std::string&) { return std::string(); });
+  files_.PutFile(kHostConfigPath, R"({"HTTPTimeout": 1, "IAMEndpoint": ")" + silent.Url("") +
+                                      R"(", "IAMToken": "Bearer old", "IAMRefreshToken": "r"})");
+  auto context = Context();
+  base::Result<std::string> token = context->RefreshIAMToken();
+  EXPECT_EQ(token.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(context->IAMToken(), "Bearer old");
 }
 
 }  // namespace

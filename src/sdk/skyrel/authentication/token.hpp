@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ struct Token {
   // alone when there is no type. This is what the host stores as a token.
   std::string TokenText() const;
 };
+
+// The longest access token, refresh token or token type stored; real
+// tokens are a few KiB.
+inline constexpr size_t kMaxTokenBytes = size_t{32} << 10;
+
+// Why a refresh may not store `token` as the session's: an access or refresh
+// token that is empty or blank, or a text of the three that holds a control
+// character or is longer than kMaxTokenBytes ("unusable token reply: the
+// access token is empty"). Stored, such a token would end the login or make
+// every later request one that cannot be sent.
+base::Error UnusableToken(const Token& token);
 
 // The service rejected the token or the credentials, in a reply of
 // `status_code` (0 when none is known).
