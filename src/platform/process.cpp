@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -31,6 +32,16 @@ class StandardOutput : public OutputStream {
 StandardOutput& TheStdout() {
   static StandardOutput out;
   return out;
+}
+
+// Until the descriptor takes more or has something to report; false when
+// that cannot be waited for.
+bool WaitForRoom(int fd) {
+  pollfd room{fd, POLLOUT, 0};
+  while (::poll(&room, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,11 +75,16 @@ base::Error FdOutputStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      const int err = errno;
+      if (err == EINTR) continue;
+      // A descriptor shared with a parent that made it non-blocking: wait
+      // for room as a blocking one would. What else went wrong, if anything,
+      // the next write says.
+      if ((err == EAGAIN || err == EWOULDBLOCK) && WaitForRoom(fd_)) continue;
       const char* name = fd_ == STDOUT_FILENO   ? "/dev/stdout"
                          : fd_ == STDERR_FILENO ? "/dev/stderr"
                                                 : "output";
-      return WriteFailure(name, errno);
+      return WriteFailure(name, err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }

@@ -35,7 +35,8 @@ class WriteError : public base::ErrorDetail {
 // The error of a failed write to the stream named `name` ("/dev/stdout").
 base::Error WriteFailure(std::string_view name, int error_number);
 
-// A stream over a file descriptor.
+// A stream over a file descriptor. A write takes every byte: interrupted
+// and non-blocking writes go on, the latter once the descriptor takes more.
 class FdOutputStream : public OutputStream {
  public:
   explicit FdOutputStream(int fd) : fd_(fd) {}

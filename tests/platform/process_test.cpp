@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -133,6 +136,38 @@ TEST(StandardDescriptorsTest, ClosedOnesAreHeldAndAClosedOutputFailsItsWrites) {
     });
     EXPECT_EQ(status, 0) << testing::PrintToString(closed);
   }
+}
+
+// A descriptor that someone sharing it made non-blocking, full: the write
+// waits until the reader makes room and goes on, so every byte arrives. The
+// reader starts only once the writer has filled the pipe and waits, or has
+// given up.
+TEST(FdOutputStreamTest, ANonBlockingPipeIsWaitedOnUntilItTakesEverything) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+  const int probe = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 0);
+  std::string data;
+  for (int line = 0; data.size() < (size_t{1} << 20); ++line) {
+    data += "line " + std::to_string(line) + "\n";
+  }
+  std::atomic<pid_t> writer_id = 0;
+  base::Error written;
+  std::thread writer([&] {
+    writer_id = ::gettid();
+    written = FdOutputStream(ends[1]).Write(data);
+    ::close(ends[1]);
+  });
+  while (writer_id == 0) std::this_thread::yield();
+  testing_support::AwaitFullPipeOrEnd(writer_id, probe);
+  ::close(probe);
+  std::string arrived;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) arrived.append(buf, n);
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(written.Text(), "");
+  EXPECT_TRUE(arrived == data) << arrived.size() << " of " << data.size() << " bytes";
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ base::Error FakeFiles::WriteFileAtomically(const std::string& path, std::string_
   if (auto it = write_failures_.find(path); it != write_failures_.end()) {
     return Fail(it->second, "open", path);
   }
+  for (std::string folder = platform::DirName(path); folder != "/" && folder != ".";
+       folder = platform::DirName(folder)) {
+    if (files_.count(folder)) {
+      return base::Error::Make<platform::FileError>(platform::FileErrorKind::kOther,
+                                                    "open " + path + ": not a directory");
+    }
+  }
   if (!IsDirectory(platform::DirName(path))) {
     return Fail(platform::FileErrorKind::kNotFound, "open", path);
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "platform/http/round_trip.hpp"
@@ -10,6 +12,7 @@
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -249,6 +252,35 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(token.value, "");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
   EXPECT_EQ(files_.writes(), writes);
+}
+
+// On the disk: a host file that the refreshed tokens would take past the
+// 16 MiB that a load reads (another tool's keys fill it) is not saved, so
+// the next run still finds the old login.
+TEST_F(TokenRefreshTest, TokensThatWouldMakeTheHostFileTooLargeToReadLeaveItAsItWas) {
+  testing_support::TempDir dir;
+  platform::RealFileSystem disk;
+  const platform::UseHost on_disk(testing_support::HostWith(&platform::Host::files, &disk));
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
+  const std::string file = dir.File("config.json");
+  const std::string head =
+      "{\n  \"IAMEndpoint\": \"https://iam.example.com\",\n  \"IAMRefreshToken\": "
+      "\"refresh-old\",\n  \"IAMToken\": \"Bearer old\",\n  \"OtherTool\": \"";
+  const std::string tail = "\"\n}";
+  const std::string full =
+      head + std::string(platform::kMaxFileSize - head.size() - tail.size(), 'x') + tail;
+  ASSERT_TRUE(testing_support::WriteTextFile(file, full));
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":")" + std::string(1000, 'a') +
+                            R"(","refresh_token":"refresh-new","token_type":"Bearer"})"));
+  auto context = Context();
+  (void)context->RefreshIAMToken();
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_EQ(errors_[0], "write " + file + ": larger than 16 MiB");
+  EXPECT_TRUE(testing_support::ReadTextFile(file) == full) << "the host file changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // A reply of 200 whose tokens could not serve as the session's is a failed

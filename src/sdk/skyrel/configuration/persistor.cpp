@@ -10,7 +10,12 @@ bool DiskPersistor::Exists() const { return common::file_helpers::FileExists(fil
 
 base::Error DiskPersistor::Load(DataInterface& data) const {
   platform::FileSystem& fs = platform::Files();
-  if (base::Error e = fs.MakeDirectories(platform::DirName(filePath), 0700)) return e;
+  if (base::Error e = fs.MakeDirectories(platform::DirName(filePath), 0700)) {
+    // Without permission nothing is tried. Otherwise (a plain file where a
+    // folder must be) the creating save fails too and says so.
+    if (platform::KindOf(e) == platform::FileErrorKind::kPermission) return e;
+    return Save(data);
+  }
   base::Result<std::string> content = fs.ReadFile(filePath);
   if (!content.ok()) {
     // Only a file that is not there is created. Any other failure (no

@@ -32,9 +32,10 @@ class DiskPersistor : public Persistor {
   bool Exists() const override;
   // Fills `data` from the file. A missing or empty file is created from the
   // object's current values (folders 0700, file 0600). Every other failure
-  // is reported and nothing is written: a folder that cannot be made, a file
-  // that cannot be read for any reason but its absence, or that does not
-  // parse.
+  // is reported and nothing is written: a folder that may not be made, a
+  // file that cannot be read for any reason but its absence, or that does
+  // not parse. A folder that cannot be made for another reason is reported
+  // by the creating save, which fails with it.
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
