@@ -7,8 +7,8 @@ namespace testing_support {
 platform::http::Request MakeRequest(std::string_view method, std::string_view url,
                                     std::string body) {
   auto r = platform::http::NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
+  EXPECT_TRUE(r.ok()) << r.error().Text();
+  return r.value();
 }
 
 FakeRoundTrip::~FakeRoundTrip() {

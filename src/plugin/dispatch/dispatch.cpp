@@ -88,7 +88,7 @@ base::Error checkServiceTarget(PluginContext& context, UI& ui, commands::Service
   // A store that cannot be read counts as no target.
   base::Result<std::string> stored =
       context.PluginConfig().GetString(std::string(utils::kServiceCRNKey));
-  if (stored.ok() && !stored.value.empty()) return {};
+  if (stored.ok() && !stored.value().empty()) return {};
   return utils::FailWithError(
       T("A service target has not been set. Please specify your service target.\nUse 'veltocloud "
         "wx service-list' for a list of all services in the targeted region, and use 'veltocloud "

@@ -135,17 +135,17 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
   }
   handler.ProgressUnlessJSON(invocation, listing.progress, values);
   const auto listed = handler.Call(handler.Client.*Group::kField, list, std::move(params));
-  if (!listed.ok()) return FailStep(handler, listing.failure, listed.error);
+  if (!listed.ok()) return FailStep(handler, listing.failure, listed.error());
   // The listed references stay where the reply holds them: a listing may be
   // large.
   static const models::RecordList<Reference> none;
   const models::RecordList<Reference>* listed_references = &none;
-  if (listed.value && listed.value->Payload) {
-    const auto& held = (*listed.value->Payload).*references;
+  if (listed.value() && listed.value()->Payload) {
+    const auto& held = (*listed.value()->Payload).*references;
     if (held) listed_references = &*held;
   }
   if (!invocation.Value(LongFlag(listing.long_help))) {
-    if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value);
+    if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value());
     handler.PrintTable(listing.short_columns(), *listed_references);
     return {};
   }
@@ -163,8 +163,8 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
     fetched = handler.FetchEach(invocation, ids, listing.warning, listing.warning_key, fetch);
   } else {
     auto all = handler.FetchAll(ids, listing.without_id, fetch);
-    if (!all.ok()) return FailStep(handler, listing.failure, all.error);
-    fetched = std::move(all.value);
+    if (!all.ok()) return FailStep(handler, listing.failure, all.error());
+    fetched = std::move(all.value());
   }
   if (Handler::JSON(invocation)) return handler.WriteJSON(fetched);
   handler.PrintTable(listing.long_columns(), fetched);
