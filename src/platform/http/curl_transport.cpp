@@ -152,7 +152,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport : public RoundTripper {
  public:
-  explicit CurlTransport(TransportOptions options) : options_(options) {}
+  CurlTransport(TransportOptions options, const CurlLibrary* library)
+      : options_(options), library_(library) {}
   ~CurlTransport() override {
     if (handle_) curl_->easy_cleanup(handle_);
   }
@@ -174,7 +175,7 @@ class CurlTransport : public RoundTripper {
 
     std::lock_guard<std::mutex> lock(mu_);
     if (!handle_) {
-      curl_ = Curl();
+      curl_ = library_ ? library_ : Curl();
       if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
       handle_ = curl_->easy_init();
       if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
@@ -273,6 +274,7 @@ class CurlTransport : public RoundTripper {
   }
 
   TransportOptions options_;
+  const CurlLibrary* library_;  // none: the loaded library
   std::mutex mu_;
   const CurlLibrary* curl_ = nullptr;  // loaded on the first request
   CURL* handle_ = nullptr;
@@ -281,7 +283,12 @@ class CurlTransport : public RoundTripper {
 }  // namespace
 
 std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options) {
-  return std::make_shared<CurlTransport>(options);
+  return std::make_shared<CurlTransport>(options, nullptr);
+}
+
+std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options,
+                                               const CurlLibrary& library) {
+  return std::make_shared<CurlTransport>(options, &library);
 }
 
 }  // namespace platform::http

@@ -7,6 +7,8 @@
 
 namespace platform::http {
 
+struct CurlLibrary;
+
 struct TransportOptions {
   // Accept any server certificate. Only the service client whose host
   // configuration turns certificate checks off sets it.
@@ -20,5 +22,9 @@ struct TransportOptions {
 // the header lines of WireHeaders and the body; proxies come from the
 // environment of each request (ProxyFor). One connection is kept and reused.
 std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options);
+// The same over the entry points `library` in place of the loaded library:
+// tests wrap them to see what each exchange asks of libcurl.
+std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options,
+                                               const CurlLibrary& library);
 
 }  // namespace platform::http
