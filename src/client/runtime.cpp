@@ -239,14 +239,10 @@ std::shared_ptr<Runtime> NewRuntime(std::string host, std::string base_path,
                                    std::move(http_client));
 }
 
-const http::Client& Runtime::OwnClient() {
-  std::call_once(made_client_, [this] {
-    if (!http_client_) {
-      http_client_ = std::make_shared<const http::Client>(
-          http::Client{http::SharedDefaultTransport(), std::nullopt});
-    }
-  });
-  return *http_client_;
+const http::Client& Runtime::OwnClient() const {
+  // A client without a transport fails each request it is given.
+  static const http::Client none;
+  return http_client_ ? *http_client_ : none;
 }
 
 ReadResult Runtime::Submit(const ClientOperation& operation) {

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <vector>
 
-#include "platform/host.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -31,19 +31,33 @@ FileErrorKind KindOfErrno(int err) {
   return FileErrorKind::kOther;
 }
 
-// Follows symbolic links to the file they name, so a save replaces that file
-// and leaves the link in place. Links that never reach a file are an error,
-// as the system counts them: replacing the last one would lose the link.
-base::Result<std::string> ResolveLinks(const std::string& path) {
+// The file that a read of `path` opens, found as the system finds it: the
+// folder resolved with its links before ".." is taken, then a link at the
+// end followed to what it names, which is replaced and the link kept. A link
+// to nothing yet gives the file that opening it would create. Links that
+// never reach a file are an error, as the system counts them: replacing the
+// last one would lose the link.
+base::Result<std::string> FileToReplace(const std::string& path) {
   std::string current = path;
-  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    const size_t slash = current.rfind('/');
+    const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+    std::string folder = slash == std::string::npos ? "." : current.substr(0, slash + 1);
+    // A path that ends in a folder's name resolves whole; it names no file.
+    const bool whole = name.empty() || name == "." || name == "..";
+    char* real = ::realpath(whole ? current.c_str() : folder.c_str(), nullptr);
+    if (real == nullptr) return ErrnoError("open", path, errno);
+    folder = real;
+    std::free(real);
+    if (whole) return folder;
+    const std::string file = (folder == "/" ? "" : folder) + "/" + name;
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
     std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
-    if (n < 0) return current;
-    std::string target(buf.data(), static_cast<size_t>(n));
-    current = target.starts_with('/') ? target : JoinPath({DirName(current), target});
+    const ssize_t n = ::readlink(file.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return ErrnoError("open", path, errno);
+    const std::string target(buf.data(), static_cast<size_t>(n));
+    current = target.starts_with('/') ? target : folder + "/" + target;
   }
   return ErrnoError("open", path, ELOOP);
 }
@@ -99,9 +113,10 @@ base::Error NotARegularFile(const std::string& path) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": not a regular file");
 }
 
-static_assert(kMaxReadSize == size_t{16} << 20, "the message names the bound");
-base::Error TooLarge(const std::string& path) {
-  return base::Error::Make<FileError>(FileErrorKind::kOther, path + ": larger than 16 MiB");
+static_assert(kMaxFileSize == size_t{16} << 20, "the message names the bound");
+// `subject` is the path, or the operation and the path.
+base::Error TooLarge(const std::string& subject) {
+  return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
 }  // namespace
@@ -136,7 +151,7 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
   if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
-  if (static_cast<uintmax_t>(st.st_size) > kMaxReadSize) return fail(TooLarge(path));
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return fail(TooLarge(path));
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -148,7 +163,7 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the bound all the same.
-    if (out.size() + static_cast<size_t>(n) > kMaxReadSize) return fail(TooLarge(path));
+    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return fail(TooLarge(path));
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -157,7 +172,8 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
-  base::Result<std::string> resolved = ResolveLinks(path);
+  if (data.size() > kMaxFileSize) return TooLarge("write " + path);
+  base::Result<std::string> resolved = FileToReplace(path);
   if (!resolved.ok()) return resolved.error;
   const std::string& target = resolved.value;
   mode_t mode = new_file_mode;
@@ -244,7 +260,5 @@ bool RealFileSystem::Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
-
-FileSystem& Files() { return *CurrentHost().files; }
 
 }  // namespace platform

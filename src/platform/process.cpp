@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,43 +9,37 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host.hpp"
-
 namespace platform {
 namespace {
 
 bool stdout_was_closed = false;  // at start-up; /dev/null holds its place
 
-// Standard output as every writer reaches it, the host's stream, with the
-// first write that failed.
-class StandardOutput : public OutputStream {
- public:
-  base::Error Write(std::string_view bytes) override {
-    base::Error e = CurrentHost().out->Write(bytes);
-    if (e && !failure) failure = e;
-    return e;
+// Until the descriptor takes more or has something to report; false when
+// that cannot be waited for.
+bool WaitForRoom(int fd) {
+  pollfd room{fd, POLLOUT, 0};
+  while (::poll(&room, 1, -1) < 0) {
+    if (errno != EINTR) return false;
   }
-
-  base::Error failure;
-};
-
-StandardOutput& TheStdout() {
-  static StandardOutput out;
-  return out;
+  return true;
 }
 
 }  // namespace
 
+base::Error WatchedOutputStream::Write(std::string_view bytes) {
+  base::Error e = target_.Write(bytes);
+  if (e && !failure_) failure_ = e;
+  return e;
+}
+
 // A run whose output did not all arrive has failed. A reader that has gone
 // needs no telling; any other cause is said once.
-int SettledStatus(int status) {
-  base::Error failure = std::move(TheStdout().failure);
-  TheStdout().failure = {};
-  if (!failure) return status;
-  const WriteError* write = failure.As<WriteError>();
+int SettledStatus(int status, const base::Error& output_failure, OutputStream& err) {
+  if (!output_failure) return status;
+  const WriteError* write = output_failure.As<WriteError>();
   if (!write || write->error_number() != EPIPE) {
-    const std::string cause = write ? ErrnoText(write->error_number()) : failure.Text();
-    (void)Stderr().Write("write error: " + cause + "\n");
+    const std::string cause = write ? ErrnoText(write->error_number()) : output_failure.Text();
+    (void)err.Write("write error: " + cause + "\n");
   }
   return status == 0 ? 1 : status;
 }
@@ -64,22 +59,21 @@ base::Error FdOutputStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      const int err = errno;
+      if (err == EINTR) continue;
+      // A descriptor shared with a parent that made it non-blocking: wait
+      // for room as a blocking one would. What else went wrong, if anything,
+      // the next write says.
+      if ((err == EAGAIN || err == EWOULDBLOCK) && WaitForRoom(fd_)) continue;
       const char* name = fd_ == STDOUT_FILENO   ? "/dev/stdout"
                          : fd_ == STDERR_FILENO ? "/dev/stderr"
                                                 : "output";
-      return WriteFailure(name, errno);
+      return WriteFailure(name, err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return {};
 }
-
-OutputStream& Stdout() { return TheStdout(); }
-
-OutputStream& Stderr() { return *CurrentHost().err; }
-
-void ForgetOutputFailure() { TheStdout().failure = {}; }
 
 base::Error OpenClosedStandardDescriptors() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

@@ -4,6 +4,8 @@
 // replies as the service's gateway sends them, and the authoriser the plugin
 // core gives.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,9 +15,17 @@
 
 namespace client::testing {
 
-// An aggregate as the program builds one: base path "/", scheme list "http".
+// The transport of an aggregate as the program builds one, over libcurl:
+// base path "/", scheme list "http".
+inline std::shared_ptr<Runtime> LoopbackRuntime(std::string host) {
+  return NewRuntime(std::move(host), "/", {"http"},
+                    std::make_shared<const platform::http::Client>(platform::http::Client{
+                        testing_support::LoopbackTransport(), std::nullopt}));
+}
+
+// Such an aggregate on the fake service.
 inline WexorIaas ClientOf(const testing_support::FakeService& service) {
-  return New(NewRuntime(service.host(), "/", {"http"}));
+  return New(LoopbackRuntime(service.host()));
 }
 
 // A reply that names its Content-Type, an empty body's included.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/fake_service_samples.hpp"
 #include "support/real_files.hpp"
 #include "support/service_commands.hpp"
 
@@ -91,6 +92,37 @@ TEST_F(StandardOutputTest, AClosedStandardDescriptorTakesNothingTheProgramOpens)
       EXPECT_NE(trace.find("REQUEST:"), std::string::npos) << name << trace;
       EXPECT_EQ(trace.find(open.out), std::string::npos) << name << trace;
     }
+  }
+}
+
+// Listings far larger than a pipe holds, against scripted replies.
+class LargeOutputTest : public testing_support::ServiceCommandsTest {};
+
+// A standard output made non-blocking by whoever shares it takes what a
+// full pipe cannot only once the reader has made room: the program waits
+// for it and every byte arrives.
+TEST_F(LargeOutputTest, ANonBlockingStandardOutputIsWaitedOnUntilItTakesEverything) {
+  const std::string volumes = std::string("/wcloud/v1/cloud-instances/") +
+                              testing_support::kSampleCloudInstanceID + "/volumes";
+  std::string reply = R"({"volumes": [)";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    reply += (i ? "," : "") + (R"({"volumeID": "v-)" + n + R"(", "name": "data-)" + n +
+                               R"(", "href": "/h/v-)" + n + R"("})");
+  }
+  reply += "]}";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"volumes"}, std::vector<std::string>{"volumes", "--json"}}) {
+    service_.Expect("GET", volumes, testing_support::JsonReply(200, reply));
+    const ProgramResult read = Run(args);
+    ASSERT_EQ(read.status, 0) << read.err;
+    ASSERT_GT(read.out.size(), size_t{64} << 10) << "no more than a pipe holds";
+    service_.Expect("GET", volumes, testing_support::JsonReply(200, reply));
+    const ProgramResult late = Run(args, ProgramHome::Output::kLateNonBlockingPipe);
+    EXPECT_EQ(late.err, "") << args.size();
+    EXPECT_EQ(late.status, 0) << args.size();
+    EXPECT_TRUE(late.out == read.out)
+        << args.size() << ": " << late.out.size() << " of " << read.out.size() << " bytes";
   }
 }
 

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "support/child.hpp"
 #include "support/real_files.hpp"
@@ -21,13 +25,11 @@ namespace {
 using testing_support::Describe;
 using testing_support::FileMode;
 using testing_support::IsStill;
+using testing_support::kOtherUser;
 using testing_support::MakeNotAFile;
 using testing_support::MakeSparseFile;
 using testing_support::NotAFile;
 using testing_support::ReadTextFile;
-
-// The user and group "nobody": someone other than the root user the tests run as.
-constexpr unsigned kOtherUser = 65534;
 
 int EntriesIn(const std::string& dir) {
   int entries = 0;
@@ -207,6 +209,111 @@ TEST_F(RealFilesTest, SymbolicLinkIsFollowed) {
   EXPECT_EQ(ReadTextFile(real), "new");
 }
 
+// What stands below a folder, links not followed: a file's mode and
+// content, a link's target, a folder.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).string();
+    if (entry.is_symlink()) {
+      tree[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      tree[name] = "folder";
+    } else {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o ", FileMode(entry.path()));
+      tree[name] = mode + ReadTextFile(entry.path());
+    }
+  }
+  return tree;
+}
+
+// A save replaces the file that a read of the same path opens, the system
+// resolving each link where it stands and ".." after it, and touches
+// nothing else, least of all the file the path names when its ".." are
+// taken away without following the links.
+TEST_F(RealFilesTest, ASaveReplacesExactlyTheFileAReadOpens) {
+  struct Case {
+    const char* name;
+    // "path=content" a file, "path->target" a link (a target that starts
+    // with "/" starts in the test's folder), "path/" a folder.
+    std::vector<std::string> entries;
+    const char* save;
+    const char* replaced;  // the file the read opens; null: the save fails
+    const char* error;     // the path stands for "{}"
+  };
+  const Case cases[] = {
+      {"a relative link in a linked folder",
+       {"other/plugins/p/", "other/store/wexor.json=the store", "config/plugins->../other/plugins",
+        "other/plugins/p/config.json->../../store/wexor.json", "config/store/wexor.json=unrelated"},
+       "config/plugins/p/config.json",
+       "other/store/wexor.json",
+       nullptr},
+      {"a chain of links through linked folders",
+       {"real/b/", "real/target.json=the file", "a/", "b->real/b", "a/config.json->../b/next.json",
+        "real/b/next.json->../target.json", "target.json=unrelated"},
+       "a/config.json",
+       "real/target.json",
+       nullptr},
+      {"an absolute link through a linked folder",
+       {"deep/folder/", "deep/final.json=the file", "linked->deep/folder",
+        "config.json->/linked/../x.json", "deep/x.json->final.json", "final.json=unrelated"},
+       "config.json",
+       "deep/final.json",
+       nullptr},
+      {"a link that names no file yet",
+       {"other/p/", "config/plugins->../other/p", "other/p/config.json->../new.json"},
+       "config/plugins/config.json",
+       "other/new.json",
+       nullptr},
+      {"a link that names a folder",
+       {"config/config.json->.."},
+       "config/config.json",
+       nullptr,
+       "{}: not a regular file"},
+      {"a link into a folder that is not there",
+       {"config.json->none/config.json"},
+       "config.json",
+       nullptr,
+       "open {}: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir temp;
+    const std::string root = temp.path();
+    for (const std::string& entry : c.entries) {
+      const size_t link = entry.find("->");
+      const size_t file = entry.find('=');
+      const std::string path = root + "/" + entry.substr(0, std::min(link, file));
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      if (link != std::string::npos) {
+        std::string target = entry.substr(link + 2);
+        if (target.starts_with('/')) target = root + target;
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << c.name << ": " << entry;
+      } else if (file != std::string::npos) {
+        ASSERT_TRUE(testing_support::WriteTextFile(path, entry.substr(file + 1)))
+            << c.name << ": " << entry;
+        ::chmod(path.c_str(), 0640);
+      } else {
+        std::filesystem::create_directories(path);
+      }
+    }
+    std::map<std::string, std::string> want = Tree(root);
+    const std::string path = root + "/" + c.save;
+    const base::Error e = fs_.WriteFileAtomically(path, "new", 0600);
+    if (c.replaced) {
+      EXPECT_FALSE(e) << c.name << ": " << e.Text();
+      want[c.replaced] = want.count(c.replaced) ? "0640 new" : "0600 new";
+      const auto read = fs_.ReadFile(path);
+      EXPECT_EQ(read.ok() ? read.value : read.error.Text(), "new") << c.name;
+    } else {
+      std::string error = c.error;
+      error.replace(error.find("{}"), 2, path);
+      EXPECT_EQ(e.Text(), error) << c.name;
+    }
+    EXPECT_EQ(Tree(root), want) << c.name;
+  }
+}
+
 // A loop has no file to replace: the save fails and the links stay.
 TEST_F(RealFilesTest, SymbolicLinkLoopIsAnErrorAndStays) {
   const std::string a = dir_ + "/config.json";
@@ -240,14 +347,26 @@ TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(EntriesIn(dir_), static_cast<int>(std::size(testing_support::kNotAFile)));
 }
 
-TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNotRead) {
+// A save never writes what a later load would refuse: the old file stays
+// and no temporary copy is made.
+TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNeitherReadNorWritten) {
   const std::string path = dir_ + "/config.json";
-  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize + 1));
+  ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize + 1));
   EXPECT_EQ(fs_.ReadFile(path).error.Text(), path + ": larger than 16 MiB");
-  ASSERT_TRUE(MakeSparseFile(path, kMaxReadSize));
+  ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize));
   const auto whole = fs_.ReadFile(path);
   ASSERT_TRUE(whole.ok()) << whole.error.Text();
-  EXPECT_EQ(whole.value.size(), kMaxReadSize);
+  EXPECT_EQ(whole.value.size(), kMaxFileSize);
+
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "old"));
+  const base::Error e = fs_.WriteFileAtomically(path, std::string(kMaxFileSize + 1, 'x'), 0600);
+  EXPECT_EQ(e.Text(), "write " + path + ": larger than 16 MiB");
+  EXPECT_EQ(KindOf(e), FileErrorKind::kOther);
+  EXPECT_EQ(ReadTextFile(path), "old");
+  EXPECT_EQ(EntriesIn(dir_), 1);
+  const std::string largest(kMaxFileSize, 'y');
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, largest, 0600));
+  EXPECT_TRUE(fs_.ReadFile(path).value == largest);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

@@ -5,17 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.hpp"
 #include "support/child.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 
 namespace platform {
 namespace {
 
-using testing_support::CapturedStandardStreams;
+using testing_support::FakeHost;
 
 // Whatever wrote to standard output, a write that failed ends the run as
 // failed, and says why unless the reader has gone.
@@ -34,17 +37,17 @@ TEST(FinishRunTest, AFailedWriteToStandardOutputFailsTheRun) {
       {ENOSPC, 2, 2, "write error: no space left on device\n"},
   };
   for (const Case& c : cases) {
-    CapturedStandardStreams streams;
-    if (c.failure) streams.out.FailWrites(c.failure);
-    EXPECT_EQ(FinishRun(CurrentHost(),
-                        [&] {
-                          (void)Stdout().Write("table line\n");
-                          (void)Stdout().Write("another\n");
+    FakeHost fake;
+    if (c.failure) fake.out.FailWrites(c.failure);
+    EXPECT_EQ(FinishRun(fake.host,
+                        [&](const Host& host) {
+                          (void)host.out->Write("table line\n");
+                          (void)host.out->Write("another\n");
                           return c.status;
                         }),
               c.want_status)
         << c.failure;
-    EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
+    EXPECT_EQ(fake.err.text(), c.want_err) << c.failure;
   }
 }
 
@@ -61,52 +64,42 @@ TEST(FinishRunTest, AStopEndsTheRunWithItsStatus) {
       {ENOSPC, 2, "configuration error: broken\nwrite error: no space left on device\n"},
   };
   for (const Case& c : cases) {
-    CapturedStandardStreams streams;
-    if (c.failure) streams.out.FailWrites(c.failure);
+    FakeHost fake;
+    if (c.failure) fake.out.FailWrites(c.failure);
     bool went_on = false;
-    EXPECT_EQ(FinishRun(CurrentHost(),
-                        [&] {
-                          (void)Stdout().Write("line\n");
+    EXPECT_EQ(FinishRun(fake.host,
+                        [&](const Host& host) {
+                          (void)host.out->Write("line\n");
                           Stop("configuration error: broken");
                           went_on = true;
                           return 0;
                         }),
               c.want_status);
     EXPECT_FALSE(went_on);
-    EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
+    EXPECT_EQ(fake.err.text(), c.want_err) << c.failure;
   }
 }
 
-// The run meets the host it was given, and the one before is back after it.
-TEST(FinishRunTest, TheRunHasItsHostInEffect) {
-  CapturedStandardStreams outer;
-  testing_support::CapturedStream out, err;
-  Host host = CurrentHost();
-  host.out = &out;
-  host.err = &err;
-  EXPECT_EQ(FinishRun(host,
-                      [] {
-                        (void)Stdout().Write("to the run's host\n");
+// The run meets the host it was given, every member but standard output as
+// it was, and standard output writing through to the given one.
+TEST(FinishRunTest, TheRunHasTheHostItWasGiven) {
+  FakeHost fake;
+  fake.host.stdout_is_terminal = true;
+  EXPECT_EQ(FinishRun(fake.host,
+                      [&](const Host& host) {
+                        EXPECT_EQ(host.environment, &fake.env);
+                        EXPECT_EQ(host.files, &fake.files);
+                        EXPECT_EQ(host.err, &fake.err);
+                        EXPECT_EQ(host.in, &fake.in);
+                        EXPECT_TRUE(host.stdout_is_terminal);
+                        EXPECT_EQ(host.transports({}), fake.round_trip);
+                        (void)host.out->Write("to the run's host\n");
                         Stop("stopped", 4);
                         return 0;
                       }),
             4);
-  EXPECT_EQ(out.text(), "to the run's host\n");
-  EXPECT_EQ(err.text(), "stopped\n");
-  (void)Stdout().Write("after\n");
-  EXPECT_EQ(outer.out.text(), "after\n");
-  EXPECT_EQ(outer.err.text(), "");
-}
-
-TEST(FinishRunTest, PuttingAHostInPlaceForgetsAnEarlierFailure) {
-  {
-    CapturedStandardStreams streams;
-    streams.out.FailWrites(ENOSPC);
-    (void)Stdout().Write("lost\n");
-  }
-  CapturedStandardStreams streams;
-  EXPECT_EQ(FinishRun(CurrentHost(), [] { return 0; }), 0);
-  EXPECT_EQ(streams.err.text(), "");
+  EXPECT_EQ(fake.out.text(), "to the run's host\n");
+  EXPECT_EQ(fake.err.text(), "stopped\n");
 }
 
 // A standard descriptor closed at start-up is held open on /dev/null, so a
@@ -127,12 +120,43 @@ TEST(StandardDescriptorsTest, ClosedOnesAreHeldAndAClosedOutputFailsItsWrites) {
       ::close(next);
       if (std::ranges::find(closed, STDOUT_FILENO) == closed.end()) return 0;
       // The process's own host, as the program's entry takes it after this.
-      const UseHost own(ProcessHost());
-      const base::Error e = Stdout().Write("lost");
+      const base::Error e = ProcessHost().out->Write("lost");
       return e.Text() == "write /dev/stdout: bad file descriptor" ? 0 : 13;
     });
     EXPECT_EQ(status, 0) << testing::PrintToString(closed);
   }
+}
+
+// A descriptor that someone sharing it made non-blocking, full: the write
+// waits until the reader makes room and goes on, so every byte arrives. The
+// reader starts only once the writer has filled the pipe and waits, or has
+// given up.
+TEST(FdOutputStreamTest, ANonBlockingPipeIsWaitedOnUntilItTakesEverything) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+  const int probe = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 0);
+  std::string data;
+  for (int line = 0; data.size() < (size_t{1} << 20); ++line) {
+    data += "line " + std::to_string(line) + "\n";
+  }
+  std::atomic<pid_t> writer_id = 0;
+  base::Error written;
+  std::thread writer([&] {
+    writer_id = ::gettid();
+    written = FdOutputStream(ends[1]).Write(data);
+    ::close(ends[1]);
+  });
+  while (writer_id == 0) std::this_thread::yield();
+  testing_support::AwaitFullPipeOrEnd(writer_id, probe);
+  ::close(probe);
+  std::string arrived;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) arrived.append(buf, n);
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(written.Text(), "");
+  EXPECT_TRUE(arrived == data) << arrived.size() << " of " << data.size() << " bytes";
 }
 
 }  // namespace

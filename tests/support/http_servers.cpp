@@ -15,9 +15,16 @@
 #include <cstdlib>
 
 #include "base/strings.hpp"
+#include "support/fakes.hpp"
 
 namespace testing_support {
 namespace {
+
+// No proxy variables: loopback servers are reached directly.
+const platform::Environment& NoProxies() {
+  static const FakeEnvironment environment;
+  return environment;
+}
 
 // Whether `fd` has bytes to read before `stop` is signalled.
 bool WaitReadable(int fd, int stop) {
@@ -58,6 +65,13 @@ ServiceRequest ParseHead(std::string_view head) {
 }
 
 }  // namespace
+
+std::shared_ptr<platform::http::RoundTripper> LoopbackTransport(
+    platform::http::TransportOptions options) {
+  return platform::http::NewCurlTransport(NoProxies(), options);
+}
+
+platform::TransportFactory LoopbackTransports() { return &LoopbackTransport; }
 
 std::string ServiceRequest::Header(std::string_view name) const {
   for (const auto& [key, value] : headers) {

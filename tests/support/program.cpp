@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/child.hpp"
+
 namespace testing_support {
 namespace {
 
@@ -74,6 +76,7 @@ class Launch {
 int OutputDescriptor(ProgramHome::Output output) {
   switch (output) {
     case ProgramHome::Output::kPipe:
+    case ProgramHome::Output::kLateNonBlockingPipe:
       return -1;
     case ProgramHome::Output::kFullDevice:
       return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -100,7 +103,8 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
                                const std::vector<int>& closed) const {
   Launch launch(home(), args, env);
   const int output_fd = OutputDescriptor(output);
-  Check(output == Output::kPipe || output_fd >= 0, "open");
+  const bool late = output == Output::kLateNonBlockingPipe;
+  Check(output == Output::kPipe || late || output_fd >= 0, "open");
 
   // A program that exits without reading its input must not kill the test.
   struct sigaction ignore {};
@@ -110,6 +114,9 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
   int in[2], out[2], err[2];
   Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0,
         "pipe2");
+  // The flag belongs to the pipe's write end, which the program shares.
+  Check(!late || ::fcntl(out[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+  const int probe = late ? ::fcntl(out[1], F_DUPFD_CLOEXEC, 0) : -1;
   const pid_t pid = ::fork();
   Check(pid >= 0, "fork");
   if (pid == 0) {
@@ -123,6 +130,10 @@ ProgramResult ProgramHome::Run(const std::vector<std::string>& args,
   ::close(out[1]);
   ::close(err[1]);
   if (output_fd >= 0) ::close(output_fd);
+  if (late) {
+    AwaitFullPipeOrEnd(pid, probe);
+    ::close(probe);
+  }
 
   // Feeding the input and draining both outputs together keeps a full pipe
   // from blocking either side.

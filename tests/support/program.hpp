@@ -29,8 +29,10 @@ class ProgramHome {
   std::string config_dir() const { return home() + "/.skyrel"; }
 
   // Where the program's standard output goes: a pipe the test reads, the
-  // device that is always full, or a pipe whose reader has gone.
-  enum class Output { kPipe, kFullDevice, kClosedPipe };
+  // device that is always full, a pipe whose reader has gone, or a pipe
+  // made non-blocking (as a parent that shares it may make it) that the test
+  // starts reading only once the program has filled it and waits, or ended.
+  enum class Output { kPipe, kFullDevice, kClosedPipe, kLateNonBlockingPipe };
 
   // Runs the program with `args` after its name, `env` added to (or
   // replacing) its environment and `input` on its standard input. The

@@ -21,8 +21,10 @@ void ServiceCommandsTest::SetUp() {
   ASSERT_TRUE(WriteHostConfiguration(home_.config_dir(), session_));
 }
 
-ProgramResult ServiceCommandsTest::Run(const std::vector<std::string>& args) {
-  return home_.Run(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
+ProgramResult ServiceCommandsTest::Run(const std::vector<std::string>& args,
+                                       ProgramHome::Output output) {
+  return home_.Run(args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}}, {},
+                   output);
 }
 
 ServiceRequest ServiceCommandsTest::OnlyRequest() {

@@ -31,7 +31,8 @@ class ServiceCommandsTest : public ::testing::Test {
 
   // The program with `args`; the platform hosts are reached through a proxy
   // that refuses every connection, so no run leaves the machine.
-  ProgramResult Run(const std::vector<std::string>& args);
+  ProgramResult Run(const std::vector<std::string>& args,
+                    ProgramHome::Output output = ProgramHome::Output::kPipe);
   // The one request the service received, checked for the credentials that
   // every request of a targeted service instance carries.
   ServiceRequest OnlyRequest();

@@ -152,8 +152,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport : public RoundTripper {
  public:
-  CurlTransport(TransportOptions options, const CurlLibrary* library)
-      : options_(options), library_(library) {}
+  CurlTransport(const Environment& environment, TransportOptions options,
+                const CurlLibrary* library)
+      : environment_(environment), options_(options), library_(library) {}
   ~CurlTransport() override {
     if (handle_) curl_->easy_cleanup(handle_);
   }
@@ -197,7 +198,7 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
     // The proxy is decided here from our environment; the empty texts keep
     // libcurl from reading proxy variables of its own.
-    const std::string proxy = ProxyFor(request.url);
+    const std::string proxy = ProxyFor(request.url, environment_);
     curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl.easy_setopt(h, CURLOPT_NOPROXY, "");
     curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -273,6 +274,7 @@ class CurlTransport : public RoundTripper {
     return list;
   }
 
+  const Environment& environment_;
   TransportOptions options_;
   const CurlLibrary* library_;  // none: the loaded library
   std::mutex mu_;
@@ -282,13 +284,15 @@ class CurlTransport : public RoundTripper {
 
 }  // namespace
 
-std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options) {
-  return std::make_shared<CurlTransport>(options, nullptr);
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options) {
+  return std::make_shared<CurlTransport>(environment, options, nullptr);
 }
 
-std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options,
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options,
                                                const CurlLibrary& library) {
-  return std::make_shared<CurlTransport>(options, &library);
+  return std::make_shared<CurlTransport>(environment, options, &library);
 }
 
 }  // namespace platform::http

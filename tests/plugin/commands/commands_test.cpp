@@ -15,6 +15,7 @@
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/handler_fixture.hpp"
+#include "support/http_servers.hpp"
 #include "support/input.hpp"
 
 namespace plugin::commands {
@@ -167,12 +168,11 @@ struct ProbeHandler : frame::Handler {
 // client of its own; a test hands in one that it made.
 TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
   const HandlerCall call = Bind<&ProbeHandler::Get>();
-  testing_support::FakeEnvironment env;
-  (void)env.Set("WCLOUD_LOCAL", "1");
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
   testing_support::FakePluginContext context;
+  (void)context.fakes.env.Set("WCLOUD_LOCAL", "1");
   context.user_email = "me@example.com";
   probed.clear();
   EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(),
@@ -206,7 +206,8 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
         });
       }
     }
-    transport_.emplace(std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
+    context.host.transports = testing_support::AllTransports(
+        std::make_shared<LoopbackOnly>(testing_support::LoopbackTransport()));
   }
 
   // The real transport for the fake service on loopback; a failure for
@@ -221,7 +222,6 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
     }
     std::shared_ptr<::platform::http::RoundTripper> real;
   };
-  std::optional<testing_support::ScopedTransport> transport_;
 
   // The flags that `row`'s handler reads when every flag of the row is
   // given, a text flag as `text`, or none when `text` is absent.

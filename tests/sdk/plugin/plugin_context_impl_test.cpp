@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "platform/http/round_trip.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -51,12 +54,14 @@ class PluginContextTest : public ::testing::Test {
 
   std::unique_ptr<pluginContext> Context() {
     return createPluginContext(
-        platform::CurrentHost(), kPluginDir,
-        core_config::NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); }));
+        fake_.host, kPluginDir,
+        core_config::NewCoreConfig(*fake_.host.environment, *fake_.host.files,
+                                   [this](const base::Error& e) { errors_.push_back(e.Text()); }));
   }
 
-  testing_support::FakeEnvironment env_;
-  testing_support::FakeFiles files_;
+  testing_support::FakeHost fake_;
+  testing_support::FakeEnvironment& env_ = fake_.env;
+  testing_support::FakeFiles& files_ = fake_.files;
   std::vector<std::string> errors_;
 };
 
@@ -181,21 +186,17 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
   EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
 }
 
-// The identity and user-account services answer through an in-memory
-// transport.
+// The identity and user-account services answer through the host's
+// in-memory transport.
 class TokenRefreshTest : public PluginContextTest {
  protected:
-  TokenRefreshTest()
-      : transport_(std::make_shared<testing_support::FakeRoundTrip>()), use_(transport_) {}
-
   static platform::http::Response TokenReply(const std::string& body) {
     platform::http::Header header;
     header.Set("Content-Type", "application/json");
     return testing_support::FakeRoundTrip::Reply(200, body, header);
   }
 
-  std::shared_ptr<testing_support::FakeRoundTrip> transport_;
-  testing_support::ScopedTransport use_;
+  std::shared_ptr<testing_support::FakeRoundTrip>& transport_ = fake_.round_trip;
 };
 
 constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
@@ -249,6 +250,35 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(token.value, "");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
   EXPECT_EQ(files_.writes(), writes);
+}
+
+// On the disk: a host file that the refreshed tokens would take past the
+// 16 MiB that a load reads (another tool's keys fill it) is not saved, so
+// the next run still finds the old login.
+TEST_F(TokenRefreshTest, TokensThatWouldMakeTheHostFileTooLargeToReadLeaveItAsItWas) {
+  testing_support::TempDir dir;
+  platform::RealFileSystem disk;
+  fake_.host.files = &disk;
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
+  const std::string file = dir.File("config.json");
+  const std::string head =
+      "{\n  \"IAMEndpoint\": \"https://iam.example.com\",\n  \"IAMRefreshToken\": "
+      "\"refresh-old\",\n  \"IAMToken\": \"Bearer old\",\n  \"OtherTool\": \"";
+  const std::string tail = "\"\n}";
+  const std::string full =
+      head + std::string(platform::kMaxFileSize - head.size() - tail.size(), 'x') + tail;
+  ASSERT_TRUE(testing_support::WriteTextFile(file, full));
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":")" + std::string(1000, 'a') +
+                            R"(","refresh_token":"refresh-new","token_type":"Bearer"})"));
+  auto context = Context();
+  (void)context->RefreshIAMToken();
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_EQ(errors_[0], "write " + file + ": larger than 16 MiB");
+  EXPECT_TRUE(testing_support::ReadTextFile(file) == full) << "the host file changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // A reply of 200 whose tokens could not serve as the session's is a failed
@@ -386,6 +416,7 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   });
   files_.PutFile(kHostConfigPath, R"({"IAMEndpoint": ")" + iam.Url("") +
                                       R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
+  fake_.host.transports = testing_support::LoopbackTransports();
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error.Text();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "platform/files.hpp"
 
 namespace sdk::skyrel::configuration {
 
@@ -23,18 +24,20 @@ class Persistor {
   virtual base::Error Save(const DataInterface& data) const = 0;
 };
 
-// A persistor over one file, through the file-system seam. It holds only the
+// A persistor over one file of `files`, which outlives it. It holds only the
 // path.
 class DiskPersistor : public Persistor {
  public:
-  explicit DiskPersistor(std::string file_path) : filePath(std::move(file_path)) {}
+  DiskPersistor(platform::FileSystem& files, std::string file_path)
+      : files_(files), filePath(std::move(file_path)) {}
 
   bool Exists() const override;
   // Fills `data` from the file. A missing or empty file is created from the
   // object's current values (folders 0700, file 0600). Every other failure
-  // is reported and nothing is written: a folder that cannot be made, a file
-  // that cannot be read for any reason but its absence, or that does not
-  // parse.
+  // is reported and nothing is written: a folder that may not be made, a
+  // file that cannot be read for any reason but its absence, or that does
+  // not parse. A folder that cannot be made for another reason is reported
+  // by the creating save, which fails with it.
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
@@ -42,6 +45,7 @@ class DiskPersistor : public Persistor {
   const std::string& path() const { return filePath; }
 
  private:
+  platform::FileSystem& files_;
   std::string filePath;
 };
 

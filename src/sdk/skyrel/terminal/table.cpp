@@ -37,9 +37,10 @@ std::string_view NextLine(std::string_view text, size_t* at) {
 
 }  // namespace
 
-PrintableTable::PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers)
+PrintableTable::PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                               bool east_asian_width)
     : writer_(writer),
-      east_asian_(platform::EastAsianConsole()),
+      east_asian_(east_asian_width),
       headers_(std::move(headers)),
       max_sizes_(headers_.size(), 0) {
   header_widths_.reserve(headers_.size());
@@ -70,8 +71,7 @@ std::string_view PrintableTable::Stored(std::string_view text) {
 
 void PrintableTable::Add(std::vector<std::string> cells) {
   if (cells.empty()) return;
-  // Cells hold what the service sent: a terminal shows its controls.
-  const bool terminal = StdoutIsTerminal();
+  const bool terminal = writer_.IsTerminal();
   bool multiline = false;
   for (std::string& cell : cells) {
     if (terminal) cell = ShowControls(cell);
@@ -183,8 +183,9 @@ void PrintableTable::Print() {
   left_ = 0;
 }
 
-std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers) {
-  return std::make_unique<PrintableTable>(writer, std::move(headers));
+std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                                bool east_asian_width) {
+  return std::make_unique<PrintableTable>(writer, std::move(headers), east_asian_width);
 }
 
 }  // namespace sdk::skyrel::terminal

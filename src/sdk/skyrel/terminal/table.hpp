@@ -24,17 +24,21 @@ class Table {
 };
 
 // Columns are as wide as their widest cell in terminal columns, colour
-// sequences not counted; every cell but the last is filled to its column's
-// width and every cell is followed by three blanks. Headings are bold, the
-// first cell of each row cyan bold, when colours are on. Cells beyond the
-// headings are printed after the last column without fill.
+// sequences not counted, ambiguous-width characters two columns wide only
+// under `east_asian_width`; every cell but the last is filled to its
+// column's width and every cell is followed by three blanks. Headings are
+// bold, the first cell of each row cyan bold, when colours are on. Cells
+// beyond the headings are printed after the last column without fill. Cells
+// hold what the service sent: when the writer is a terminal, they show their
+// control characters (ShowControls).
 //
 // A filed row costs its text and a few bytes a cell, however many lines its
 // cells hold: the lines of a multi-line cell are cut out as they are
 // printed.
 class PrintableTable : public Table {
  public:
-  PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers);
+  PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                 bool east_asian_width = false);
   void Add(std::vector<std::string> cells) override;
   void Print() override;
 
@@ -72,6 +76,7 @@ class PrintableTable : public Table {
   size_t left_ = 0;
 };
 
-std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers);
+std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                                bool east_asian_width = false);
 
 }  // namespace sdk::skyrel::terminal

@@ -9,7 +9,7 @@
 #include "sdk/skyrel/authentication/uaa_repository.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fake_service.hpp"
-#include "support/fakes.hpp"
+#include "support/http_servers.hpp"
 
 namespace sdk::skyrel::authentication {
 namespace {
@@ -20,10 +20,10 @@ using testing_support::ServiceRequest;
 
 class IAMAuthRepositoryTest : public ::testing::Test {
  protected:
-  testing_support::FakeEnvironment env_;
   FakeService service_;
   IAMAuthRepository repo_ =
-      NewIAMAuthRepository({service_.Url("/identity/token")}, common::rest::NewClient());
+      NewIAMAuthRepository({service_.Url("/identity/token")},
+                           common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(IAMAuthRepositoryTest, RefreshSendsTheOAuthFormAsTheHostClient) {
@@ -149,9 +149,8 @@ TEST_F(IAMAuthRepositoryTest, WaitsForASlowService) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("POST", "https://iam.example/identity/token",
            testing_support::FakeRoundTrip::Reply(200, R"({"access_token":"A"})"));
-  testing_support::ScopedTransport use(fake);
   IAMAuthRepository repo =
-      NewIAMAuthRepository({"https://iam.example/identity/token"}, common::rest::NewClient());
+      NewIAMAuthRepository({"https://iam.example/identity/token"}, common::rest::NewClient(fake));
   EXPECT_TRUE(repo.RefreshToken("R").ok());
   ASSERT_EQ(fake->requests().size(), 1u);
   EXPECT_FALSE(fake->requests()[0].deadline.has_value());
@@ -159,9 +158,9 @@ TEST_F(IAMAuthRepositoryTest, WaitsForASlowService) {
 
 class UAARepositoryTest : public ::testing::Test {
  protected:
-  testing_support::FakeEnvironment env_;
   FakeService service_;
-  UAARepository repo_ = NewUAARepository({service_.Url("")}, common::rest::NewClient());
+  UAARepository repo_ = NewUAARepository(
+      {service_.Url("")}, common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {

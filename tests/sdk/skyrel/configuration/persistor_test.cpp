@@ -1,9 +1,12 @@
 #include "sdk/skyrel/configuration/persistor.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/json_reader.hpp"
+#include "support/child.hpp"
 #include "support/fakes.hpp"
+#include "support/real_files.hpp"
 
 namespace sdk::skyrel::configuration {
 namespace {
@@ -24,7 +27,7 @@ class Sample : public DataInterface {
 class PersistorTest : public ::testing::Test {
  protected:
   testing_support::FakeFiles files_;
-  DiskPersistor persistor_{"/home/u/.skyrel/plugins/p/config.json"};
+  DiskPersistor persistor_{files_, "/home/u/.skyrel/plugins/p/config.json"};
   Sample data_;
 };
 
@@ -81,9 +84,36 @@ TEST_F(PersistorTest, AnyOtherReadFailureIsReportedAndNothingWritten) {
   EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"kept\"}");
 }
 
+// The folder's own failure is reported only when permission is lacking; any
+// other is the creating save's to report.
 TEST_F(PersistorTest, FolderBlockedByAPlainFileFailsTheCreatingSave) {
   files_.PutFile("/home/u/.skyrel/plugins", "not a folder");
-  EXPECT_TRUE(persistor_.Load(data_));
+  EXPECT_EQ(persistor_.Load(data_).Text(), "open " + persistor_.path() + ": not a directory");
+  EXPECT_EQ(files_.Content("/home/u/.skyrel/plugins"), "not a folder");
+}
+
+// The same on real files, and a folder that the user may not make, which is
+// reported as it is without a save.
+TEST(PersistorOnDiskTest, AFolderThatCannotBeMadeIsReportedByTheSaveUnlessPermissionIsLacking) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(testing_support::WriteTextFile(dir.File("plugins"), "not a folder"));
+  const std::string blocked = dir.File("plugins/p/config.json");
+  Sample data;
+  platform::RealFileSystem files;
+  EXPECT_EQ(DiskPersistor(files, blocked).Load(data).Text(),
+            "open " + blocked + ": not a directory");
+  EXPECT_EQ(testing_support::ReadTextFile(dir.File("plugins")), "not a folder");
+
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string locked = dir.File("locked");
+  const int status = testing_support::RunInChild([&] {
+    if (!testing_support::BecomeUser(testing_support::kOtherUser)) return 77;
+    Sample data;
+    const std::string e = DiskPersistor(files, locked + "/p/config.json").Load(data).Text();
+    return e == "mkdir " + locked + ": permission denied" ? 0 : 1;
+  });
+  if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(PersistorTest, SaveWritesExactlyTheMarshalledBytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "support/allocated.hpp"
 #include "support/colors.hpp"
@@ -19,8 +20,6 @@ std::string C(std::string_view text) { return "\x1b[36;1m" + std::string(text) +
 
 class TableTest : public ::testing::Test {
  protected:
-  // Colours off and a console character set without wide ambiguous characters.
-  testing_support::FakeEnvironment env;
   ScopedColors off{false};
   CapturedStream out;
 };
@@ -51,7 +50,7 @@ TEST_F(TableTest, ACellWithLineEndsSpansSeveralLines) {
 
 // On a terminal a cell shows the control characters the service sent, and
 // its width is that of what is shown; the table's own colours stay. Other
-// output gets the bytes as they came.
+// output gets the bytes as they came. The table's own stream decides.
 TEST_F(TableTest, OnATerminalCellsShowTheirControlCharacters) {
   struct Case {
     bool terminal;
@@ -64,9 +63,10 @@ TEST_F(TableTest, OnATerminalCellsShowTheirControlCharacters) {
       {false, "ID   Name   \ni\r1   a\x1b]0;t\x07   \n2    b   \n"},
   };
   for (const Case& c : cases) {
-    testing_support::ScopedTerminal terminal(c.terminal, c.terminal);
+    ScopedColors colours(c.terminal);
     out.Clear();
-    std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+    platform::ColorCapableWriter writer(out, c.terminal);
+    std::unique_ptr<Table> t = NewTable(writer, {"ID", "Name"});
     t->Add({"i\r1", "a\x1b]0;t\x07"});
     t->Add({"2", "b"});
     t->Print();
@@ -109,8 +109,7 @@ TEST_F(TableTest, WidthsCountTerminalColumns) {
 }
 
 TEST_F(TableTest, AmbiguousCharactersAreWideUnderAnEastAsianCharacterSet) {
-  (void)env.Set("LANG", "ja_JP.eucJP");
-  std::unique_ptr<Table> t = NewTable(out, {"A", "B"});
+  std::unique_ptr<Table> t = NewTable(out, {"A", "B"}, /*east_asian_width=*/true);
   t->Add({"\xc2\xb1", "1"});  // ±
   t->Add({"ab", "2"});
   t->Add({"abc", "3"});
