@@ -186,6 +186,63 @@ TEST_F(TableTest, AListingOfManyRowsIsWrittenWholeAndInOrder) {
   EXPECT_EQ(out.text(), want);
 }
 
+// Rows given to PrintRows print as the same rows added and printed would,
+// after the rows filed before, in plain output, in colour and on a
+// terminal; and none of them is kept while they print.
+TEST_F(TableTest, RowsGivenToPrintRowsPrintAsAddedRowsAndAreNotKept) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* name;
+    Rows filed;
+    Rows given;
+    bool colours = false;
+    bool terminal = false;
+  } cases[] = {
+      {"plain", {}, {{"1", "alpha", "x"}, {"22", "b", "yy"}}},
+      {"after filed rows", {{"1", "x"}}, {{"wide", "y"}, {"2", "z"}}},
+      {"lines", {}, {{"k", "one\ntwo\n", "n"}, {"longer", "v", "%d"}}},
+      {"short, long and empty", {{"only"}}, {{}, {"1", "2", "3", "extra", "cells"}, {"x"}}},
+      {"in colour", {}, {{"1\n", "alpha"}, {"\x1b[31mred\x1b[0m", ""}}, true},
+      {"on a terminal", {{"i\r1", "a"}}, {{"2", "\x1b]0;t\x07"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedColors colours(c.colours);
+    const std::vector<std::string> headings = {"ID", "Name", "Note"};
+    CapturedStream added, given;
+    platform::ColorCapableWriter added_to(added, c.terminal), given_to(given, c.terminal);
+    std::unique_ptr<Table> a = NewTable(added_to, headings);
+    for (const Rows* rows : {&c.filed, &c.given}) {
+      for (const std::vector<std::string>& row : *rows) a->Add(row);
+    }
+    a->Print();
+    std::unique_ptr<Table> g = NewTable(given_to, headings);
+    for (const std::vector<std::string>& row : c.filed) g->Add(row);
+    g->PrintRows(c.given.size(),
+                 [&](size_t i, std::vector<std::string>& cells) { cells = c.given[i]; });
+    EXPECT_EQ(given.text(), added.text());
+    g->PrintRows(0, nullptr);
+    EXPECT_EQ(given.text(), added.text()) << "a later print prints nothing more";
+  }
+
+  constexpr size_t kRows = 200000;
+  std::string want = "ID          Name   Note   \n";
+  for (size_t i = 0; i < kRows; ++i) {
+    want += "row-" + std::to_string(i % 10000 + 10000) + "   -      -   \n";
+  }
+  testing_support::ExpectingStream stream(want);
+  const testing_support::HeapPeak peak;
+  std::unique_ptr<Table> t = NewTable(stream, {"ID", "Name", "Note"});
+  t->PrintRows(kRows, [](size_t i, std::vector<std::string>& cells) {
+    cells = {"row-" + std::to_string(i % 10000 + 10000), "-", "-"};
+  });
+  EXPECT_TRUE(stream.Matched()) << "first difference at byte " << stream.Written();
+  // A block of output and one row's cells, however many rows.
+  if (const std::optional<size_t> rise = peak.Rise()) {
+    EXPECT_LE(*rise, 256u * 1024);
+  }
+}
+
 // A cell of many lines prints every line, the other cells empty beside it,
 // and costs the table its text, not a row of cells for each line: while the
 // row is filed and while it is printed.
