@@ -32,22 +32,22 @@ class BrokerGroupsTest : public ::testing::Test {
 TEST_F(BrokerGroupsTest, WithoutAParameterRecordTheConstructorsRecordIsSent) {
   service_.ServeAny({200, "", {}});
   auto catalog = client_.Catalog->CatalogGet(nullptr, nullptr);
-  ASSERT_FALSE(catalog.error) << catalog.error.Text();
-  EXPECT_FALSE(catalog.value->Payload->Services.has_value());
+  ASSERT_FALSE(catalog.error()) << catalog.error().Text();
+  EXPECT_FALSE(catalog.value()->Payload->Services.has_value());
   ServiceRequest got = service_.last();
   EXPECT_EQ(got.target, "/v2/catalog");
   EXPECT_THAT(got.raw, HasSubstr(HeaderLine("X-Broker-Api-Version", "")));
   EXPECT_FALSE(got.HasHeader("Authorization"));
 
   service_.ServeAny(Typed(200, R"({"accessToken":"a"})"));
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(nullptr).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(nullptr).error());
   EXPECT_EQ(Target(), "/auth/v1/login?access_type=online");
 
   // The default is the constructor's: a caller may empty it or drop it.
   for (const std::optional<std::string>& access :
        {std::optional<std::string>(""), std::optional<std::string>()}) {
     auto login = auth::NewServiceBrokerAuthLoginParams().WithAccessType(access);
-    ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(&login).error);
+    ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(&login).error());
     EXPECT_EQ(Target(), "/auth/v1/login");
   }
 }
@@ -79,10 +79,10 @@ TEST_F(BrokerGroupsTest, OptionalBooleansAndTextsInTheQuery) {
   // Present but empty texts are left out as absent ones are.
   auto poll =
       instances::NewServiceInstanceLastOperationGetParams().WithInstanceID("i").WithOperation("");
-  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   EXPECT_EQ(Target(), "/v2/service_instances/i/last_operation");
   poll.WithPlanID("").WithServiceID("s");
-  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   EXPECT_EQ(Target(), "/v2/service_instances/i/last_operation?service_id=s");
 }
 
@@ -92,37 +92,37 @@ TEST_F(BrokerGroupsTest, RegistrationJoinsItsRegionsAndLeavesOutEmptyTexts) {
                .WithRegions({"us-south", "eu-de"})
                .WithTenantID("t")
                .WithPlan("");
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration?regions=us-south%2Ceu-de&tenant_id=t");
   p.SetRegions({"us-south"});
   p.SetTenantID("");
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration?regions=us-south");
   p.SetRegions({});
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration");
 }
 
 TEST_F(BrokerGroupsTest, TheDeviceTokenBodyIsAlwaysSent) {
   service_.ServeAny(Typed(200));
   auto p = auth::NewServiceBrokerAuthDeviceTokenPostParams();
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(nullptr).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(nullptr).error());
   EXPECT_EQ(service_.last().body, "{}\n");
   p.SetBody({"dc-1"});
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(&p).error());
   EXPECT_EQ(service_.last().body, "{\"deviceCode\":\"dc-1\"}\n");
 
   // The token request's body, held by reference, is sent only when given.
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthTokenPost(nullptr).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthTokenPost(nullptr).error());
   EXPECT_EQ(service_.last().body, "");
   EXPECT_THAT(service_.last().raw, HasSubstr("\r\nContent-Type:"));
 }
 
 TEST(DeviceTokenBodyTest, ReadAndWrittenAsItsOneKey) {
   auth::ServiceBrokerAuthDeviceTokenPostBody body{"d"};
-  EXPECT_EQ(models::MarshalBinary(body).value, R"({"deviceCode":"d"})");
-  EXPECT_EQ(models::MarshalBinary(auth::ServiceBrokerAuthDeviceTokenPostBody{}).value, "{}");
-  EXPECT_EQ(models::MarshalBinary<auth::ServiceBrokerAuthDeviceTokenPostBody>(nullptr).value, "");
+  EXPECT_EQ(models::MarshalBinary(body).value(), R"({"deviceCode":"d"})");
+  EXPECT_EQ(models::MarshalBinary(auth::ServiceBrokerAuthDeviceTokenPostBody{}).value(), "{}");
+  EXPECT_EQ(models::MarshalBinary<auth::ServiceBrokerAuthDeviceTokenPostBody>(nullptr).value(), "");
   EXPECT_FALSE(models::Validate(auth::ServiceBrokerAuthDeviceTokenPostBody{}));
   EXPECT_TRUE(models::UnmarshalBinary(R"({"deviceCode":7})", body));
   EXPECT_EQ(body.DeviceCode, "d");
@@ -133,21 +133,21 @@ TEST(DeviceTokenBodyTest, ReadAndWrittenAsItsOneKey) {
 TEST_F(BrokerGroupsTest, HealthByHeadHasAnEmptyRecord) {
   service_.ServeAny(Typed(200, R"({"status":"ok"})"));
   auto get = client_.IaasServiceBroker->ServiceBrokerHealth(nullptr);
-  ASSERT_FALSE(get.error) << get.error.Text();
-  EXPECT_EQ(get.value->Payload->Status, "ok");
+  ASSERT_FALSE(get.error()) << get.error().Text();
+  EXPECT_EQ(get.value()->Payload->Status, "ok");
 
   auto head = client_.IaasServiceBroker->ServiceBrokerHealthHead(nullptr);
-  ASSERT_FALSE(head.error) << head.error.Text();
+  ASSERT_FALSE(head.error()) << head.error().Text();
   EXPECT_EQ(service_.last().method, "HEAD");
-  ASSERT_TRUE(head.value->Payload.has_value());
-  EXPECT_FALSE(head.value->Payload->Status.has_value());
-  EXPECT_EQ(head.value->Error(),
+  ASSERT_TRUE(head.value()->Payload.has_value());
+  EXPECT_FALSE(head.value()->Payload->Status.has_value());
+  EXPECT_EQ(head.value()->Error(),
             "[HEAD /broker/v1/health][200] serviceBrokerHealthHeadOK  "
             "{\"status\":null}");
 
   service_.ServeAny(Typed(400, R"({"code":400})"));
   head = client_.IaasServiceBroker->ServiceBrokerHealthHead(nullptr);
-  EXPECT_EQ(head.error.Text(),
+  EXPECT_EQ(head.error().Text(),
             "[HEAD /broker/v1/health][400] serviceBrokerHealthHeadBadRequest  "
             "&{Code:0 Description: Error: Message:}");
 }
@@ -199,8 +199,8 @@ TEST_F(BrokerGroupsTest, OpenPayloadsHoldWhatCameOrNothing) {
   for (const char* document : documents) {
     service_.ServeAny(Typed(200, document));
     auto r = client_.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr);
-    ASSERT_FALSE(r.error) << r.error.Text();
-    EXPECT_EQ(models::ToJson(r.value->Payload).value, document);
+    ASSERT_FALSE(r.error()) << r.error().Text();
+    EXPECT_EQ(models::ToJson(r.value()->Payload).value(), document);
   }
   const testing_support::ServiceRequest got = service_.last();
   EXPECT_EQ(got.target, "/v1/swagger.json");
@@ -213,15 +213,15 @@ TEST_F(BrokerGroupsTest, OpenPayloadsHoldWhatCameOrNothing) {
 // its bindings: the request is refused before it is sent.
 TEST_F(BrokerGroupsTest, EmptyOrDotIdsAreRefusedWithNothingSent) {
   auto get = client_.ServiceInstances->ServiceInstanceGet(nullptr, auth_);
-  EXPECT_EQ(get.error.Text(), "path parameter instance_id must not be empty, \".\" or \"..\"");
+  EXPECT_EQ(get.error().Text(), "path parameter instance_id must not be empty, \".\" or \"..\"");
   auto poll = instances::NewServiceInstanceLastOperationGetParams().WithInstanceID("");
-  EXPECT_TRUE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  EXPECT_TRUE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   auto unbinding =
       bindings::NewServiceBindingUnbindingParams().WithInstanceID("i").WithBindingID("..");
   EXPECT_EQ(client_.ServiceBindings->ServiceBindingUnbinding(&unbinding, auth_).error.Text(),
             "path parameter binding_id must not be empty, \".\" or \"..\"");
   auto put = skyrel_service_instances::NewSkyrelServiceInstancePutParams().WithInstanceID(".");
-  EXPECT_TRUE(client_.SkyrelServiceInstances->SkyrelServiceInstancePut(&put, auth_).error);
+  EXPECT_TRUE(client_.SkyrelServiceInstances->SkyrelServiceInstancePut(&put, auth_).error());
   EXPECT_TRUE(service_.requests().empty());
 }
 
@@ -238,8 +238,8 @@ TEST(BrokerContextTest, AContextOutlivesTheTimeout) {
       instances::NewServiceInstanceGetParams().WithInstanceID("i").WithTimeout(50ms).WithContext(
           Context());
   auto r = client.ServiceInstances->ServiceInstanceGet(&p, &testing::TestAuthorizer());
-  EXPECT_FALSE(r.error) << r.error.Text();
-  EXPECT_TRUE(r.value.has_value());
+  EXPECT_FALSE(r.error()) << r.error().Text();
+  EXPECT_TRUE(r.value().has_value());
   ASSERT_EQ(fake->requests().size(), 1u);
   EXPECT_FALSE(fake->requests()[0].deadline.has_value());
 }
@@ -248,10 +248,10 @@ TEST_F(BrokerGroupsTest, AZeroTimeoutLeavesNoTime) {
   service_.ServeAny(Typed(200));
   auto p = catalog::NewCatalogGetParams().WithTimeout(0ms);
   auto r = client_.Catalog->CatalogGet(&p, nullptr);
-  EXPECT_FALSE(r.value.has_value());
+  EXPECT_FALSE(r.ok());
   EXPECT_TRUE(
-      platform::http::IsTransportError(r.error, platform::http::TransportError::Kind::kTimeout))
-      << r.error.Text();
+      platform::http::IsTransportError(r.error(), platform::http::TransportError::Kind::kTimeout))
+      << r.error().Text();
   EXPECT_TRUE(service_.requests().empty());
 }
 

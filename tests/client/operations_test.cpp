@@ -311,7 +311,7 @@ void OperationTest::SendsItsRequest() {
             std::string_view(row_.name).starts_with("WcloudEvents"));
   if (row_.body) {
     ASSERT_TRUE(got.body.ends_with("}\n")) << got.body;
-    EXPECT_TRUE(base::json::Read(got.body).value.is_object()) << got.body;
+    EXPECT_TRUE(base::json::Read(got.body).value().is_object()) << got.body;
   } else {
     EXPECT_EQ(got.body, "");
   }

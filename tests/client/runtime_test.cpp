@@ -44,9 +44,9 @@ TEST(ChooseSchemeTest, NeverLetsTheOperationsHttpDowngradeTheTransport) {
 }
 
 TEST(ParseMediaTypeTest, ReadsTheTypeAndChecksTheRest) {
-  EXPECT_EQ(ParseMediaType("Application/JSON; charset=utf-8").value, "application/json");
-  EXPECT_EQ(ParseMediaType("text/html;charset=\"a;b\"").value, "text/html");
-  EXPECT_EQ(ParseMediaType("text/plain;").value, "text/plain");
+  EXPECT_EQ(ParseMediaType("Application/JSON; charset=utf-8").value(), "application/json");
+  EXPECT_EQ(ParseMediaType("text/html;charset=\"a;b\"").value(), "text/html");
+  EXPECT_EQ(ParseMediaType("text/plain;").value(), "text/plain");
   const std::pair<const char*, const char*> bad[] = {
       {"", "mime: no media type"},
       {"json", "mime: expected slash after first token"},
@@ -55,7 +55,7 @@ TEST(ParseMediaTypeTest, ReadsTheTypeAndChecksTheRest) {
       {"text/html; charset", "mime: invalid media parameter"},
   };
   for (const auto& [value, error] : bad) {
-    EXPECT_EQ(ParseMediaType(value).error.Text(), error) << value;
+    EXPECT_EQ(ParseMediaType(value).error().Text(), error) << value;
   }
 }
 
@@ -64,12 +64,13 @@ TEST_F(RuntimeTest, RefusesEmptyAndDotPathParametersWithNothingSent) {
     auto p =
         vm::NewWcloudWvminstancesDeleteParams().WithCloudInstanceID("ci").WithWvmInstanceID(id);
     auto r = client_.WCloudwVMInstances->WcloudWvminstancesDelete(&p, auth_);
-    EXPECT_EQ(r.error.Text(), "path parameter wvm_instance_id must not be empty, \".\" or \"..\"");
-    EXPECT_FALSE(r.value.has_value());
+    EXPECT_EQ(r.error().Text(),
+              "path parameter wvm_instance_id must not be empty, \".\" or \"..\"");
   }
   // An absent parameter record leaves every path value empty.
   auto r = client_.WCloudNetworks->WcloudNetworksGetall(nullptr, auth_);
-  EXPECT_EQ(r.error.Text(), "path parameter cloud_instance_id must not be empty, \".\" or \"..\"");
+  EXPECT_EQ(r.error().Text(),
+            "path parameter cloud_instance_id must not be empty, \".\" or \"..\"");
   EXPECT_TRUE(service_.requests().empty());
 }
 
@@ -78,14 +79,14 @@ TEST_F(RuntimeTest, AnAuthoriserFailureComesBeforeThePathCheck) {
     return base::Error::New("crn: malformed");
   });
   auto r = client_.WCloudwVMInstances->WcloudWvminstancesGetall(nullptr, &broken);
-  EXPECT_EQ(r.error.Text(), "crn: malformed");
+  EXPECT_EQ(r.error().Text(), "crn: malformed");
   EXPECT_TRUE(service_.requests().empty());
 }
 
 TEST_F(RuntimeTest, ADotInsideAnIdIsKeptAsItIs) {
   service_.ServeAny(Typed(200));
   auto p = w_cloud_tasks::NewWcloudTasksGetParams().WithTaskID("../x");
-  ASSERT_FALSE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error);
+  ASSERT_FALSE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error());
   EXPECT_EQ(service_.last().target, "/wcloud/v1/tasks/..%2Fx");
 }
 
@@ -146,20 +147,20 @@ TEST_F(RuntimeTest, ReplyMediaTypes) {
     });
     WexorIaas bare = New(LoopbackRuntime("127.0.0.1:" + std::to_string(raw.port())));
     auto r = bare.WCloudwVMInstances->WcloudWvminstancesGet(&p, auth_);
-    ASSERT_FALSE(r.error) << r.error.Text();
-    EXPECT_EQ(r.value->Payload->ServerName, "bare");
+    ASSERT_FALSE(r.error()) << r.error().Text();
+    EXPECT_EQ(r.value()->Payload->ServerName, "bare");
   }
 
   service_.ServeAny(Typed(502, "<html>gateway</html>", "text/html"));
-  EXPECT_NE(call().error.As<UnexpectedStatusError>(), nullptr);
+  EXPECT_NE(call().error().As<UnexpectedStatusError>(), nullptr);
 
   service_.ServeAny(Typed(404, "", "text/html"));
-  EXPECT_NE(call().error.As<vm::WcloudWvminstancesGetNotFound>(), nullptr);
+  EXPECT_NE(call().error().As<vm::WcloudWvminstancesGetNotFound>(), nullptr);
 
   service_.ServeAny(Typed(200, "{}", "application/x-weird"));
-  EXPECT_EQ(call().error.Text(), "no consumer: \"application/x-weird\"");
+  EXPECT_EQ(call().error().Text(), "no consumer: \"application/x-weird\"");
   service_.ServeAny(Typed(200, "{}", "json"));
-  EXPECT_EQ(call().error.Text(), "parse content type: mime: expected slash after first token");
+  EXPECT_EQ(call().error().Text(), "parse content type: mime: expected slash after first token");
 }
 
 // A declared error status whose body cannot be read, such as a gateway's
@@ -178,7 +179,7 @@ TEST_F(RuntimeTest, AnUnreadableErrorReplyNamesItsStatus) {
   };
   for (const auto& [reply, error] : cases) {
     service_.ServeAny(reply);
-    EXPECT_EQ(client_.WCloudwVMInstances->WcloudWvminstancesGet(&p, auth_).error.Text(), error)
+    EXPECT_EQ(client_.WCloudwVMInstances->WcloudWvminstancesGet(&p, auth_).error().Text(), error)
         << reply.body;
   }
 }
@@ -187,16 +188,16 @@ TEST_F(RuntimeTest, OpenValuesKeepTheirNumbersAndAreAbsentWithoutBody) {
   auto p = w_cloud_tasks::NewWcloudTasksDeleteParams().WithTaskID("t");
   service_.ServeAny(Typed(200, R"({"b":1.50,"a":[true,"x"]})"));
   auto r = client_.WCloudTasks->WcloudTasksDelete(&p, auth_);
-  ASSERT_TRUE(r.value.has_value());
-  EXPECT_EQ(r.value->Payload.Find("b")->text(), "1.50");
-  EXPECT_EQ(models::ToJson(*r.value).value, R"({"Payload":{"a":[true,"x"],"b":1.50}})");
+  ASSERT_TRUE(r.value().has_value());
+  EXPECT_EQ(r.value()->Payload.Find("b")->text(), "1.50");
+  EXPECT_EQ(models::ToJson(*r.value()).value(), R"({"Payload":{"a":[true,"x"],"b":1.50}})");
   for (const char* empty : {"", "null"}) {
     service_.ServeAny(Typed(200, empty));
     r = client_.WCloudTasks->WcloudTasksDelete(&p, auth_);
-    ASSERT_TRUE(r.value.has_value());
-    EXPECT_TRUE(r.value->GetPayload().is_null());
-    EXPECT_EQ(models::ToJson(*r.value).value, R"({"Payload":null})");
-    EXPECT_EQ(r.value->Error(),
+    ASSERT_TRUE(r.value().has_value());
+    EXPECT_TRUE(r.value()->GetPayload().is_null());
+    EXPECT_EQ(models::ToJson(*r.value()).value(), R"({"Payload":null})");
+    EXPECT_EQ(r.value()->Error(),
               "[DELETE /wcloud/v1/tasks/{task_id}][200] wcloudTasksDeleteOK  <nil>");
   }
 }
@@ -205,17 +206,17 @@ TEST_F(RuntimeTest, RecordPayloadsArePresentEvenForAnEmptyBody) {
   auto p = w_cloud_tasks::NewWcloudTasksGetParams().WithTaskID("t");
   service_.ServeAny(Typed(200));
   auto r = client_.WCloudTasks->WcloudTasksGet(&p, auth_);
-  ASSERT_TRUE(r.value.has_value());
-  EXPECT_TRUE(r.value->Payload.has_value());
+  ASSERT_TRUE(r.value().has_value());
+  EXPECT_TRUE(r.value()->Payload.has_value());
   service_.ServeAny(Typed(200, "[1]"));
-  EXPECT_TRUE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error);
+  EXPECT_TRUE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error());
 }
 
 TEST_F(RuntimeTest, StorageTypesAreAMapAndGoWithoutCredentials) {
   service_.ServeAny(Typed(200, R"({"us-south":[{"type":"ssd"},{"type":"hdd"}],"eu-de":[]})"));
   auto r = client_.StorageTypes->ServiceBrokerStoragetypesGet(nullptr);
-  ASSERT_FALSE(r.error) << r.error.Text();
-  const models::StorageTypes& types = r.value->Payload;
+  ASSERT_FALSE(r.error()) << r.error().Text();
+  const models::StorageTypes& types = r.value()->Payload;
   ASSERT_EQ(types.size(), 2u);
   ASSERT_EQ(types.at("us-south")->size(), 2u);
   EXPECT_EQ((*types.at("us-south"))[1]->Type, "hdd");
@@ -227,10 +228,10 @@ TEST_F(RuntimeTest, StorageTypesAreAMapAndGoWithoutCredentials) {
 
   service_.ServeAny(Typed(200));
   r = client_.StorageTypes->ServiceBrokerStoragetypesGet(nullptr);
-  ASSERT_TRUE(r.value.has_value());
-  EXPECT_TRUE(r.value->Payload.empty());
+  ASSERT_TRUE(r.value().has_value());
+  EXPECT_TRUE(r.value()->Payload.empty());
   service_.ServeAny(Typed(200, "[]"));
-  EXPECT_TRUE(client_.StorageTypes->ServiceBrokerStoragetypesGet(nullptr).error);
+  EXPECT_TRUE(client_.StorageTypes->ServiceBrokerStoragetypesGet(nullptr).error());
 }
 
 TEST_F(RuntimeTest, BodiesAreJsonWithMarkupCharactersAndALineEnd) {
@@ -241,13 +242,13 @@ TEST_F(RuntimeTest, BodiesAreJsonWithMarkupCharactersAndALineEnd) {
   ASSERT_FALSE(client_.WCloudwVMInstances->WcloudWvminstancesPost(&p, auth_).error);
   const std::string sent = service_.last().body;
   EXPECT_NE(sent.find("\"serverName\":\"a<b>&c\""), std::string::npos) << sent;
-  EXPECT_EQ(sent, models::ToJson(body, {.escape_html = false}).value + "\n");
+  EXPECT_EQ(sent, models::ToJson(body, {.escape_html = false}).value() + "\n");
 }
 
 TEST_F(RuntimeTest, OptionalQueryAndHeaderValues) {
   service_.ServeAny(Typed(200));
   auto hw = hardware_platforms::NewServiceBrokerHardwareplatformsGetParams().WithRegionZone("");
-  ASSERT_FALSE(client_.HardwarePlatforms->ServiceBrokerHardwareplatformsGet(&hw).error);
+  ASSERT_FALSE(client_.HardwarePlatforms->ServiceBrokerHardwareplatformsGet(&hw).error());
   EXPECT_EQ(service_.last().target, "/broker/v1/hardware-platforms");
 
   // A present but empty language goes out as an empty header line.
@@ -255,7 +256,7 @@ TEST_F(RuntimeTest, OptionalQueryAndHeaderValues) {
                 .WithCloudInstanceID("ci")
                 .WithAcceptLanguage("")
                 .WithTime("");
-  ASSERT_FALSE(client_.WCloudEvents->WcloudEventsGetsince(&ev, auth_).error);
+  ASSERT_FALSE(client_.WCloudEvents->WcloudEventsGetsince(&ev, auth_).error());
   const testing_support::ServiceRequest sent = service_.last();
   EXPECT_TRUE(sent.raw.starts_with("GET /wcloud/v1/cloud-instances/ci/events HTTP/1.1\r\n"))
       << sent.raw;
@@ -265,14 +266,14 @@ TEST_F(RuntimeTest, OptionalQueryAndHeaderValues) {
 TEST_F(RuntimeTest, ACallWithoutParametersUsesAFreshRecord) {
   service_.ServeAny(Typed(200, R"({"images":[]})"));
   auto r = client_.WCloudImages->WcloudImagesGetall(nullptr, auth_);
-  ASSERT_FALSE(r.error) << r.error.Text();
+  ASSERT_FALSE(r.error()) << r.error().Text();
   EXPECT_EQ(service_.last().target, "/wcloud/v1/images");
   EXPECT_EQ(w_cloud_images::NewWcloudImagesGetallParams().timeout, 30s);
 }
 
 TEST_F(RuntimeTest, ATimeoutThatHasRunOutFailsAtOnce) {
   auto p = w_cloud_tasks::NewWcloudTasksGetParams().WithTaskID("t").WithTimeout(0ms);
-  EXPECT_TRUE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error);
+  EXPECT_TRUE(client_.WCloudTasks->WcloudTasksGet(&p, auth_).error());
   EXPECT_TRUE(service_.requests().empty());
 }
 
@@ -281,7 +282,7 @@ TEST_F(RuntimeTest, ATimeoutThatHasRunOutFailsAtOnce) {
 class CallLimitsTest : public ::testing::Test {
  protected:
   base::Error Call(const w_cloud_tasks::WcloudTasksGetParams& p) {
-    return client_.WCloudTasks->WcloudTasksGet(&p, &TestAuthorizer()).error;
+    return client_.WCloudTasks->WcloudTasksGet(&p, &TestAuthorizer()).error();
   }
   const platform::http::Request& Sent() const { return fake_->requests().back(); }
 
@@ -352,16 +353,16 @@ TEST(RuntimeSchemeTest, TheTransportsListDecidesTheScheme) {
            testing_support::FakeRoundTrip::Reply(200));
   auto http = std::make_shared<const platform::http::Client>(platform::http::Client{fake, {}});
   WexorIaas secure = New(NewRuntime("svc.example", "api", {"https"}, http));
-  EXPECT_FALSE(secure.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+  EXPECT_FALSE(secure.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error());
   WexorIaas open = New(NewRuntime("svc.example", "", {}, http));
-  EXPECT_FALSE(open.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+  EXPECT_FALSE(open.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error());
 }
 
 // No transport is there to fall back on: a runtime made without an HTTP
 // client fails the operations that bring none, and sends nothing.
 TEST(RuntimeSchemeTest, WithoutAnHTTPClientNothingIsSent) {
   WexorIaas bare = New(NewRuntime("svc.example", "/", {"https"}));
-  EXPECT_EQ(bare.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+  EXPECT_EQ(bare.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error().Text(),
             "GET request to svc.example failed: no HTTP transport");
 }
 
@@ -379,7 +380,7 @@ TEST(UnexpectedSuccessTest, NamesTheOperationOrTheGroupAndTheTypeGot) {
   auto other = std::make_shared<w_cloud_tasks::WcloudTasksGetOK>();
   WexorIaas c = New(std::make_shared<WrongRecordTransport>(other));
   auto one = c.WCloudwVMInstances->WcloudWvminstancesPut(nullptr, nullptr);
-  EXPECT_EQ(one.error.Text(),
+  EXPECT_EQ(one.error().Text(),
             "unexpected success response for wcloud.wvminstances.put: API contract not enforced by "
             "server. Client expected to get an error, but got: *w_cloud_tasks.WcloudTasksGetOK");
   auto many = c.WCloudwVMInstances->WcloudWvminstancesPost(nullptr, nullptr);
@@ -389,7 +390,7 @@ TEST(UnexpectedSuccessTest, NamesTheOperationOrTheGroupAndTheTypeGot) {
             "server. Client expected to get an error, but got: *w_cloud_tasks.WcloudTasksGetOK");
   WexorIaas none = New(std::make_shared<WrongRecordTransport>(nullptr));
   EXPECT_TRUE(
-      none.WCloudTasks->WcloudTasksGet(nullptr, nullptr).error.Text().ends_with("got: <nil>"));
+      none.WCloudTasks->WcloudTasksGet(nullptr, nullptr).error().Text().ends_with("got: <nil>"));
 }
 
 }  // namespace

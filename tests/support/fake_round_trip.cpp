@@ -7,8 +7,8 @@ namespace testing_support {
 platform::http::Request MakeRequest(std::string_view method, std::string_view url,
                                     std::string body) {
   auto r = platform::http::NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
+  EXPECT_TRUE(r.ok()) << r.error().Text();
+  return r.value();
 }
 
 FakeRoundTrip::~FakeRoundTrip() {
@@ -29,7 +29,8 @@ FakeRoundTrip& FakeRoundTrip::Fail(std::string method, std::string url, base::Er
 }
 
 FakeRoundTrip& FakeRoundTrip::On(std::string method, std::string url, Exchange exchange) {
-  stubs_.push_back({std::move(method), std::move(url), {}, std::move(exchange)});
+  stubs_.push_back(
+      {std::move(method), std::move(url), platform::http::Response{}, std::move(exchange)});
   return *this;
 }
 

@@ -32,12 +32,14 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
 
 ServiceReply JsonReply(int status, std::string body) { return {status, std::move(body), {}}; }
 
-FakeService::FakeService(int port, Reporter report, AfterReply after_reply)
+FakeService::FakeService(int port, Reporter report, AfterReply after_reply,
+                         std::chrono::milliseconds wait_for_port)
     : report_(std::move(report)), after_reply_(after_reply) {
   if (!report_) report_ = [](const std::string& problem) { ADD_FAILURE() << problem; };
   server_ = std::make_unique<RawHttpServer>(
       [this](const ServiceRequest& request) { return Bytes(request, Answer(request)); }, port,
-      after_reply, [this](const std::string& problem) { report_("the fake service " + problem); });
+      after_reply, [this](const std::string& problem) { report_("the fake service " + problem); },
+      wait_for_port);
 }
 
 FakeService::~FakeService() {

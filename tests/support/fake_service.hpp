@@ -5,6 +5,7 @@
 // A request that nothing was scripted for, and a scripted reply that no
 // request used, are reported (by default as test failures).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,12 +37,13 @@ class FakeService {
   using Responder = std::function<ServiceReply(const ServiceRequest&)>;
   using Logger = std::function<void(const ServiceRequest&, const ServiceReply&)>;
 
-  // Listens on 127.0.0.1 at `port` (0 for an ephemeral one; a fixed one is
-  // waited for while it is taken). Problems go to `report`; by default each
-  // one fails the running test. Each connection is closed after its first
-  // reply, unless `after_reply` keeps it open for more.
+  // Listens on 127.0.0.1 at `port` (0 for an ephemeral one), waiting up to
+  // `wait_for_port` while another listener holds it. Problems go to
+  // `report`; by default each one fails the running test. Each connection is
+  // closed after its first reply, unless `after_reply` keeps it open for more.
   explicit FakeService(int port = 0, Reporter report = {},
-                       AfterReply after_reply = AfterReply::kClose);
+                       AfterReply after_reply = AfterReply::kClose,
+                       std::chrono::milliseconds wait_for_port = std::chrono::minutes(1));
   // Stops, then reports what Verify reports.
   ~FakeService();
   FakeService(const FakeService&) = delete;

@@ -85,7 +85,8 @@ bool ServiceRequest::HasHeader(std::string_view name) const {
                      [&](const auto& header) { return base::EqualFoldAscii(header.first, name); });
 }
 
-RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply, Reporter report)
+RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply, Reporter report,
+                             std::chrono::milliseconds wait_for_port)
     : respond_(std::move(respond)), after_reply_(after_reply), stop_(::eventfd(0, EFD_CLOEXEC)) {
   if (!report) report = [](const std::string& problem) { ADD_FAILURE() << problem; };
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -98,7 +99,7 @@ RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto give_up = std::chrono::steady_clock::now() + wait_for_port;
   int bound;
   while ((bound = ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len)) != 0 &&
          errno == EADDRINUSE && port != 0 && std::chrono::steady_clock::now() < give_up) {

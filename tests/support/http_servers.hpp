@@ -5,6 +5,7 @@
 // fake service is built on it.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,11 +58,12 @@ class RawHttpServer {
   enum class AfterReply { kKeepOpen, kClose };
 
   // Listens at `port`, 0 for an ephemeral one. Test runs of other checkouts
-  // may hold a fixed port for a while: it is waited for, up to a minute. A
-  // server that cannot listen tells `report`, by default failing the
-  // running test.
+  // may hold a fixed port for a while: it is waited for, up to
+  // `wait_for_port`. A server that cannot listen tells `report`, by default
+  // failing the running test.
   explicit RawHttpServer(Responder respond, int port = 0,
-                         AfterReply after_reply = AfterReply::kKeepOpen, Reporter report = {});
+                         AfterReply after_reply = AfterReply::kKeepOpen, Reporter report = {},
+                         std::chrono::milliseconds wait_for_port = std::chrono::minutes(1));
   ~RawHttpServer();
   RawHttpServer(const RawHttpServer&) = delete;
   RawHttpServer& operator=(const RawHttpServer&) = delete;

@@ -145,15 +145,15 @@ TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
   Request del = MakeRequest("DELETE", server.Url("/thing"));
   for (const Request& r : {get, post, put, del}) {
     auto reply = client_.Do(r);
-    ASSERT_TRUE(reply.ok()) << reply.error.Text();
-    EXPECT_EQ(reply.value.body, "done");
+    ASSERT_TRUE(reply.ok()) << reply.error().Text();
+    EXPECT_EQ(reply.value().body, "done");
   }
   const std::vector<ServiceRequest> got = server.requests();
   ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[0].raw, DumpRequest(get, true).value);
-  EXPECT_EQ(got[1].raw, DumpRequest(post, true).value);
-  EXPECT_EQ(got[2].raw, DumpRequest(put, true).value);
-  EXPECT_EQ(got[3].raw, DumpRequest(del, true).value);
+  EXPECT_EQ(got[0].raw, DumpRequest(get, true).value());
+  EXPECT_EQ(got[1].raw, DumpRequest(post, true).value());
+  EXPECT_EQ(got[2].raw, DumpRequest(put, true).value());
+  EXPECT_EQ(got[3].raw, DumpRequest(del, true).value());
 }
 
 TEST_F(CurlTransportTest, ReadsTheReply) {
@@ -162,12 +162,12 @@ TEST_F(CurlTransportTest, ReadsTheReply) {
                                 "content-type: application/json\r\nX-Multi: 1\r\nx-multi: 2\r\n");
   });
   auto reply = client_.Do(MakeRequest("GET", server.Url("/missing")));
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.status_code, 404);
-  EXPECT_EQ(reply.value.Status(), "404 Nothing Here");
-  EXPECT_EQ(reply.value.header.Get("Content-Type"), "application/json");
-  EXPECT_EQ(reply.value.header.ValuesOf("X-Multi"), (Header::Values{"1", "2"}));
-  EXPECT_EQ(reply.value.body, "{\"a\":1}");
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().status_code, 404);
+  EXPECT_EQ(reply.value().Status(), "404 Nothing Here");
+  EXPECT_EQ(reply.value().header.Get("Content-Type"), "application/json");
+  EXPECT_EQ(reply.value().header.ValuesOf("X-Multi"), (Header::Values{"1", "2"}));
+  EXPECT_EQ(reply.value().body, "{\"a\":1}");
 }
 
 // A followed redirect would carry the bearer token and the CRN elsewhere.
@@ -178,8 +178,8 @@ TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowingThem) {
   Request r = MakeRequest("GET", server.Url("/x"));
   r.header.Add("Authorization", "Bearer secret");
   auto reply = client_.Do(r);
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.status_code, 302);
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().status_code, 302);
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   Request r = MakeRequest("POST", server.Url("/x"));
   r.header.Add("Crn", "crn\r\nX-Evil: 1");
   auto reply = client_.Do(r);
-  EXPECT_EQ(reply.error.Text(),
+  EXPECT_EQ(reply.error().Text(),
             "POST request to 127.0.0.1 failed: invalid value for header \"Crn\"");
   EXPECT_TRUE(server.requests().empty());
 }
@@ -231,9 +231,9 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
   for (const std::string& raw : replies) {
     RawHttpServer server([&](const ServiceRequest&) { return raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
-    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: malformed reply")
+    EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: malformed reply")
         << raw.substr(0, 80);
-    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol));
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kProtocol));
   }
 }
 
@@ -262,9 +262,9 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
     RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
                          RawHttpServer::AfterReply::kClose);
     auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
-    EXPECT_EQ(reply.error.Text(), std::string("DELETE request to 127.0.0.1 failed: ") + c.cause)
+    EXPECT_EQ(reply.error().Text(), std::string("DELETE request to 127.0.0.1 failed: ") + c.cause)
         << c.shape;
-    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol)) << c.shape;
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kProtocol)) << c.shape;
   }
 
   const struct {
@@ -281,8 +281,8 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
     RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
                          RawHttpServer::AfterReply::kClose);
     auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
-    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
-    EXPECT_EQ(reply.value.body, c.body) << c.shape;
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+    EXPECT_EQ(reply.value().body, c.body) << c.shape;
   }
 }
 
@@ -306,9 +306,9 @@ TEST_F(CurlTransportTest, ReadsTheStatusOfEveryWellFormedStatusLine) {
   for (const Case& c : cases) {
     RawHttpServer server([&](const ServiceRequest&) { return c.raw; });
     auto reply = client_.Do(MakeRequest("GET", server.Url("/x")));
-    ASSERT_TRUE(reply.ok()) << reply.error.Text() << " " << c.raw;
-    EXPECT_EQ(reply.value.status_code, c.status) << c.raw;
-    EXPECT_EQ(reply.value.reason, c.reason) << c.raw;
+    ASSERT_TRUE(reply.ok()) << reply.error().Text() << " " << c.raw;
+    EXPECT_EQ(reply.value().status_code, c.status) << c.raw;
+    EXPECT_EQ(reply.value().reason, c.reason) << c.raw;
   }
 }
 
@@ -343,11 +343,11 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
     RawHttpServer server([&](const ServiceRequest&) { return c.raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
     if (!c.fails) {
-      ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
-      EXPECT_LE(reply.value.body.size(), kLimit) << c.shape;
+      ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+      EXPECT_LE(reply.value().body.size(), kLimit) << c.shape;
       continue;
     }
-    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 1 MiB")
+    EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: reply body larger than 1 MiB")
         << c.shape;
   }
   // The limit of every transport, for a body that only announces its size.
@@ -356,7 +356,8 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
            "\r\n\r\n{\"items\":[";
   });
   auto reply = client_.Do(MakeRequest("GET", server.Url("/v1/items")));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 256 MiB");
+  EXPECT_EQ(reply.error().Text(),
+            "GET request to 127.0.0.1 failed: reply body larger than 256 MiB");
 }
 
 TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
@@ -366,14 +367,14 @@ TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
     });
   });
   auto refused = client_.Do(MakeRequest("GET", server.Url("/secure")));
-  EXPECT_EQ(refused.error.Text(),
+  EXPECT_EQ(refused.error().Text(),
             "GET request to 127.0.0.1 failed: server certificate not trusted");
-  EXPECT_TRUE(IsTransportError(refused.error, TransportError::Kind::kTls));
+  EXPECT_TRUE(IsTransportError(refused.error(), TransportError::Kind::kTls));
 
   Client insecure{NewCurlTransport(env_, {.skip_tls_verification = true}), std::nullopt};
   auto reached = insecure.Do(MakeRequest("GET", server.Url("/secure")));
-  ASSERT_TRUE(reached.ok()) << reached.error.Text();
-  EXPECT_EQ(reached.value.body, "tls");
+  ASSERT_TRUE(reached.ok()) << reached.error().Text();
+  EXPECT_EQ(reached.value().body, "tls");
 }
 
 TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
@@ -383,21 +384,21 @@ TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   (void)env_.Set("HTTP_PROXY", proxy.Url(""));
 
   auto via = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x?q=1"));
-  ASSERT_TRUE(via.ok()) << via.error.Text();
-  EXPECT_EQ(via.value.body, "from proxy");
+  ASSERT_TRUE(via.ok()) << via.error().Text();
+  EXPECT_EQ(via.value().body, "from proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_TRUE(
       proxy.requests()[0].raw.starts_with("GET http://service.invalid/v1/x?q=1 HTTP/1.1\r\n"))
       << proxy.requests()[0].raw;
 
   auto loopback = client_.Do(MakeRequest("GET", direct.Url("/y")));
-  ASSERT_TRUE(loopback.ok()) << loopback.error.Text();
-  EXPECT_EQ(loopback.value.body, "done");
+  ASSERT_TRUE(loopback.ok()) << loopback.error().Text();
+  EXPECT_EQ(loopback.value().body, "done");
   EXPECT_EQ(proxy.requests().size(), 1u);
 
   (void)env_.Set("NO_PROXY", "service.invalid");
   auto excluded = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x"));
-  EXPECT_EQ(excluded.error.Text(), "GET request to service.invalid failed: host name not found");
+  EXPECT_EQ(excluded.error().Text(), "GET request to service.invalid failed: host name not found");
   EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
@@ -411,7 +412,7 @@ TEST_F(CurlTransportTest, IgnoresProxyVariablesOutsideTheEnvironmentSeam) {
   auto reply = client_.Do(MakeRequest("GET", direct.Url("/z")));
   ::unsetenv("http_proxy");
   ::unsetenv("ALL_PROXY");
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
   EXPECT_TRUE(proxy.requests().empty());
   EXPECT_EQ(direct.requests().size(), 1u);
 }
@@ -443,18 +444,18 @@ TEST_F(CurlTransportTest, TimesOutWhenTheTimeRunsOut) {
   const auto start = Clock::now();
   auto reply = limited.Do(MakeRequest("POST", silent.Url("/slow"), "x"));
   EXPECT_GE(Clock::now() - start, 250ms);
-  EXPECT_EQ(reply.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
-  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kTimeout));
+  EXPECT_EQ(reply.error().Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kTimeout));
 }
 
 TEST_F(CurlTransportTest, AnExpiredTimeFailsAtOnceWithoutSending) {
   RawHttpServer server(Ok);
   Client expired{NewCurlTransport(env_, {}), 0ms};
   auto reply = expired.Do(MakeRequest("GET", server.Url("/x")));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
   Request past = MakeRequest("GET", server.Url("/x"));
   past.deadline = Clock::now() - 1ms;
-  EXPECT_TRUE(IsTransportError(client_.Do(past).error, TransportError::Kind::kTimeout));
+  EXPECT_TRUE(IsTransportError(client_.Do(past).error(), TransportError::Kind::kTimeout));
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -471,8 +472,8 @@ TEST_F(CurlTransportTest, WithoutATimeoutWaitsForAHeldReply) {
   auto reply = client.Do(MakeRequest("GET", slow.Url("/x")));
   slow.Release();
   releaser.join();
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.body, "late");
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().body, "late");
   const std::optional<SeenOptions::Seen> limit = seen.Long(CURLOPT_TIMEOUT_MS);
   ASSERT_TRUE(limit);
   EXPECT_EQ(limit->value, 0);
@@ -486,7 +487,7 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
   }
   auto reply =
       client_.Do(MakeRequest("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
-  EXPECT_EQ(reply.error.Text(), "DELETE request to 127.0.0.1 failed: connection refused");
+  EXPECT_EQ(reply.error().Text(), "DELETE request to 127.0.0.1 failed: connection refused");
 }
 
 // Dot segments reach the server as they were written, so what a path names
@@ -513,12 +514,12 @@ TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
   auto reply = client_.Do(r);
   silent.Release();
   canceller.join();
-  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kCanceled));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: request canceled");
+  EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kCanceled));
+  EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: request canceled");
 
   Request already = MakeRequest("GET", silent.Url("/never"));
   already.cancelled = [] { return true; };
-  EXPECT_TRUE(IsTransportError(client_.Do(already).error, TransportError::Kind::kCanceled));
+  EXPECT_TRUE(IsTransportError(client_.Do(already).error(), TransportError::Kind::kCanceled));
   EXPECT_EQ(silent.received(), 1u);
 }
 

@@ -148,7 +148,7 @@ TEST_F(RestClientReplyTest, SuccessRepliesDecodeTheFirstJsonValue) {
   Request r = GetRequest(Url("/ok"));
   auto reply = LoopbackClient().Do(r, Into::Json(v));
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value->status_code, 200);
+  EXPECT_EQ(reply.response->status_code, 200);
   EXPECT_EQ(v.Find("a")->text(), "1");
 
   std::string bytes;
@@ -158,7 +158,7 @@ TEST_F(RestClientReplyTest, SuccessRepliesDecodeTheFirstJsonValue) {
   auto refused = LoopbackClient().Do(
       r, Into::Json([](const base::json::Value&) { return base::Error::New("cannot use it"); }));
   EXPECT_EQ(refused.error.Text(), "cannot use it");
-  EXPECT_TRUE(refused.value.has_value());
+  EXPECT_TRUE(refused.response.has_value());
 }
 
 // One row for each way Do can end.
@@ -204,7 +204,7 @@ TEST_F(RestClientReplyTest, FailureTable) {
         r, row.with_result ? std::optional(Into::Json(result)) : std::nullopt,
         row.with_error_value ? std::optional(Into::Json(error_value)) : std::nullopt);
     EXPECT_EQ(reply.error.Text(), row.want_error);
-    EXPECT_EQ(reply.value ? reply.value->status_code : 0, row.want_status);
+    EXPECT_EQ(reply.response ? reply.response->status_code : 0, row.want_status);
     if (row.want_status == 400 && row.want_error.empty()) {
       EXPECT_EQ(error_value.Find("code")->text(), "7");
     }
@@ -223,7 +223,7 @@ TEST(RestRequestTest, AnEncoderThatFailsStopsTheRequest) {
       JsonEncoder([] { return base::Result<std::string>(base::Error::New("NaN is no number")); }));
   auto reply = LoopbackClient().Do(r);
   EXPECT_EQ(reply.error.Text(), "Invalid JSON request: NaN is no number");
-  EXPECT_FALSE(reply.value.has_value());
+  EXPECT_FALSE(reply.response.has_value());
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TEST_F(IAMAuthRepositoryTest, RefreshSendsTheOAuthFormAsTheHostClient) {
                               R"({"access_token":"A","refresh_token":"R2","token_type":"Bearer",)"
                               R"("expires_in":3600})"));
   auto token = repo_.RefreshToken("R1 &=");
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value.AccessToken, "A");
-  EXPECT_EQ(token.value.RefreshToken, "R2");
-  EXPECT_EQ(token.value.TokenText(), "Bearer A");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value().AccessToken, "A");
+  EXPECT_EQ(token.value().RefreshToken, "R2");
+  EXPECT_EQ(token.value().TokenText(), "Bearer A");
 
   const ServiceRequest seen = service_.last();
   EXPECT_EQ(seen.target, "/identity/token");
@@ -51,21 +51,21 @@ TEST_F(IAMAuthRepositoryTest, EveryGrantSendsItsForm) {
     const char* body;
   };
   const Row rows[] = {
-      {[&] { return repo_.AuthenticatePassword("me@example.com", "p w").error; },
+      {[&] { return repo_.AuthenticatePassword("me@example.com", "p w").error(); },
        "grant_type=password&password=p+w&response_type=cloud_iam&username=me%40example.com"},
-      {[&] { return repo_.AuthenticateAPIKey("K").error; },
+      {[&] { return repo_.AuthenticateAPIKey("K").error(); },
        "apikey=K&grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Aapikey&"
        "response_type=cloud_iam"},
-      {[&] { return repo_.AuthenticateSSO("P").error; },
+      {[&] { return repo_.AuthenticateSSO("P").error(); },
        "grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Apasscode&passcode=P&"
        "response_type=cloud_iam"},
-      {[&] { return repo_.RefreshTokenToLinkAccounts("R", "acc", "zun").error; },
+      {[&] { return repo_.RefreshTokenToLinkAccounts("R", "acc", "zun").error(); },
        "bss_account=acc&grant_type=refresh_token&refresh_token=R&response_type=cloud_iam&"
        "zun_account=zun"},
-      {[&] { return repo_.GetUAAToken("IAM").error; },
+      {[&] { return repo_.GetUAAToken("IAM").error(); },
        "access_token=IAM&grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Aderive&"
        "response_type=uaa&uaa_client_id=cf&uaa_client_secret="},
-      {[&] { return repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "acc", "zun").error; },
+      {[&] { return repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "acc", "zun").error(); },
        "grant_type=refresh_token&refresh_token=R&response_type=cloud_iam%2Cuaa&"
        "uaa_client_id=cf&uaa_client_secret="},
   };
@@ -81,15 +81,15 @@ TEST_F(IAMAuthRepositoryTest, UAATokensComeFromTheirOwnMembers) {
                                    R"("uaa_refresh_token":"UR","token_type":"bearer"})"));
   auto uaa = repo_.GetUAAToken("IAM");
   ASSERT_TRUE(uaa.ok());
-  EXPECT_EQ(uaa.value.TokenText(), "bearer U");
-  EXPECT_EQ(uaa.value.RefreshToken, "UR");
+  EXPECT_EQ(uaa.value().TokenText(), "bearer U");
+  EXPECT_EQ(uaa.value().RefreshToken, "UR");
   auto both = repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "", "");
   ASSERT_TRUE(both.ok());
-  EXPECT_EQ(both.value.IAM.TokenText(), "bearer A");
-  EXPECT_EQ(both.value.UAA.TokenText(), "bearer U");
+  EXPECT_EQ(both.value().IAM.TokenText(), "bearer A");
+  EXPECT_EQ(both.value().UAA.TokenText(), "bearer U");
 
   service_.ServeAny(JsonReply(200, R"({"access_token":"  A  "})"));
-  EXPECT_EQ(repo_.RefreshToken("R").value.TokenText(), "A");
+  EXPECT_EQ(repo_.RefreshToken("R").value().TokenText(), "A");
 }
 
 // Reply members are matched as the service's records are: by key, else
@@ -100,12 +100,12 @@ TEST_F(IAMAuthRepositoryTest, ReplyMembersMatchWithoutCaseAndNullLeavesThemEmpty
                               R"({"ACCESS_TOKEN":"A","Token_Type":"bearer","refresh_token":null,)"
                               R"("access_token":"B","expires_in":3600})"));
   auto token = repo_.RefreshToken("R");
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value.TokenText(), "bearer B");
-  EXPECT_EQ(token.value.RefreshToken, "");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value().TokenText(), "bearer B");
+  EXPECT_EQ(token.value().RefreshToken, "");
   service_.ServeAny(
       JsonReply(400, R"({"ErrorCode":"KXNIM0407E","ERRORMESSAGE":"M","errorDetails":null})"));
-  EXPECT_EQ(repo_.RefreshToken("R").error.Text(), "Invalid token: M");
+  EXPECT_EQ(repo_.RefreshToken("R").error().Text(), "Invalid token: M");
 }
 
 TEST_F(IAMAuthRepositoryTest, ServiceErrorsMapToFrameworkErrors) {
@@ -132,13 +132,12 @@ TEST_F(IAMAuthRepositoryTest, ServiceErrorsMapToFrameworkErrors) {
   for (const Row& row : rows) {
     service_.ServeAny(JsonReply(row.status, row.body));
     auto token = repo_.RefreshToken("R");
-    EXPECT_EQ(token.error.Text(), row.want) << row.body;
-    EXPECT_EQ(token.value.AccessToken, "");
+    EXPECT_EQ(token.error().Text(), row.want) << row.body;
   }
   service_.ServeAny(JsonReply(400, R"({"errorCode":"KXNIM0407E","errorMessage":"M"})"));
-  EXPECT_NE(repo_.RefreshToken("R").error.As<InvalidTokenError>(), nullptr);
+  EXPECT_NE(repo_.RefreshToken("R").error().As<InvalidTokenError>(), nullptr);
   service_.ServeAny(JsonReply(403, R"({"errorCode":"C","errorMessage":"M"})"));
-  const base::Error e = repo_.RefreshToken("R").error;
+  const base::Error e = repo_.RefreshToken("R").error();
   ASSERT_NE(e.As<ServerError>(), nullptr);
   EXPECT_EQ(e.As<ServerError>()->StatusCode, 403);
 }
@@ -169,18 +168,18 @@ TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {
     const char* body;
   };
   const Row rows[] = {
-      {[&] { return repo_.RefreshToken("R").error; },
+      {[&] { return repo_.RefreshToken("R").error(); },
        "grant_type=refresh_token&refresh_token=R&scope="},
-      {[&] { return repo_.AuthenticatePassword("u", "p").error; },
+      {[&] { return repo_.AuthenticatePassword("u", "p").error(); },
        "grant_type=password&password=p&scope=&username=u"},
-      {[&] { return repo_.AuthenticatePasswordAndConnectIAM("u", "p", "I").error; },
+      {[&] { return repo_.AuthenticatePasswordAndConnectIAM("u", "p", "I").error(); },
        "connect_to_iam_token=I&grant_type=password&password=p&scope=&username=u"},
-      {[&] { return repo_.AuthenticateSSO("P").error; }, "grant_type=password&passcode=P&scope="},
-      {[&] { return repo_.AuthenticateSSOAndConnectIAM("P", "I").error; },
+      {[&] { return repo_.AuthenticateSSO("P").error(); }, "grant_type=password&passcode=P&scope="},
+      {[&] { return repo_.AuthenticateSSOAndConnectIAM("P", "I").error(); },
        "connect_to_iam_token=I&grant_type=password&passcode=P&scope="},
-      {[&] { return repo_.AuthenticateAPIKey("K").error; },
+      {[&] { return repo_.AuthenticateAPIKey("K").error(); },
        "grant_type=password&password=K&scope=&username=apikey"},
-      {[&] { return repo_.AuthenticateWithIAMToken("I").error; },
+      {[&] { return repo_.AuthenticateWithIAMToken("I").error(); },
        "grant_type=iam_token&iam_token=I&scope="},
   };
   service_.ServeAny(
@@ -192,7 +191,7 @@ TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {
     EXPECT_EQ(seen.Header("Authorization"), "Basic Y2Y6");
     EXPECT_EQ(seen.body, row.body);
   }
-  EXPECT_EQ(repo_.RefreshToken("R").value.TokenText(), "bearer A");
+  EXPECT_EQ(repo_.RefreshToken("R").value().TokenText(), "bearer A");
 }
 
 TEST_F(UAARepositoryTest, DisconnectSendsTheTokenAsItIs) {
@@ -215,7 +214,7 @@ TEST_F(UAARepositoryTest, ServiceErrorsMapToFrameworkErrors) {
   };
   for (const auto& [body, want] : rows) {
     service_.ServeAny(JsonReply(401, body));
-    EXPECT_EQ(repo_.RefreshToken("R").error.Text(), want);
+    EXPECT_EQ(repo_.RefreshToken("R").error().Text(), want);
     EXPECT_EQ(repo_.DisconnectIAM("T").Text(), want);
   }
 }

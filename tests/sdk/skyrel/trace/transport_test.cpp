@@ -53,8 +53,8 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
   r.header.Add("Content-Type", "application/x-www-form-urlencoded");
   r.header.Add("Crn", "crn:v1:staging:public:wexor-iaas:us-east:a/1::");
   auto reply = NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r);
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.body, reply_body);  // the caller reads the body unchanged
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().body, reply_body);  // the caller reads the body unchanged
 
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
   EXPECT_EQ(
@@ -120,7 +120,7 @@ TEST_F(TraceTransportTest, AFailedRoundTripShowsOnlyTheRequest) {
   fake->Fail("DELETE", "https://h/x",
              base::Error::New("DELETE request to h failed: timeout exceeded"));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("DELETE", "https://h/x"));
-  EXPECT_EQ(reply.error.Text(), "DELETE request to h failed: timeout exceeded");
+  EXPECT_EQ(reply.error().Text(), "DELETE request to h failed: timeout exceeded");
   EXPECT_EQ(Steady(streams_.err.text()),
             "\nREQUEST: [TIME]\nDELETE /x HTTP/1.1\r\nHost: h\r\n\r\n\n");
 }
@@ -130,7 +130,7 @@ TEST_F(TraceTransportTest, ARequestThatCannotBeDumpedIsStillHandedOn) {
   fake->Fail("GET", "http://h/x", base::Error::New("refused"));
   Request r = MakeRequest("GET", "http://h/x");
   r.header.Add("X-Evil", "a\r\nAuthorization: forged");
-  EXPECT_EQ(NewTraceLoggingTransport(fake)->RoundTrip(r).error.Text(), "refused");
+  EXPECT_EQ(NewTraceLoggingTransport(fake)->RoundTrip(r).error().Text(), "refused");
   EXPECT_EQ(streams_.err.text(),
             "An error occurred while dumping request:\nGET request to h failed: invalid value for "
             "header \"X-Evil\"\n");
@@ -172,7 +172,7 @@ TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
   fake->On("PUT", "http://h/big", FakeRoundTrip::Reply(200, big));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("PUT", "http://h/big", big));
   ASSERT_TRUE(reply.ok());
-  EXPECT_EQ(reply.value.body, big);
+  EXPECT_EQ(reply.value().body, big);
   const std::string trace = testing_support::ReadTextFile(path);
   EXPECT_GT(trace.size(), 2 * big.size());
   EXPECT_EQ(trace.find(R"("apikey":"k")"), std::string::npos);
@@ -186,14 +186,14 @@ TEST_F(TraceTransportTest, NothingIsWrittenWhileTheTraceIsOff) {
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/", FakeRoundTrip::Reply(200, "body"));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/"));
-  EXPECT_EQ(reply.value.body, "body");
+  EXPECT_EQ(reply.value().body, "body");
   EXPECT_EQ(streams_.err.text(), "");
 }
 
 // There is no transport to fall back on: without one nothing is sent.
 TEST_F(TraceTransportTest, WithoutATransportTheRequestFails) {
   auto reply = NewTraceLoggingTransport(nullptr)->RoundTrip(MakeRequest("GET", "http://h/x"));
-  EXPECT_EQ(reply.error.Text(), "GET request to h failed: no HTTP transport");
+  EXPECT_EQ(reply.error().Text(), "GET request to h failed: no HTTP transport");
   EXPECT_EQ(streams_.err.text(), "");
 }
 

@@ -78,7 +78,7 @@ class KXConfigTest : public ::testing::Test {
   std::string File() const { return files_.Content(kHostFile).value_or("<missing>"); }
   std::vector<std::string> TopLevelKeys() const {
     std::vector<std::string> keys;
-    const base::json::Value document = base::json::Read(File()).value;
+    const base::json::Value document = base::json::Read(File()).value();
     for (const auto& m : document.members()) keys.push_back(m.first);
     return keys;
   }
