@@ -407,7 +407,7 @@ TEST_F(TokenRefreshTest, AUserAccountRefreshWithoutUsableTokensKeepsTheOldOnes) 
 TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   const std::string reply = R"({"access_token":"new","refresh_token":"refresh-new",)"
                             R"("token_type":"Bearer"})";
-  testing_support::RawHttpServer iam([&reply](const std::string&) {
+  testing_support::RawHttpServer iam([&reply](const testing_support::ServiceRequest&) {
     return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", reply,
                                                  "Content-Type: application/json\r\n");
   });
@@ -419,7 +419,7 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   ASSERT_TRUE(token.ok()) << token.error().Text();
   EXPECT_EQ(token.value(), "Bearer new");
   ASSERT_EQ(iam.requests().size(), 1u);
-  const std::string sent = iam.requests()[0];
+  const std::string sent = iam.requests()[0].raw;
   EXPECT_TRUE(sent.starts_with("POST /identity/token HTTP/1.1\r\n")) << sent;
   EXPECT_NE(sent.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
       << sent;
@@ -435,16 +435,20 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
 }
 
 // An identity service that takes the connection and never answers ends the
-// refresh with the transport's timeout; the stored tokens stay.
-TEST_F(PluginContextTest, ARefreshThatIsNeverAnsweredTimesOut) {
-  testing_support::RawHttpServer silent([](const std::string&) { return std::string(); });
-  files_.PutFile(kHostConfigPath, R"({"HTTPTimeout": 1, "IAMEndpoint": ")" + silent.Url("") +
-                                      R"(", "IAMToken": "Bearer old", "IAMRefreshToken": "r"})");
-  fake_.host.transports = testing_support::LoopbackTransports();
+// refresh when the transport's time runs out (the host's timeout, handed
+// over as the deadline above); the stored tokens stay.
+TEST_F(TokenRefreshTest, ARefreshThatIsNeverAnsweredTimesOut) {
+  using platform::http::TransportError;
+  constexpr char kToken[] = "https://iam.example.com/identity/token";
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
+  transport_->Fail("POST", kToken,
+                   TransportError::For(testing_support::MakeRequest("POST", kToken),
+                                       TransportError::Kind::kTimeout, "timeout exceeded"));
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
-  EXPECT_EQ(token.error().Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(token.error().Text(), "POST request to iam.example.com failed: timeout exceeded");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
+  EXPECT_EQ(context->IAMRefreshToken(), "refresh-old");
 }
 
 }  // namespace

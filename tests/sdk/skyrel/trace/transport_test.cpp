@@ -43,7 +43,7 @@ class TraceTransportTest : public ::testing::Test {
 TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
   const std::string reply_body =
       R"({"access_token":"A.B.C","refresh_token":"R2","token_type":"Bearer","secretKey":"S"})";
-  RawHttpServer server([&](const std::string&) {
+  RawHttpServer server([&](const testing_support::ServiceRequest&) {
     return RawHttpServer::Reply("HTTP/1.1 200 OK", reply_body,
                                 "Content-Type: application/json\r\n");
   });
@@ -82,7 +82,7 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
           R"({"access_token":"[PRIVATE DATA HIDDEN]","refresh_token":"[PRIVATE DATA HIDDEN]",)"
           R"("token_type":"Bearer","secretKey":"[PRIVATE DATA HIDDEN]"})"
           "\n");
-  EXPECT_TRUE(server.requests().at(0).ends_with("\r\n\r\n" + r.body));
+  EXPECT_TRUE(server.requests().at(0).raw.ends_with("\r\n\r\n" + r.body));
 }
 
 TEST_F(TraceTransportTest, HeadingsAreBoldWhenColourIsOn) {
@@ -97,14 +97,15 @@ TEST_F(TraceTransportTest, HeadingsAreBoldWhenColourIsOn) {
 }
 
 TEST_F(TraceTransportTest, MultipartBodiesAreSentButNotShown) {
-  RawHttpServer server(
-      [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", ""); });
+  RawHttpServer server([](const testing_support::ServiceRequest&) {
+    return RawHttpServer::Reply("HTTP/1.1 200 OK", "");
+  });
   const std::string body =
       "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\npassword=x\r\n--b--\r\n";
   Request r = MakeRequest("POST", server.Url("/upload"), body);
   r.header.Add("Content-Type", "multipart/form-data; boundary=b");
   ASSERT_TRUE(NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r).ok());
-  EXPECT_TRUE(server.requests().at(0).ends_with(body));
+  EXPECT_TRUE(server.requests().at(0).raw.ends_with(body));
   const std::string trace = Steady(streams_.err.text());
   EXPECT_TRUE(trace.starts_with("\nREQUEST: [TIME]\nPOST /upload HTTP/1.1\r\n")) << trace;
   EXPECT_NE(trace.find("Content-Length: " + std::to_string(body.size()) +
@@ -135,21 +136,27 @@ TEST_F(TraceTransportTest, ARequestThatCannotBeDumpedIsStillHandedOn) {
             "header \"X-Evil\"\n");
 }
 
+// The elapsed time shown, in whole milliseconds, is at least the inner
+// round trip's and at most the whole traced call's.
 TEST_F(TraceTransportTest, ElapsedTimeCoversTheRoundTrip) {
-  class Slow : public platform::http::RoundTripper {
-   public:
-    base::Result<platform::http::Response> RoundTrip(const Request&) override {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
-      return FakeRoundTrip::Reply(200, "ok");
-    }
-  };
-  ASSERT_TRUE(NewTraceLoggingTransport(std::make_shared<Slow>())
-                  ->RoundTrip(MakeRequest("GET", "http://h/"))
-                  .ok());
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  steady_clock::duration inner{};
+  auto fake = std::make_shared<FakeRoundTrip>();
+  fake->On("GET", "http://h/", [&inner](const Request&) {
+    const auto start = steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(10));
+    inner = steady_clock::now() - start;
+    return base::Result<platform::http::Response>(FakeRoundTrip::Reply(200, "ok"));
+  });
+  const auto start = steady_clock::now();
+  ASSERT_TRUE(NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/")).ok());
+  const auto whole = steady_clock::now() - start;
   int ms = 0;
   ASSERT_TRUE(RE2::PartialMatch(streams_.err.text(), R"(Elapsed: (\d+)ms\n)", &ms));
-  EXPECT_GE(ms, 60);
-  EXPECT_LT(ms, 1000);
+  EXPECT_GE(ms, duration_cast<milliseconds>(inner).count());
+  EXPECT_LE(ms, std::chrono::ceil<milliseconds>(whole).count());
 }
 
 TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
