@@ -4,7 +4,8 @@ bench/large builds the program and calls it.
 
     large.py PROGRAM CONFIG_DIR [CASE...] [--runs N]
     large.py --serve CASE|MB   (only serves that listing, or MB of the references
-                                of 50mb, for a profiler's runs)
+                                of 50mb, for a profiler's runs; a tiny case
+                                serves its `{}` items to all three listings)
 
 PROGRAM is the release program, CONFIG_DIR a logged-in host configuration
 with a targeted service instance. The script serves a generated instance
@@ -19,6 +20,11 @@ unless named):
     linefeeds   20 MB: one reference whose server name holds ten million
                 line feeds, then a hundred of the references of 50mb
     200mb       200 MB of the references of 50mb
+    tiny30      replies of tiny items for `volumes`, `keys` and `instances`:
+                30 MB of `{}` items ({"volumes":[{},{},...]}, ten million),
+                then 30 MB of `null` items
+    tiny90      the same at 90 MB
+    tiny250     the same at 250 MB, just under the 256 MiB reply limit
 
 The anchors: for the 50mb case, the same bytes read from a file by node,
 jq and python, each printing a four-column table of the references (the
@@ -39,6 +45,8 @@ bytes. Targets:
                 least the MB/s of the 50mb case's table and --json (when
                 50mb is measured in the same run)
     200mb       peak RSS at most 8 times the reply plus 10 MB, both
+    tiny...     peak RSS at most 8 times the reply plus 10 MB, table and
+                --json, every listing and both kinds of item
 
 The exit status is 1 when a target is missed.
 """
@@ -100,15 +108,33 @@ def listing(reference, size=None, count=None):
     return ('{"wvmInstances": [' + ", ".join(parts) + "]}").encode(), n
 
 
+# The listings of tiny items: the command, the key of the reply's list and
+# the end of the path the command asks for.
+TINY_LISTINGS = [("volumes", "volumes", "/volumes"), ("keys", "sshKeys", "/sshkeys"),
+                 ("instances", "wvmInstances", "/wvm-instances")]
+TINY_ITEMS = [b"{}", b"null"]
+
+
+def tiny_listing(key, item, size):
+    """`{"key":[item,item,...]}` of `size` bytes or a few less, and its items."""
+    head, tail = b'{"' + key.encode() + b'":[', b"]}"
+    count = (size - len(head) - len(tail) + 1) // (len(item) + 1)
+    return head + item + (b"," + item) * (count - 1) + tail, count
+
+
 # rss: peak RSS at most rss times the reply plus 10 MB; anchors: the tools
 # run on it; like: at least as many MB/s as that case; lines: the table's
-# lines beyond a heading and one a reference.
+# lines beyond a heading and one a reference; tiny: replies of tiny items of
+# that size for each listing.
 CASES = {
     "50mb": dict(reference=full_reference, size=50 * MB, rss=3, anchors=True),
     "million": dict(reference=short_reference, count=1000 * 1000, rss=6),
     "linefeeds": dict(reference=line_feed_reference, count=101, rss=8, like="50mb",
                       lines=LINE_FEEDS),
     "200mb": dict(reference=full_reference, size=200 * MB, rss=8),
+    "tiny30": dict(tiny=30 * MB, rss=8),
+    "tiny90": dict(tiny=90 * MB, rss=8),
+    "tiny250": dict(tiny=250 * MB, rss=8),
 }
 DEFAULT_CASES = ["50mb", "million", "linefeeds"]
 
@@ -196,13 +222,15 @@ def tool_versions():
 
 
 class Listing(http.server.BaseHTTPRequestHandler):
+    """Serves the body of each listing by the end of its path."""
     protocol_version = "HTTP/1.1"
-    body = b""
+    bodies = {}
 
     def do_GET(self):
-        found = self.path.split("?")[0].endswith("/wvm-instances")
-        body = Listing.body if found else b'{"error": "not found"}'
-        self.send_response(200 if found else 404)
+        path = self.path.split("?")[0]
+        found = next((body for end, body in Listing.bodies.items() if path.endswith(end)), None)
+        body = found if found is not None else b'{"error": "not found"}'
+        self.send_response(200 if found is not None else 404)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -246,15 +274,82 @@ def measure(command, env, runs):
 
 def row(label, items, size, wall, cpu, rss, notes=""):
     items_text = f"{items:9d}" if items is not None else f"{'':9}"
-    return (f"{label:28}{items_text}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
+    return (f"{label:32}{items_text}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
             f"{size / MB / wall:8.1f}{rss / MB:7.0f} MB{rss / size:7.1f}x  {notes}").rstrip()
+
+
+def replies(case, name):
+    """The replies of a case in turn, each as (label, command, items) while
+    `Listing` serves it."""
+    if "tiny" not in case:
+        body, items = listing(case["reference"], case.get("size"), case.get("count"))
+        Listing.bodies = {"/wvm-instances": body}
+        yield name, "instances", items
+        return
+    for command, key, path_end in TINY_LISTINGS:
+        for item in TINY_ITEMS:
+            body, items = tiny_listing(key, item, case["tiny"])
+            Listing.bodies = {path_end: body}
+            yield f"{name} {command} {item.decode()}", command, items
+
+
+def measure_reply(case, name, command, items, folder, program, env, runs, missed, speeds):
+    """Runs the table and --json of `command` on the reply being served and
+    prints their rows, and the anchors' rows where the case has them."""
+    (body,) = Listing.bodies.values()
+    size = len(body)
+    path = os.path.join(folder, "listing.json")
+    tools = {}
+    if case.get("anchors"):
+        with open(path, "wb") as f:
+            f.write(body)
+        tools = anchors(path)
+    rss_limit = case["rss"] * size + 10 * MB
+    for label, extra in (("table", []), ("--json", ["--json"])):
+        wall, cpu, rss, lines = measure([program, command] + extra, env, runs)
+        want_lines = items + 2 + case.get("lines", 0)
+        if label == "table" and lines != want_lines:
+            sys.exit(f"bench: the table of {name} has {lines} lines, not {want_lines}")
+        speed = size / MB / wall
+        speeds[(name, label)] = speed
+        notes, ratios = [f"RSS <={rss_limit / MB:.0f} MB"], []
+        if rss > rss_limit:
+            missed.append(f"{name} {label}: peak RSS {rss / MB:.0f} MB, target at most "
+                          f"{rss_limit / MB:.0f} MB")
+        like = case.get("like")
+        if like and (like, label) in speeds:
+            notes.append(f">={speeds[(like, label)]:.1f} MB/s")
+            if speed < speeds[(like, label)]:
+                missed.append(f"{name} {label}: {speed:.1f} MB/s, target at least the "
+                              f"{speeds[(like, label)]:.1f} MB/s of {like}")
+        anchor_rows = []
+        for tool, tool_command in tools.get(label, []):
+            t_wall, t_cpu, t_rss, _ = measure(tool_command, env, runs)
+            ratios.append((tool, t_wall))
+            anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss))
+        if ratios:
+            limit, (tool, t_wall) = ((0.8, min(ratios, key=lambda r: r[1]))
+                                     if label == "table" else (1.0, ratios[0]))
+            notes.insert(0, f"{wall / t_wall:.2f}x {tool} (<={limit:.1f}x)")
+            if wall > limit * t_wall:
+                missed.append(f"{name} {label}: {wall / t_wall:.2f} times the wall time "
+                              f"of {tool}, target at most {limit:.1f}")
+        print(row(f"{name} {label}", items, size, wall, cpu, rss, ", ".join(notes)))
+        for line in anchor_rows:
+            print(line)
+        sys.stdout.flush()
 
 
 def main():
     args = sys.argv[1:]
     if args[:1] == ["--serve"]:
         case = CASES.get(args[1]) or dict(reference=full_reference, size=float(args[1]) * MB)
-        Listing.body, _ = listing(case["reference"], case.get("size"), case.get("count"))
+        if "tiny" in case:
+            Listing.bodies = {end: tiny_listing(key, b"{}", case["tiny"])[0]
+                              for _, key, end in TINY_LISTINGS}
+        else:
+            Listing.bodies = {"/wvm-instances": listing(case["reference"], case.get("size"),
+                                                        case.get("count"))[0]}
         http.server.ThreadingHTTPServer(("127.0.0.1", 8080), Listing).serve_forever()
     runs = 3
     if "--runs" in args:
@@ -276,56 +371,16 @@ def main():
 
     if any(CASES[name].get("anchors") for name in names):
         print(tool_versions())
-    print(f"{'':28}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
+    print(f"{'':32}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
           f"{'x reply':>8}  target")
     missed = []
     speeds = {}
     with tempfile.TemporaryDirectory() as folder:
         for name in names:
-            case = CASES[name]
-            Listing.body, items = listing(case["reference"], case.get("size"), case.get("count"))
-            size = len(Listing.body)
-            path = os.path.join(folder, "listing.json")
-            tools = {}
-            if case.get("anchors"):
-                with open(path, "wb") as f:
-                    f.write(Listing.body)
-                tools = anchors(path)
-            rss_limit = case["rss"] * size + 10 * MB
-            for label, extra in (("table", []), ("--json", ["--json"])):
-                wall, cpu, rss, lines = measure([program, "instances"] + extra, env, runs)
-                want_lines = items + 2 + case.get("lines", 0)
-                if label == "table" and lines != want_lines:
-                    sys.exit(f"bench: the table of {name} has {lines} lines, not {want_lines}")
-                speed = size / MB / wall
-                speeds[(name, label)] = speed
-                notes, ratios = [f"RSS <={rss_limit / MB:.0f} MB"], []
-                if rss > rss_limit:
-                    missed.append(f"{name} {label}: peak RSS {rss / MB:.0f} MB, target at most "
-                                  f"{rss_limit / MB:.0f} MB")
-                like = case.get("like")
-                if like and (like, label) in speeds:
-                    notes.append(f">={speeds[(like, label)]:.1f} MB/s")
-                    if speed < speeds[(like, label)]:
-                        missed.append(f"{name} {label}: {speed:.1f} MB/s, target at least the "
-                                      f"{speeds[(like, label)]:.1f} MB/s of {like}")
-                anchor_rows = []
-                for tool, command in tools.get(label, []):
-                    t_wall, t_cpu, t_rss, _ = measure(command, env, runs)
-                    ratios.append((tool, t_wall))
-                    anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss))
-                if ratios:
-                    limit, (tool, t_wall) = ((0.8, min(ratios, key=lambda r: r[1]))
-                                             if label == "table" else (1.0, ratios[0]))
-                    notes.insert(0, f"{wall / t_wall:.2f}x {tool} (<={limit:.1f}x)")
-                    if wall > limit * t_wall:
-                        missed.append(f"{name} {label}: {wall / t_wall:.2f} times the wall time "
-                                      f"of {tool}, target at most {limit:.1f}")
-                print(row(f"{name} {label}", items, size, wall, cpu, rss, ", ".join(notes)))
-                for line in anchor_rows:
-                    print(line)
-                sys.stdout.flush()
-            Listing.body = b""
+            for label, command, items in replies(CASES[name], name):
+                measure_reply(CASES[name], label, command, items, folder, program, env, runs,
+                              missed, speeds)
+                Listing.bodies = {}
     server.shutdown()
 
     print(f"\nMedians of {runs} runs; wall time from start to end of the program, output into a "

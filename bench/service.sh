@@ -11,9 +11,8 @@ fi
 "$root/scripts/setup" >&2
 build="$root/build/release"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
-# The program as it is measured: with its start-up code placed together.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWEXOR_TESTS=ON \
-  -DWEXOR_START_UP_ORDER=ON >/dev/null
+# The release program as scripts/run builds it, with the test programs for the fake.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWEXOR_TESTS=ON >/dev/null
 cmake --build "$build" --target wexor-iaas wexor-fake-service >&2
 
 work="$(mktemp -d)"

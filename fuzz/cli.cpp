@@ -46,12 +46,14 @@ std::optional<Ran> Run(const std::vector<std::string>& line) {
     return plugin::dispatch::createActionCommands(plugin::commands::CommandTable(), actions);
   }();
 
+  testing_support::CapturedStream out, err;
   cli::App app;
+  app.out = &out;
+  app.err = &err;
   app.name = "wexor-iaas";
   app.commands = commands;
   app.command_help_template = plugin::commands::HelpTemplate();
   ran.reset();
-  testing_support::CapturedStandardStreams streams;
   (void)app.Run(line);
   return ran;
 }

@@ -39,9 +39,10 @@ struct Loads {
 Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
               const fuzz::PlantedFile& cf) {
   int errors = 0;
-  core_config::Repository config = core_config::NewCoreConfigFromPersistor(
-      std::make_unique<DiskPersistor>(kCFPath), std::make_unique<DiskPersistor>(kHostPath),
-      [&errors](const base::Error&) { ++errors; });
+  core_config::Repository config =
+      core_config::NewCoreConfigFromPersistor(std::make_unique<DiskPersistor>(files, kCFPath),
+                                              std::make_unique<DiskPersistor>(files, kHostPath),
+                                              [&errors](const base::Error&) { ++errors; });
 
   Loads loaded;
   (void)config.IAMToken();

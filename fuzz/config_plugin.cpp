@@ -16,6 +16,7 @@
 #include "base/json_writer.hpp"
 #include "checks.hpp"
 #include "files.hpp"
+#include "platform/host.hpp"
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
 
@@ -27,8 +28,9 @@ using sdk::skyrel::configuration::DiskPersistor;
 constexpr char kStorePath[] = "/cfg/plugins/wexor-iaas/config.json";
 constexpr char kChangedKey[] = "ServiceCRN";
 
-std::unique_ptr<sdk::plugin::pluginConfig> NewStore() {
-  return std::make_unique<sdk::plugin::pluginConfig>(std::make_unique<DiskPersistor>(kStorePath));
+std::unique_ptr<sdk::plugin::pluginConfig> NewStore(platform::FileSystem& files) {
+  return std::make_unique<sdk::plugin::pluginConfig>(
+      std::make_unique<DiskPersistor>(files, kStorePath));
 }
 
 void ReadAllWays(sdk::plugin::pluginConfig& store, const std::string& key) {
@@ -45,9 +47,9 @@ void ReadAllWays(sdk::plugin::pluginConfig& store, const std::string& key) {
 }
 
 // Loads the store and changes it; false when the load stopped the run.
-bool RunOnce(const std::set<std::string>& keys) {
-  std::unique_ptr<sdk::plugin::pluginConfig> store = NewStore();
-  const int status = testing_support::ExitStatusOf([&] { (void)store->Exists(kChangedKey); });
+bool RunOnce(const platform::Host& host, const std::set<std::string>& keys) {
+  std::unique_ptr<sdk::plugin::pluginConfig> store = NewStore(*host.files);
+  const int status = testing_support::ExitStatusOf(host, [&] { (void)store->Exists(kChangedKey); });
   if (status != 0) {
     fuzz::Require(status == 2, "a store that does not load stops the run with status 2");
     (void)store->Set(kChangedKey, Value::String("crn:v1:refused"));
@@ -68,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::set<std::string> keys = fuzz::ObjectKeys(on_disk).value_or(std::set<std::string>());
 
   testing_support::FakeFiles files;
-  testing_support::CapturedStandardStreams streams;
+  testing_support::FakeEnvironment env;
+  testing_support::CapturedStream out, err;
+  const platform::Host host{&env, &files, &out, &err, nullptr, false, false, {}};
   fuzz::Plant(files, planted);
-  const bool loaded = RunOnce(keys);
+  const bool loaded = RunOnce(host, keys);
   if (!loaded || !fuzz::Readable(planted)) {
     fuzz::Require(fuzz::Unchanged(files, planted), "a store whose load failed is never written",
                   planted.content, files.Content(kStorePath).value_or(""));
@@ -82,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(fuzz::KeepsKeys(on_disk, *saved, kChangedKey),
                 "a save keeps every key of the store", on_disk, *saved);
 
-  std::unique_ptr<sdk::plugin::pluginConfig> first = NewStore();
-  std::unique_ptr<sdk::plugin::pluginConfig> second = NewStore();
+  std::unique_ptr<sdk::plugin::pluginConfig> first = NewStore(files);
+  std::unique_ptr<sdk::plugin::pluginConfig> second = NewStore(files);
   files.PutFile(kStorePath, on_disk);
   for (const std::string& key : keys) (void)first->Get(key);
   files.PutFile(kStorePath, *saved);
@@ -96,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a saved store reads back the same", key, *saved);
   }
 
-  RunOnce(keys);
+  RunOnce(host, keys);
   fuzz::Require(files.Content(kStorePath) == saved,
                 "the same change again leaves the store as it was", *saved,
                 files.Content(kStorePath).value_or(""));

@@ -29,12 +29,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   IgnoreBrokenPipes();
-  const platform::Host host = platform::ProcessHost();
-  return platform::FinishRun(host, [&] {
+  return platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {
     sdk::skyrel::InitEnvironmentLists();
     sdk::i18n::Init();
-    sdk::skyrel::terminal::Init();
-    plugin::Init();
+    sdk::skyrel::terminal::Init(host);
+    plugin::Init(host);
     plugin::WexorIaasCliPlugin wexor_iaas("0.1.9", argc > 0 ? argv[0] : "");
     return sdk::plugin::Start(wexor_iaas, host, argc, argv);
   });

@@ -6,16 +6,20 @@
 //
 // --write-config writes a host configuration folder with a logged-in
 // session and the samples' service instance targeted; run the plugin with
-// VELTOCLOUD_CONFIG_HOME set to that folder and WCLOUD_LOCAL=1. The
-// benchmark (bench/run) keeps connections open for many requests with
-// --keep-alive and lists COUNT more volumes with --extra-volumes. The service
-// answers on 127.0.0.1 (port 8080 unless told otherwise), prints one line
-// per request on standard error, and stops on an interrupt.
+// VELTOCLOUD_CONFIG_HOME set to that folder and WCLOUD_LOCAL=1, as the
+// service says once it listens. The benchmark (bench/run) keeps connections
+// open for many requests with --keep-alive and lists COUNT more volumes with
+// --extra-volumes. The service answers on 127.0.0.1 (port 8080 unless told
+// otherwise), prints one line per request on standard error, and stops on an
+// interrupt. A port that something else holds ends it at once, before it
+// writes or says anything else.
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -55,13 +59,6 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (!config_dir.empty()) {
-    if (!testing_support::WriteHostConfiguration(config_dir, {})) {
-      std::fprintf(stderr, "cannot write the configuration into %s\n", config_dir.c_str());
-      return 1;
-    }
-    std::fprintf(stderr, "wrote a logged-in configuration into %s\n", config_dir.c_str());
-  }
 
   // The serving threads inherit the blocked signals, so only sigwait sees them.
   sigset_t stop_signals;
@@ -70,10 +67,19 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  // A taken port is said at once and alone: nothing is written and nothing
+  // points the program at whatever holds the port.
   testing_support::FakeService service(
       port, [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); },
-      requests_per_connection);
+      requests_per_connection, std::chrono::milliseconds(0));
   if (!service.listening()) return 1;
+  if (!config_dir.empty()) {
+    if (!testing_support::WriteHostConfiguration(config_dir, {})) {
+      std::fprintf(stderr, "cannot write the configuration into %s\n", config_dir.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "wrote a logged-in configuration into %s\n", config_dir.c_str());
+  }
   testing_support::ServeSampleData(service, extra_volumes);
   service.SetLogger(
       [](const testing_support::ServiceRequest& r, const testing_support::ServiceReply& reply) {
@@ -81,6 +87,14 @@ int main(int argc, char** argv) {
       });
   std::fprintf(stderr, "fake service listening on http://%s (interrupt to stop)\n",
                service.host().c_str());
+  // The program's local mode reaches this port only.
+  if (!config_dir.empty() && port == testing_support::FakeService::kLocalPort) {
+    std::fprintf(stderr,
+                 "in another shell, from %s:\n"
+                 "  export VELTOCLOUD_CONFIG_HOME=%s WCLOUD_LOCAL=1 VELTOCLOUD_CLI=veltocloud\n"
+                 "  scripts/run instances\n",
+                 WEXOR_SOURCE_DIR, std::filesystem::absolute(config_dir).c_str());
+  }
 
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);

@@ -14,7 +14,9 @@ too. A source that no layer owns, other than the program's entry, is a
 breach of its own. Inside the plugin's commands folder, a handler group includes the
 frame and its own group only; the files of the folder itself (the command
 table) reach every group, and the rest of the plugin reaches only the
-table's interface. Exits 1, naming each include that breaks a rule.
+table's interface. A source with nothing but blank space in it is a breach
+too: a leftover that every build compiles for nothing. Exits 1, naming each
+include that breaks a rule and each empty source.
 """
 
 import json
@@ -104,6 +106,9 @@ def main():
             allowed = reachable(layer, layers)
             with open(os.path.join(src, source), encoding="utf-8") as f:
                 text = f.read()
+            if not text.strip():
+                breaches.append(f"src/{source}: an empty file")
+                continue
             for match in INCLUDE.finditer(text):
                 target = match.group(1)
                 line = text.count("\n", 0, match.start()) + 1

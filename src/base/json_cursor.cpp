@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "base/strings.hpp"
 
@@ -155,12 +157,9 @@ std::string_view Cursor::Number() {
     integer = false;
   }
   const std::string_view text = text_.substr(start, pos_ - start);
-  // Read fails for a number beyond a double; an integer of up to 18 digits
-  // is never one. Underflow, which Read takes, is left to it as well.
-  if (ok && (!integer || text.size() > 18)) {
-    double d = 0;
-    ok = std::from_chars(text.data(), text.data() + text.size(), d).ec == std::errc();
-  }
+  // Read fails for a number beyond a double, and takes one that underflows;
+  // an integer of up to 18 digits is never either.
+  if (ok && (!integer || text.size() > 18)) ok = NumberAsDouble(text).has_value();
   if (!ok) {
     refused_ = true;
     return {};
@@ -359,6 +358,44 @@ void Cursor::ReadValue(Value& out) {
       return;
     }
   }
+}
+
+void Cursor::Return(const Place& place) {
+  pos_ = place.pos;
+  depth_ = place.depth;
+  first_ = place.first;
+}
+
+void Cursor::ReadMembersAgain(const Place& start,
+                              const std::function<bool(std::string_view)>& wanted,
+                              const std::function<void(std::string_view)>& read) {
+  struct Member {
+    const std::string* key;
+    Place value;
+  };
+  std::vector<Member> members;
+  std::unordered_map<std::string, size_t> places;
+  Return(start);
+  BeginObject();
+  std::string_view key;
+  while (NextMember(key)) {
+    if (wanted(key)) {
+      const auto [at, fresh] = places.try_emplace(std::string(key), members.size());
+      if (fresh) {
+        members.push_back({&at->first, Here()});
+      } else {
+        members[at->second].value = Here();
+      }
+    }
+    Skip();
+  }
+  const Place end = Here();
+  for (const Member& m : members) {
+    if (refused_) return;
+    Return(m.value);
+    read(*m.key);
+  }
+  if (!refused_) Return(end);
 }
 
 bool Cursor::End(bool first_value_only) {

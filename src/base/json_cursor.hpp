@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,20 @@ class Cursor {
   // After the top value: true when what follows it may follow it.
   bool End(bool first_value_only);
 
+  // Where the cursor stands before a value, to read it again from there.
+  struct Place {
+    size_t pos;
+    size_t depth;
+    bool first;
+  };
+  Place Here() const { return {pos_, depth_, first_}; }
+  // Reads the members of the object at `start`, read once already, again as
+  // Read holds them: each key once, at its first place, with its last
+  // value. `read` is given each key that `wanted` takes and consumes its
+  // value; the other values are skipped. Ends past the object.
+  void ReadMembersAgain(const Place& start, const std::function<bool(std::string_view)>& wanted,
+                        const std::function<void(std::string_view)>& read);
+
  private:
   void SkipSpace();
   bool Expect(char c);
@@ -59,6 +74,7 @@ class Cursor {
   bool Escape(std::string& out);
   void Open(char c);
   void Close();
+  void Return(const Place& place);
   // Steps to the next member or item of the open container, or past its
   // `close`: false there.
   bool Step(char close);

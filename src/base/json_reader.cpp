@@ -71,11 +71,12 @@ std::optional<Mended> Mend(std::string_view text) {
 }
 
 // Builds a Value tree from the library's events, keeping number texts and
-// member order.
+// member order; or, when it does not `build`, only follows the nesting.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
  public:
   // `mended` tells the bytes that `text` stands in for, when it was mended.
-  Builder(std::string_view text, const Mended* mended) : text_(text), mended_(mended) {}
+  Builder(std::string_view text, const Mended* mended, bool build)
+      : text_(text), mended_(mended), build_(build) {}
 
   bool null() override { return Put(Value::Null()); }
   bool boolean(bool b) override { return Put(Value::Bool(b)); }
@@ -100,7 +101,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return Push(Value::MakeObject()); }
   bool key(string_t& k) override {
-    stack_.back().key = std::move(k);
+    if (build_) stack_.back().key = std::move(k);
     return true;
   }
   bool end_object() override { return Pop(); }
@@ -144,14 +145,16 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   }
 
   bool Push(Value v) {
-    if (stack_.size() >= kMaxDepth) {
+    if (depth_ >= kMaxDepth) {
       failure_ = "exceeded max depth";
       return false;
     }
-    stack_.push_back({std::move(v), {}, {}});
+    ++depth_;
+    if (build_) stack_.push_back({std::move(v), {}, {}});
     return true;
   }
   bool Put(Value v) {
+    if (!build_) return true;
     if (stack_.empty()) {
       root_ = std::move(v);
       return true;
@@ -166,6 +169,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool Pop() {
+    --depth_;
+    if (!build_) return true;
     Value v = std::move(stack_.back().value);
     stack_.pop_back();
     return Put(std::move(v));
@@ -173,13 +178,15 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 
   std::string_view text_;
   const Mended* mended_;
+  const bool build_;
+  size_t depth_ = 0;
   std::vector<Frame> stack_;
   Value root_;
   std::string failure_;
 };
 
-Result<Value> Parse(std::string_view text, ReadOptions options, const Mended* mended) {
-  Builder builder(text, mended);
+Result<Value> Parse(std::string_view text, ReadOptions options, const Mended* mended, bool build) {
+  Builder builder(text, mended, build);
   const bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,
                                             /*strict=*/!options.first_value_only);
   if (!ok) {
@@ -189,17 +196,25 @@ Result<Value> Parse(std::string_view text, ReadOptions options, const Mended* me
   return builder.Take();
 }
 
-}  // namespace
-
-Result<Value> Read(std::string_view text, ReadOptions options) {
-  // The library checks the UTF-8 of every string and every surrogate escape
-  // as it reads, so a text that it takes needs no mending. Only a text that
-  // it refuses is looked at again, and read once more if mending changes it.
-  Result<Value> read = Parse(text, options, nullptr);
+// The library checks the UTF-8 of every string and every surrogate escape
+// as it reads, so a text that it takes needs no mending. Only a text that
+// it refuses is looked at again, and read once more if mending changes it.
+Result<Value> ReadOrCheck(std::string_view text, ReadOptions options, bool build) {
+  Result<Value> read = Parse(text, options, nullptr, build);
   if (read.ok()) return read;
   const std::optional<Mended> mended = Mend(text);
   if (!mended) return read;
-  return Parse(mended->text, options, &*mended);
+  return Parse(mended->text, options, &*mended, build);
+}
+
+}  // namespace
+
+Result<Value> Read(std::string_view text, ReadOptions options) {
+  return ReadOrCheck(text, options, /*build=*/true);
+}
+
+Error Check(std::string_view text, ReadOptions options) {
+  return ReadOrCheck(text, options, /*build=*/false).error;
 }
 
 }  // namespace base::json

@@ -24,4 +24,8 @@ struct ReadOptions {
 // Errors: "unexpected end of JSON input", "invalid character 'x' ...".
 Result<Value> Read(std::string_view text, ReadOptions options = {});
 
+// The failure that Read gives for `text`, or none, found without building
+// its values: a large text that fails costs no tree.
+Error Check(std::string_view text, ReadOptions options = {});
+
 }  // namespace base::json

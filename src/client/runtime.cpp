@@ -31,8 +31,11 @@ class JsonDecoder : public Consumer {
       if (in.End(/*first_value_only=*/true)) return e;
     }
     target.Reset();
-    base::Result<base::json::Value> v =
-        base::json::Read(body, base::json::ReadOptions{.first_value_only = true});
+    // A text that the cursor stops at is one that Read refuses too: its
+    // failure is found without building a tree of the whole reply.
+    const base::json::ReadOptions options{.first_value_only = true};
+    if (base::Error e = base::json::Check(body, options)) return e;
+    base::Result<base::json::Value> v = base::json::Read(body, options);
     if (!v.ok()) return v.error;
     if (owned_ != nullptr && body.data() == owned_->data()) std::string().swap(*owned_);
     return target.FromJson(v.value);
@@ -239,14 +242,10 @@ std::shared_ptr<Runtime> NewRuntime(std::string host, std::string base_path,
                                    std::move(http_client));
 }
 
-const http::Client& Runtime::OwnClient() {
-  std::call_once(made_client_, [this] {
-    if (!http_client_) {
-      http_client_ = std::make_shared<const http::Client>(
-          http::Client{http::SharedDefaultTransport(), std::nullopt});
-    }
-  });
-  return *http_client_;
+const http::Client& Runtime::OwnClient() const {
+  // A client without a transport fails each request it is given.
+  static const http::Client none;
+  return http_client_ ? *http_client_ : none;
 }
 
 ReadResult Runtime::Submit(const ClientOperation& operation) {

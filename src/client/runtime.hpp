@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -204,8 +203,8 @@ class ClientTransport {
 // The transport of the service: a host, a base path and a scheme list.
 class Runtime : public ClientTransport {
  public:
-  // A base path without a leading "/" gets one; no HTTP client means one made
-  // on first use over the platform's default transport.
+  // A base path without a leading "/" gets one. Without an HTTP client, the
+  // operations that name none fail: nothing is sent.
   Runtime(std::string host, std::string base_path, std::vector<std::string> schemes,
           std::shared_ptr<const platform::http::Client> http_client = nullptr);
 
@@ -222,13 +221,12 @@ class Runtime : public ClientTransport {
       DefaultConsumers();
 
  private:
-  const platform::http::Client& OwnClient();
+  const platform::http::Client& OwnClient() const;
 
   std::string host_;
   std::string base_path_;
   std::vector<std::string> schemes_;
   std::shared_ptr<const platform::http::Client> http_client_;
-  std::once_flag made_client_;
 };
 
 std::shared_ptr<Runtime> NewRuntime(

@@ -25,6 +25,13 @@ base::Error AppendFile::Write(std::string_view bytes) {
   return out_.Write(bytes);
 }
 
+base::Result<std::unique_ptr<OutputFile>> RealFileSystem::OpenForAppending(const std::string& path,
+                                                                           mode_t mode) {
+  base::Result<std::unique_ptr<AppendFile>> file = AppendFile::Open(path, mode);
+  if (!file.ok()) return file.error;
+  return std::unique_ptr<OutputFile>(std::move(file.value));
+}
+
 base::Error AppendFile::Close() {
   if (closed_) return base::Error::New("close " + path_ + ": file already closed");
   closed_ = true;

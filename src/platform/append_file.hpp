@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 
 namespace platform {
 
 // A file opened for reading and writing, appending: every Write goes to its
 // end at once, so runs that share the file add to it in turn.
-class AppendFile : public OutputStream {
+class AppendFile : public OutputFile {
  public:
   // Creates the file with `mode` when it is missing. Errors read
   // "open <path>: <cause>".
@@ -23,7 +24,7 @@ class AppendFile : public OutputStream {
   AppendFile& operator=(const AppendFile&) = delete;
 
   base::Error Write(std::string_view bytes) override;
-  base::Error Close();
+  base::Error Close() override;
 
  private:
   AppendFile(int fd, std::string path) : out_(fd), path_(std::move(path)) {}

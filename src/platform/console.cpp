@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/host.hpp"
 #include "platform/signals.hpp"
 
 namespace platform {
@@ -51,12 +50,7 @@ const base::Error& EndOfInput() {
 
 bool IsEndOfInput(const base::Error& error) { return error.As<EndOfInputDetail>() != nullptr; }
 
-InputStream& Stdin() { return *CurrentHost().in; }
-
-bool IsConsole(const InputStream& in) {
-  const int fd = in.Descriptor();
-  return fd >= 0 && IsTerminal(fd);
-}
+bool FdInputStream::IsTerminal() const { return platform::IsTerminal(fd_); }
 
 base::Result<std::string> ReadHiddenLine(int fd) {
   struct termios saved;

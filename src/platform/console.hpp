@@ -7,18 +7,19 @@
 
 namespace platform {
 
-// The writer that terminal output goes through. Terminals on Linux render
-// ANSI select-graphic-rendition sequences themselves, so it passes every byte
-// on as it is. It resolves its target on each write, so a host put in place
-// later is honoured.
+// The writer that terminal output goes through, over a stream that is a
+// terminal or not. Terminals on Linux render ANSI select-graphic-rendition
+// sequences themselves, so it passes every byte on as it is.
 class ColorCapableWriter : public OutputStream {
  public:
-  using Target = OutputStream& (*)();
-  explicit ColorCapableWriter(Target target) : target_(target) {}
-  base::Error Write(std::string_view bytes) override { return target_().Write(bytes); }
+  ColorCapableWriter(OutputStream& target, bool is_terminal)
+      : target_(target), is_terminal_(is_terminal) {}
+  base::Error Write(std::string_view bytes) override { return target_.Write(bytes); }
+  bool IsTerminal() const override { return is_terminal_; }
 
  private:
-  Target target_;
+  OutputStream& target_;
+  bool is_terminal_;
 };
 
 // A stream the program reads answers from.
@@ -29,6 +30,8 @@ class InputStream {
   virtual base::Result<size_t> Read(char* buffer, size_t size) = 0;
   // The descriptor when the stream is an operating-system file, else -1.
   virtual int Descriptor() const { return -1; }
+  // Whether the stream is an operating-system file that is a terminal.
+  virtual bool IsTerminal() const { return false; }
 };
 
 // A stream over a file descriptor.
@@ -37,6 +40,8 @@ class FdInputStream : public InputStream {
   explicit FdInputStream(int fd) : fd_(fd) {}
   base::Result<size_t> Read(char* buffer, size_t size) override;
   int Descriptor() const override { return fd_; }
+  // Asked of the descriptor each time: a question is rare.
+  bool IsTerminal() const override;
 
  private:
   int fd_;
@@ -45,12 +50,6 @@ class FdInputStream : public InputStream {
 // The error of a read at end of input; its text is "EOF".
 const base::Error& EndOfInput();
 bool IsEndOfInput(const base::Error& error);
-
-// The standard input of the host in effect.
-InputStream& Stdin();
-
-// Whether the stream is an operating-system file that is a terminal.
-bool IsConsole(const InputStream& in);
 
 // Reads one line from the terminal `fd` without echo. An interrupt (Ctrl+C,
 // or Ctrl+\) while it reads restores the terminal's mode and ends the

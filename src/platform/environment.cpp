@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.hpp"
-
 namespace platform {
 
 std::string RealEnvironment::Get(std::string_view name) const {
@@ -19,7 +17,5 @@ base::Error RealEnvironment::Set(std::string_view name, std::string_view value) 
   }
   return {};
 }
-
-Environment& ProcessEnvironment() { return *CurrentHost().environment; }
 
 }  // namespace platform

@@ -23,7 +23,4 @@ class RealEnvironment : public Environment {
   base::Error Set(std::string_view name, std::string_view value) override;
 };
 
-// The environment of the host in effect.
-Environment& ProcessEnvironment();
-
 }  // namespace platform

@@ -15,7 +15,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/host.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -261,7 +260,5 @@ bool RealFileSystem::Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
-
-FileSystem& Files() { return *CurrentHost().files; }
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/error.hpp"
+#include "platform/process.hpp"
 
 namespace platform {
 
@@ -34,7 +36,14 @@ base::Error ErrnoError(std::string_view op, std::string_view path, int err);
 // than any configuration file holds.
 inline constexpr size_t kMaxFileSize = size_t{16} << 20;
 
-// The file system as configuration stores use it. Tests put fakes in place
+// A file open for writing. Close closes it; so does its end, which can tell
+// no one of a failure.
+class OutputFile : public OutputStream {
+ public:
+  virtual base::Error Close() = 0;
+};
+
+// The file system as configuration stores and the trace use it. Tests put fakes in place
 // that fail where real files cannot (a root user reads any file).
 class FileSystem {
  public:
@@ -59,10 +68,12 @@ class FileSystem {
   virtual base::Error MakeDirectories(const std::string& path, mode_t mode) = 0;
   // True when the file system can report on the path, whatever it is.
   virtual bool Exists(const std::string& path) = 0;
+  // Opens the file for appending, made with `mode` when it is missing: every
+  // Write goes to its end at once, so runs that share the file add to it in
+  // turn. Errors read "open <path>: <cause>".
+  virtual base::Result<std::unique_ptr<OutputFile>> OpenForAppending(const std::string& path,
+                                                                     mode_t mode) = 0;
 };
-
-// The file system of the host in effect.
-FileSystem& Files();
 
 // The real file system. `before_rename` lets a test interrupt a save at the
 // last moment before the rename.
@@ -73,6 +84,8 @@ class RealFileSystem : public FileSystem {
                                   mode_t new_file_mode) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
   bool Exists(const std::string& path) override;
+  base::Result<std::unique_ptr<OutputFile>> OpenForAppending(const std::string& path,
+                                                             mode_t mode) override;
 
   void (*before_rename)(const std::string& temp_path) = nullptr;
 };

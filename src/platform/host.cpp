@@ -7,15 +7,19 @@
 namespace platform {
 namespace {
 
-const Host* installed = nullptr;
+RealEnvironment& OwnEnvironment() {
+  static RealEnvironment environment;
+  return environment;
+}
 
 std::shared_ptr<http::RoundTripper> ProcessTransport(const http::TransportOptions& options) {
   // Clients that check certificates share one connection.
   if (!options.skip_tls_verification) {
-    static const std::shared_ptr<http::RoundTripper> shared = http::NewCurlTransport({});
+    static const std::shared_ptr<http::RoundTripper> shared =
+        http::NewCurlTransport(OwnEnvironment(), {});
     return shared;
   }
-  return http::NewCurlTransport(options);
+  return http::NewCurlTransport(OwnEnvironment(), options);
 }
 
 // Standard output that was closed at start-up: every write fails, as it
@@ -28,43 +32,34 @@ class ClosedOutputStream : public OutputStream {
 }  // namespace
 
 Host ProcessHost() {
-  static RealEnvironment environment;
   static RealFileSystem files;
   static FdOutputStream open_out(STDOUT_FILENO);
   static ClosedOutputStream closed_out;
   OutputStream* out = StdoutWasClosed() ? static_cast<OutputStream*>(&closed_out) : &open_out;
   static FdOutputStream err(STDERR_FILENO);
   static FdInputStream in(STDIN_FILENO);
-  return {&environment, &files, out, &err, &in, IsTerminal(STDOUT_FILENO),
-          IsTerminal(STDERR_FILENO), &ProcessTransport};
+  return {.environment = &OwnEnvironment(),
+          .files = &files,
+          .out = out,
+          .err = &err,
+          .in = &in,
+          .stdout_is_terminal = IsTerminal(STDOUT_FILENO),
+          .stderr_is_terminal = IsTerminal(STDERR_FILENO),
+          .transports = &ProcessTransport};
 }
 
-const Host& CurrentHost() {
-  if (installed) return *installed;
-  static const Host own = ProcessHost();
-  return own;
-}
-
-UseHost::UseHost(Host host) : host_(std::move(host)), previous_(installed) {
-  installed = &host_;
-  ForgetOutputFailure();
-}
-
-UseHost::~UseHost() {
-  installed = previous_;
-  ForgetOutputFailure();
-}
-
-int FinishRun(const Host& host, const std::function<int()>& run) {
-  const UseHost scope(host);
+int FinishRun(const Host& host, const std::function<int(const Host& host)>& run) {
+  WatchedOutputStream out(*host.out);
+  Host watched = host;
+  watched.out = &out;
   int status;
   try {
-    status = run();
+    status = run(watched);
   } catch (const Stopped& stop) {
-    (void)Stderr().Write(stop.message + "\n");
+    (void)host.err->Write(stop.message + "\n");
     status = stop.status;
   }
-  return SettledStatus(status);
+  return SettledStatus(status, out.failure(), *host.err);
 }
 
 }  // namespace platform

@@ -17,9 +17,9 @@ using TransportFactory =
 
 // What a run takes from the machine it runs on: the environment, the files,
 // the standard streams and input, whether standard output and error are
-// terminals, and
-// the HTTP transports. The program's entry takes the process's own and hands
-// it down; a test builds one of fakes. The members are not owned.
+// terminals, and the HTTP transports. The program's entry takes the
+// process's own and hands it down; a test builds one of fakes. The members
+// are not owned.
 struct Host {
   Environment* environment = nullptr;
   FileSystem* files = nullptr;
@@ -32,33 +32,16 @@ struct Host {
 };
 
 // The process's own: its environment, the real files, descriptors 0, 1 and
-// 2 (tested for terminals now), and libcurl, one shared transport for
-// clients that check certificates.
+// 2 (tested for terminals now), and libcurl with proxies from that
+// environment, one shared transport for clients that check certificates.
+// The program's entry is its one user.
 Host ProcessHost();
 
-// The host in effect, which every reader of the machine goes through: the
-// process's own unless one was put in its place.
-const Host& CurrentHost();
-
-// Puts a host in effect for the life of the object and the one before back
-// afterwards; uses nest. A failed write to standard output is forgotten both
-// times.
-class UseHost {
- public:
-  explicit UseHost(Host host);
-  ~UseHost();
-  UseHost(const UseHost&) = delete;
-  UseHost& operator=(const UseHost&) = delete;
-
- private:
-  Host host_;
-  const Host* previous_;
-};
-
-// Runs `run` with `host` in effect and gives the exit status: what `run`
-// returned, or a stop's status after its message on standard error, settled
-// by the rule of failed writes (SettledStatus). Only the program's entry
-// ends the process, with this status.
-int FinishRun(const Host& host, const std::function<int()>& run);
+// Runs `run` on `host` and gives the exit status: what `run` returned, or a
+// stop's status after its message on the host's standard error, settled by
+// the rule of failed writes (SettledStatus). The host that `run` gets is
+// `host` with its standard output watched for the first failed write. Only
+// the program's entry ends the process, with this status.
+int FinishRun(const Host& host, const std::function<int(const Host& host)>& run);
 
 }  // namespace platform

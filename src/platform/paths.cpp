@@ -61,8 +61,8 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string OsHomeDir() {
-  std::string home = ProcessEnvironment().Get("HOME");
+std::string OsHomeDir(const Environment& environment) {
+  std::string home = environment.Get("HOME");
   if (!home.empty()) return home;
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);

@@ -15,8 +15,10 @@ std::string JoinPath(std::initializer_list<std::string_view> elements);
 std::string DirName(std::string_view path);
 std::string BaseName(std::string_view path);
 
-// The operating system's idea of the user's home: HOME, else the password
-// database; empty when neither knows.
-std::string OsHomeDir();
+class Environment;
+
+// The operating system's idea of the user's home: HOME in `environment`,
+// else the password database; empty when neither knows.
+std::string OsHomeDir(const Environment& environment);
 
 }  // namespace platform

@@ -9,30 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host.hpp"
-
 namespace platform {
 namespace {
 
 bool stdout_was_closed = false;  // at start-up; /dev/null holds its place
-
-// Standard output as every writer reaches it, the host's stream, with the
-// first write that failed.
-class StandardOutput : public OutputStream {
- public:
-  base::Error Write(std::string_view bytes) override {
-    base::Error e = CurrentHost().out->Write(bytes);
-    if (e && !failure) failure = e;
-    return e;
-  }
-
-  base::Error failure;
-};
-
-StandardOutput& TheStdout() {
-  static StandardOutput out;
-  return out;
-}
 
 // Until the descriptor takes more or has something to report; false when
 // that cannot be waited for.
@@ -46,16 +26,20 @@ bool WaitForRoom(int fd) {
 
 }  // namespace
 
+base::Error WatchedOutputStream::Write(std::string_view bytes) {
+  base::Error e = target_.Write(bytes);
+  if (e && !failure_) failure_ = e;
+  return e;
+}
+
 // A run whose output did not all arrive has failed. A reader that has gone
 // needs no telling; any other cause is said once.
-int SettledStatus(int status) {
-  base::Error failure = std::move(TheStdout().failure);
-  TheStdout().failure = {};
-  if (!failure) return status;
-  const WriteError* write = failure.As<WriteError>();
+int SettledStatus(int status, const base::Error& output_failure, OutputStream& err) {
+  if (!output_failure) return status;
+  const WriteError* write = output_failure.As<WriteError>();
   if (!write || write->error_number() != EPIPE) {
-    const std::string cause = write ? ErrnoText(write->error_number()) : failure.Text();
-    (void)Stderr().Write("write error: " + cause + "\n");
+    const std::string cause = write ? ErrnoText(write->error_number()) : output_failure.Text();
+    (void)err.Write("write error: " + cause + "\n");
   }
   return status == 0 ? 1 : status;
 }
@@ -90,12 +74,6 @@ base::Error FdOutputStream::Write(std::string_view bytes) {
   }
   return {};
 }
-
-OutputStream& Stdout() { return TheStdout(); }
-
-OutputStream& Stderr() { return *CurrentHost().err; }
-
-void ForgetOutputFailure() { TheStdout().failure = {}; }
 
 base::Error OpenClosedStandardDescriptors() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

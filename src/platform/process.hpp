@@ -13,6 +13,9 @@ class OutputStream {
  public:
   virtual ~OutputStream() = default;
   virtual base::Error Write(std::string_view bytes) = 0;
+  // Whether what is written is shown on a terminal, which would obey the
+  // control characters in it. Only a stream made for a terminal says so.
+  virtual bool IsTerminal() const { return false; }
 };
 
 // The operating system's words for an error number as error texts write
@@ -47,18 +50,24 @@ class FdOutputStream : public OutputStream {
   int fd_;
 };
 
-// Standard output and standard error of the host in effect. Standard output
-// remembers its first failed write, which fails the run, until a host is put
-// in place or the status is settled.
-OutputStream& Stdout();
-OutputStream& Stderr();
-void ForgetOutputFailure();
+// Passes every write on to its target and keeps the first that failed.
+class WatchedOutputStream : public OutputStream {
+ public:
+  explicit WatchedOutputStream(OutputStream& target) : target_(target) {}
+  base::Error Write(std::string_view bytes) override;
+  bool IsTerminal() const override { return target_.IsTerminal(); }
+  const base::Error& failure() const { return failure_; }
 
-// The exit status of a run that ended with `status`. When a write to
-// standard output failed, whatever wrote it, the run has failed: status 0
-// becomes 1, and unless the reader has gone (a closed pipe) one line "write
-// error: <cause>" goes to standard error. The failure is forgotten.
-int SettledStatus(int status);
+ private:
+  OutputStream& target_;
+  base::Error failure_;
+};
+
+// The exit status of a run that ended with `status` after `output_failure`,
+// the first failed write to standard output, whatever wrote it. With one, the
+// run has failed: status 0 becomes 1, and unless the reader has gone (a
+// closed pipe) one line "write error: <cause>" goes to `err`.
+int SettledStatus(int status, const base::Error& output_failure, OutputStream& err);
 
 // Opens /dev/null on each of standard input, output and error that is
 // closed, so that no file or socket the program opens later takes its

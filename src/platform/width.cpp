@@ -45,8 +45,6 @@ int DisplayWidth(std::string_view text, bool east_asian) {
   return width;
 }
 
-int DisplayWidth(std::string_view text) { return DisplayWidth(text, EastAsianConsole()); }
-
 bool IsEastAsianLegacyLocale(std::string_view locale) {
   const size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return false;
@@ -66,10 +64,9 @@ bool IsEastAsianLegacyLocale(std::string_view locale) {
   return std::find(std::begin(kSets), std::end(kSets), name) != std::end(kSets);
 }
 
-bool EastAsianConsole() {
-  Environment& env = ProcessEnvironment();
+bool EastAsianConsole(const Environment& environment) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const std::string value = env.Get(name);
+    const std::string value = environment.Get(name);
     if (!value.empty()) return IsEastAsianLegacyLocale(value);
   }
   return false;

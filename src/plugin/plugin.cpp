@@ -25,8 +25,8 @@ class TextStream : public platform::OutputStream {
 
 }  // namespace
 
-void Init() {
-  i18n::InitTranslation();
+void Init(const platform::Host& host) {
+  i18n::InitTranslation(host);
   commands::Init();
   common::Init();
   dispatch::Init();
@@ -54,9 +54,14 @@ sdk::plugin::PluginMetadata WexorIaasCliPlugin::GetMetadata() {
 
 int WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
                             const std::vector<std::string>& args) {
-  if (!ui_) ui_ = sdk::skyrel::terminal::NewStdUI();
+  const std::unique_ptr<sdk::skyrel::terminal::UI> ui =
+      sdk::skyrel::terminal::NewStdUI(context.Host());
   initTrace(context);
-  cli::App app = dispatch::GetCliApp(context, *ui_);
+  // The trace writes to the context's host, which need not outlive the run.
+  struct TraceOff {
+    ~TraceOff() { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
+  } trace_off;
+  cli::App app = dispatch::GetCliApp(context, *ui);
   initCustomizedHelp(app, context);
   app.version = metadata::ParsedVersion(version_text_).String();
   app.help_name = program_name_;
@@ -64,7 +69,7 @@ int WexorIaasCliPlugin::Run(sdk::plugin::PluginContext& context,
   std::vector<std::string> app_args{std::string(metadata::kPluginName)};
   app_args.insert(app_args.end(), args.begin(), args.end());
   const cli::Outcome outcome = app.Run(app_args);
-  if (outcome.usage_error) ui_->Failed("%s", {outcome.usage_error.Text()});
+  if (outcome.usage_error) ui->Failed("%s", {outcome.usage_error.Text()});
   return outcome.status;
 }
 
@@ -74,18 +79,18 @@ std::string WexorIaasCliPlugin::Locale(const sdk::plugin::PluginContext& context
 }
 
 void initTrace(sdk::plugin::PluginContext& context) {
-  std::string setting = sdk::skyrel::TraceEnv().Get();
+  std::string setting = sdk::skyrel::TraceEnv().Get(*context.Host().environment);
   if (setting.empty()) setting = context.Trace();
-  sdk::skyrel::trace::SetActiveTraceLogger(sdk::skyrel::trace::NewLogger(setting));
+  sdk::skyrel::trace::SetActiveTraceLogger(sdk::skyrel::trace::NewLogger(setting, context.Host()));
 }
 
 void initCustomizedHelp(cli::App& app, sdk::plugin::PluginContext& context) {
   app.command_help_template = commands::HelpTemplate();
   app.help_printer = [kept = app.help_printer, name = context.CLIName()](
-                         platform::OutputStream& out, std::string_view template_text,
-                         const cli::TemplateValue& data) {
+                         platform::OutputStream& out, platform::OutputStream& err,
+                         std::string_view template_text, const cli::TemplateValue& data) {
     TextStream rendered;
-    kept(rendered, template_text, data);
+    kept(rendered, err, template_text, data);
     (void)out.Write(base::ReplaceAll(rendered.text, commands::kCommandNamePlaceholder, name));
   };
 }

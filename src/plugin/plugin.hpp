@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "plugin/cli/app.hpp"
 #include "sdk/plugin/plugin.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
@@ -12,8 +13,9 @@
 namespace plugin {
 
 // Start-up of the plugin's packages, once, before the framework starts:
-// the locale and T first, then everything that is translated once.
-void Init();
+// the locale and T first (from the host's configuration, environment and
+// standard output), then everything that is translated once.
+void Init(const platform::Host& host);
 
 // The plugin object that the program's entry hands to the framework, with
 // the plugin's version text and the path the program was started by.
@@ -24,9 +26,10 @@ class WexorIaasCliPlugin : public sdk::plugin::Plugin {
   // Stops the run (exit status 2) when the version text is not a semantic
   // version.
   sdk::plugin::PluginMetadata GetMetadata() override;
-  // Runs one command line through the command-line application and gives
-  // its exit status. A usage error prints "FAILED" and the error on
-  // standard error and gives 1.
+  // Runs one command line through the command-line application on the
+  // context's host and gives its exit status. A usage error prints "FAILED"
+  // and the error on standard error and gives 1. The trace is on for the
+  // run alone.
   int Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
   // The locale of the plugin's catalogues for the host's setting
   // (i18n::HostLocale), so that the framework's texts speak its language;
@@ -36,7 +39,6 @@ class WexorIaasCliPlugin : public sdk::plugin::Plugin {
  private:
   std::string version_text_;
   std::string program_name_;
-  std::unique_ptr<sdk::skyrel::terminal::UI> ui_;
 };
 
 // The trace printer from VELTOCLOUD_TRACE, else SKYREL_TRACE, else the

@@ -22,8 +22,8 @@ struct CursorCase {
 };
 
 // The cursor takes only what Read takes and reads it into the same tree;
-// what it leaves to Read is either a failure of Read's or a case it leaves
-// to Read's reading (an underflowing number).
+// what it leaves to Read is a failure of Read's, which Check gives without
+// a tree.
 TEST(CursorTest, TakesWhatReadTakesAndReadsItTheSame) {
   const std::string deepest = std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']');
   const std::string too_deep = '[' + deepest + ']';
@@ -51,7 +51,9 @@ TEST(CursorTest, TakesWhatReadTakesAndReadsItTheSame) {
       {deepest, true},
       {too_deep, false},
       {"[1e400]", false},
-      {"[1e-400]", false},
+      {"[1e-400, -2.5e-330, 0e-99999, 1e-99999999999999999999]", true},  // underflow
+      {"[-1e400]", false},
+      {"[123456789012345678901234567890e300]", false},
       {"[1,]", false},
       {"{,}", false},
       {"[}", false},
@@ -86,9 +88,14 @@ TEST(CursorTest, TakesWhatReadTakesAndReadsItTheSame) {
     const bool taken = in.End(c.first_value_only);
     const Result<Value> read = Read(c.text, {.first_value_only = c.first_value_only});
     EXPECT_EQ(taken, c.taken) << c.text;
+    EXPECT_EQ(Check(c.text, {.first_value_only = c.first_value_only}).Text(),
+              read.ok() ? "" : read.error.Text())
+        << c.text;
     if (taken) {
       ASSERT_TRUE(read.ok()) << c.text;
       EXPECT_TRUE(v == read.value) << c.text;
+    } else {
+      EXPECT_FALSE(read.ok()) << c.text;
     }
   }
 }

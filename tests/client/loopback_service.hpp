@@ -17,6 +17,14 @@
 
 namespace client::testing {
 
+// The transport of an aggregate as the program builds one, over libcurl:
+// base path "/", scheme list "http".
+inline std::shared_ptr<Runtime> LoopbackRuntime(std::string host) {
+  return NewRuntime(std::move(host), "/", {"http"},
+                    std::make_shared<const platform::http::Client>(platform::http::Client{
+                        testing_support::LoopbackTransport(), std::nullopt}));
+}
+
 struct Received {
   std::string method;
   std::string target;                                        // as sent: "/a%2Fb?x=1"
@@ -77,7 +85,7 @@ class LoopbackService {
   std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
 
   // An aggregate as the program builds one: base path "/", scheme list "http".
-  WexorIaas Client() const { return New(NewRuntime(Host(), "/", {"http"})); }
+  WexorIaas Client() const { return New(LoopbackRuntime(Host())); }
 
  private:
   void Handle(const httplib::Request& req, httplib::Response& res) {
@@ -121,7 +129,7 @@ class RawLoopbackService {
         }) {}
 
   WexorIaas Client() const {
-    return New(NewRuntime("127.0.0.1:" + std::to_string(server_.port()), "/", {"http"}));
+    return New(LoopbackRuntime("127.0.0.1:" + std::to_string(server_.port())));
   }
   Received Last() const {
     const std::vector<std::string> all = server_.requests();

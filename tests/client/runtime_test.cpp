@@ -15,6 +15,7 @@ namespace client {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::LoopbackRuntime;
 using testing::LoopbackService;
 using testing::Reply;
 using testing::TestAuthorizer;
@@ -152,7 +153,7 @@ TEST_F(RuntimeTest, ReplyMediaTypes) {
     testing_support::RawHttpServer raw([](const std::string&) {
       return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", R"({"serverName":"bare"})");
     });
-    WexorIaas bare = New(NewRuntime("127.0.0.1:" + std::to_string(raw.port()), "/", {"http"}));
+    WexorIaas bare = New(LoopbackRuntime("127.0.0.1:" + std::to_string(raw.port())));
     auto r = bare.WCloudwVMInstances->WcloudWvminstancesGet(&p, auth_);
     ASSERT_FALSE(r.error) << r.error.Text();
     EXPECT_EQ(r.value->Payload->ServerName, "bare");
@@ -262,7 +263,7 @@ TEST_F(RuntimeTest, OptionalQueryAndHeaderValues) {
   testing_support::RawHttpServer raw([](const std::string&) {
     return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", "");
   });
-  WexorIaas c = New(NewRuntime("127.0.0.1:" + std::to_string(raw.port()), "/", {"http"}));
+  WexorIaas c = New(LoopbackRuntime("127.0.0.1:" + std::to_string(raw.port())));
   auto ev = w_cloud_events::NewWcloudEventsGetsinceParams()
                 .WithCloudInstanceID("ci")
                 .WithAcceptLanguage("")
@@ -346,6 +347,14 @@ TEST(RuntimeSchemeTest, TheTransportsListDecidesTheScheme) {
   EXPECT_FALSE(secure.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
   WexorIaas open = New(NewRuntime("svc.example", "", {}, http));
   EXPECT_FALSE(open.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
+}
+
+// No transport is there to fall back on: a runtime made without an HTTP
+// client fails the operations that bring none, and sends nothing.
+TEST(RuntimeSchemeTest, WithoutAnHTTPClientNothingIsSent) {
+  WexorIaas bare = New(NewRuntime("svc.example", "/", {"https"}));
+  EXPECT_EQ(bare.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+            "GET request to svc.example failed: no HTTP transport");
 }
 
 // A transport that hands back a record the method does not return.

@@ -89,18 +89,25 @@ TEST(TransportConfigTest, DefaultsAndChainedSetters) {
   EXPECT_EQ(config.Host, "svc");
 }
 
-TEST(TransportConfigTest, TheClientsOfAConfigurationSendWhereItSays) {
-  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
-  fake->On("GET", "http://localhost/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
-  fake->On("GET", "http://svc:8/wcloud/v1/images", testing_support::FakeRoundTrip::Reply(200));
-  {
-    const testing_support::ScopedTransport use(fake);
-    EXPECT_FALSE(NewHTTPClient(nullptr).WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
-    TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
-    WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
-    EXPECT_EQ(static_cast<Runtime*>(c.Transport.get())->base_path(), "/");
-    EXPECT_FALSE(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error);
-  }
+// The clients of a configuration are made without an HTTP client: they
+// know where they would send, and send nothing.
+TEST(TransportConfigTest, TheClientsOfAConfigurationSendNothing) {
+  const WexorIaas fallback = NewHTTPClient(nullptr);
+  const auto* runtime = static_cast<const Runtime*>(fallback.Transport.get());
+  EXPECT_EQ(runtime->host(), "localhost");
+  EXPECT_EQ(runtime->base_path(), "/");
+  EXPECT_EQ(runtime->schemes(), std::vector<std::string>{"http"});
+  EXPECT_EQ(fallback.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+            "GET request to localhost failed: no HTTP transport");
+
+  TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
+  const WexorIaas c = NewHTTPClientWithConfig(nullptr, &config);
+  runtime = static_cast<const Runtime*>(c.Transport.get());
+  EXPECT_EQ(runtime->host(), "svc:8");
+  EXPECT_EQ(runtime->base_path(), "/");
+  EXPECT_TRUE(runtime->schemes().empty());
+  EXPECT_EQ(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+            "GET request to svc failed: no HTTP transport");
   EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
 }
 

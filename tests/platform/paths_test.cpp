@@ -24,10 +24,10 @@ TEST(PathsTest, CleanAndJoin) {
 TEST(PathsTest, OsHomeDirPrefersHome) {
   testing_support::FakeEnvironment env;
   (void)env.Set("HOME", "/home/someone");
-  EXPECT_EQ(OsHomeDir(), "/home/someone");
+  EXPECT_EQ(OsHomeDir(env), "/home/someone");
   env.Unset("HOME");
   // Falls back to the password database, which always knows root here.
-  EXPECT_FALSE(OsHomeDir().empty());
+  EXPECT_FALSE(OsHomeDir(env).empty());
 }
 
 }  // namespace

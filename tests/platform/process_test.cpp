@@ -13,12 +13,12 @@
 
 #include "platform/host.hpp"
 #include "support/child.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 
 namespace platform {
 namespace {
 
-using testing_support::CapturedStandardStreams;
+using testing_support::FakeHost;
 
 // Whatever wrote to standard output, a write that failed ends the run as
 // failed, and says why unless the reader has gone.
@@ -37,17 +37,17 @@ TEST(FinishRunTest, AFailedWriteToStandardOutputFailsTheRun) {
       {ENOSPC, 2, 2, "write error: no space left on device\n"},
   };
   for (const Case& c : cases) {
-    CapturedStandardStreams streams;
-    if (c.failure) streams.out.FailWrites(c.failure);
-    EXPECT_EQ(FinishRun(CurrentHost(),
-                        [&] {
-                          (void)Stdout().Write("table line\n");
-                          (void)Stdout().Write("another\n");
+    FakeHost fake;
+    if (c.failure) fake.out.FailWrites(c.failure);
+    EXPECT_EQ(FinishRun(fake.host,
+                        [&](const Host& host) {
+                          (void)host.out->Write("table line\n");
+                          (void)host.out->Write("another\n");
                           return c.status;
                         }),
               c.want_status)
         << c.failure;
-    EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
+    EXPECT_EQ(fake.err.text(), c.want_err) << c.failure;
   }
 }
 
@@ -64,52 +64,42 @@ TEST(FinishRunTest, AStopEndsTheRunWithItsStatus) {
       {ENOSPC, 2, "configuration error: broken\nwrite error: no space left on device\n"},
   };
   for (const Case& c : cases) {
-    CapturedStandardStreams streams;
-    if (c.failure) streams.out.FailWrites(c.failure);
+    FakeHost fake;
+    if (c.failure) fake.out.FailWrites(c.failure);
     bool went_on = false;
-    EXPECT_EQ(FinishRun(CurrentHost(),
-                        [&] {
-                          (void)Stdout().Write("line\n");
+    EXPECT_EQ(FinishRun(fake.host,
+                        [&](const Host& host) {
+                          (void)host.out->Write("line\n");
                           Stop("configuration error: broken");
                           went_on = true;
                           return 0;
                         }),
               c.want_status);
     EXPECT_FALSE(went_on);
-    EXPECT_EQ(streams.err.text(), c.want_err) << c.failure;
+    EXPECT_EQ(fake.err.text(), c.want_err) << c.failure;
   }
 }
 
-// The run meets the host it was given, and the one before is back after it.
-TEST(FinishRunTest, TheRunHasItsHostInEffect) {
-  CapturedStandardStreams outer;
-  testing_support::CapturedStream out, err;
-  Host host = CurrentHost();
-  host.out = &out;
-  host.err = &err;
-  EXPECT_EQ(FinishRun(host,
-                      [] {
-                        (void)Stdout().Write("to the run's host\n");
+// The run meets the host it was given, every member but standard output as
+// it was, and standard output writing through to the given one.
+TEST(FinishRunTest, TheRunHasTheHostItWasGiven) {
+  FakeHost fake;
+  fake.host.stdout_is_terminal = true;
+  EXPECT_EQ(FinishRun(fake.host,
+                      [&](const Host& host) {
+                        EXPECT_EQ(host.environment, &fake.env);
+                        EXPECT_EQ(host.files, &fake.files);
+                        EXPECT_EQ(host.err, &fake.err);
+                        EXPECT_EQ(host.in, &fake.in);
+                        EXPECT_TRUE(host.stdout_is_terminal);
+                        EXPECT_EQ(host.transports({}), fake.round_trip);
+                        (void)host.out->Write("to the run's host\n");
                         Stop("stopped", 4);
                         return 0;
                       }),
             4);
-  EXPECT_EQ(out.text(), "to the run's host\n");
-  EXPECT_EQ(err.text(), "stopped\n");
-  (void)Stdout().Write("after\n");
-  EXPECT_EQ(outer.out.text(), "after\n");
-  EXPECT_EQ(outer.err.text(), "");
-}
-
-TEST(FinishRunTest, PuttingAHostInPlaceForgetsAnEarlierFailure) {
-  {
-    CapturedStandardStreams streams;
-    streams.out.FailWrites(ENOSPC);
-    (void)Stdout().Write("lost\n");
-  }
-  CapturedStandardStreams streams;
-  EXPECT_EQ(FinishRun(CurrentHost(), [] { return 0; }), 0);
-  EXPECT_EQ(streams.err.text(), "");
+  EXPECT_EQ(fake.out.text(), "to the run's host\n");
+  EXPECT_EQ(fake.err.text(), "stopped\n");
 }
 
 // A standard descriptor closed at start-up is held open on /dev/null, so a
@@ -130,8 +120,7 @@ TEST(StandardDescriptorsTest, ClosedOnesAreHeldAndAClosedOutputFailsItsWrites) {
       ::close(next);
       if (std::ranges::find(closed, STDOUT_FILENO) == closed.end()) return 0;
       // The process's own host, as the program's entry takes it after this.
-      const UseHost own(ProcessHost());
-      const base::Error e = Stdout().Write("lost");
+      const base::Error e = ProcessHost().out->Write("lost");
       return e.Text() == "write /dev/stdout: bad file descriptor" ? 0 : 13;
     });
     EXPECT_EQ(status, 0) << testing::PrintToString(closed);

@@ -70,14 +70,13 @@ TEST(DisplayWidthTest, EastAsianLegacyCharacterSets) {
 
 TEST(DisplayWidthTest, ConsoleCharacterSetFromTheEnvironment) {
   testing_support::FakeEnvironment env;
-  EXPECT_FALSE(EastAsianConsole());
+  EXPECT_FALSE(EastAsianConsole(env));
   (void)env.Set("LANG", "ja_JP.SJIS");
-  EXPECT_TRUE(EastAsianConsole());
-  EXPECT_EQ(DisplayWidth("\xc2\xb1"), 2);
+  EXPECT_TRUE(EastAsianConsole(env));
   (void)env.Set("LC_CTYPE", "ja_JP.UTF-8");
-  EXPECT_FALSE(EastAsianConsole());
+  EXPECT_FALSE(EastAsianConsole(env));
   (void)env.Set("LC_ALL", "zh_TW.Big5");
-  EXPECT_TRUE(EastAsianConsole());
+  EXPECT_TRUE(EastAsianConsole(env));
 }
 
 }  // namespace

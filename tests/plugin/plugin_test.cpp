@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 
 #include "plugin/i18n/i18n.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "support/fake_plugin_context.hpp"
-#include "support/fakes.hpp"
 #include "support/memory_plugin_config.hpp"
 
 namespace plugin {
@@ -22,14 +22,21 @@ class WexorIaasCliPluginTest : public ::testing::Test {
   WexorIaasCliPluginTest() { context_.cli_name = "veltocloud"; }
   void TearDown() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
 
+  // The run's exit status, its context standing on the run's host as the
+  // program's entry makes it.
   int Run(const std::vector<std::string>& args) {
-    return ExitStatusOf([&] { return plugin_.Run(context_, args); });
+    const int status = ExitStatusOf(context_.fakes.host, [&](const platform::Host& host) {
+      context_.host = host;
+      return plugin_.Run(context_, args);
+    });
+    context_.host = context_.fakes.host;
+    return status;
   }
 
   WexorIaasCliPlugin plugin_{"0.1.9", "/opt/plugins/wexor-iaas"};
-  testing_support::CapturedStandardStreams streams_;
-  testing_support::FakeEnvironment env_;
   testing_support::FakePluginContext context_;
+  testing_support::FakeHost& streams_ = context_.fakes;
+  testing_support::FakeEnvironment& env_ = context_.fakes.env;
 };
 
 const sdk::plugin::Command& Find(const std::vector<sdk::plugin::Command>& commands,
@@ -87,10 +94,10 @@ TEST_F(WexorIaasCliPluginTest, VersionTakesMajorMinorAndPatch) {
 
 TEST_F(WexorIaasCliPluginTest, VersionThatIsNotSemverStops) {
   WexorIaasCliPlugin plugin("0.1", "wexor-iaas");
-  EXPECT_EQ(ExitStatusOf([&] { plugin.GetMetadata(); }), 2);
+  EXPECT_EQ(ExitStatusOf(streams_.host, [&] { plugin.GetMetadata(); }), 2);
   EXPECT_EQ(streams_.err.text(), "plugin version '0.1' is not a valid semver\n");
   EXPECT_EQ(streams_.out.text(), "");
-  EXPECT_EQ(ExitStatusOf([&] { return plugin.Run(context_, {"-v"}); }), 2);
+  EXPECT_EQ(ExitStatusOf(streams_.host, [&] { return plugin.Run(context_, {"-v"}); }), 2);
 }
 
 constexpr const char* kImageHelp =
@@ -245,14 +252,27 @@ TEST_F(WexorIaasCliPluginTest, UnknownNamesAndAliasesEndWithStatusThree) {
   EXPECT_EQ(streams_.out.text(), "");
 }
 
+// The trace goes to the host's standard error for the run; it is off again
+// when the run is over, since the host need not outlive it.
 TEST_F(WexorIaasCliPluginTest, TraceFromTheEnvironmentBeforeTheHostSetting) {
+  const std::string traced = "Failing with error:  Not logged in.";
   context_.trace = "true";
   (void)env_.Set("VELTOCLOUD_TRACE", "false");
-  Run({"images", "-h"});
-  EXPECT_TRUE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
+  EXPECT_EQ(Run({"images"}), 1);
+  EXPECT_THAT(streams_.err.text(), ::testing::Not(::testing::HasSubstr(traced)));
   (void)env_.Set("VELTOCLOUD_TRACE", "");
-  Run({"images", "-h"});
-  EXPECT_FALSE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
+  EXPECT_EQ(Run({"images"}), 1);
+  EXPECT_THAT(streams_.err.text(), ::testing::HasSubstr(traced));
+  EXPECT_TRUE(sdk::skyrel::trace::ActiveTraceLogger().Discards());
+}
+
+// A failed write to the host's standard output fails the run, whoever wrote.
+TEST_F(WexorIaasCliPluginTest, OutputThatTheHostsStandardOutputRefusesFailsTheRun) {
+  streams_.out.FailWrites(ENOSPC);
+  EXPECT_EQ(Run({"--version"}), 1);
+  EXPECT_EQ(Run({"images"}), 1);
+  EXPECT_EQ(streams_.err.text(),
+            "write error: no space left on device\nwrite error: no space left on device\n");
 }
 
 // The framework's catalogue follows the plugin's for the same host setting,

@@ -1,8 +1,8 @@
 #pragma once
 
 // What output costs in memory while it is written: the heap's bytes where
-// the build counts them, and a stream that checks what it is given without
-// holding it.
+// the build counts them, the most of them held at once, and a stream that
+// checks what it is given without holding it.
 
 #include <cstddef>
 #include <optional>
@@ -16,6 +16,23 @@ namespace testing_support {
 // The bytes the program's heap holds now, in builds with AddressSanitizer;
 // absent in others.
 std::optional<size_t> AllocatedBytes();
+
+// The most heap bytes held at once while it lives, beyond those held when
+// it was made, in builds with AddressSanitizer: every allocation is looked
+// at, so a short peak inside a call is seen too. One at a time.
+class HeapPeak {
+ public:
+  HeapPeak();
+  ~HeapPeak();
+  HeapPeak(const HeapPeak&) = delete;
+  HeapPeak& operator=(const HeapPeak&) = delete;
+
+  // Absent where the heap is not counted.
+  std::optional<size_t> Rise() const;
+
+ private:
+  size_t start_ = 0;
+};
 
 // Compares the bytes written with `want` as they come, keeping none of them,
 // and notes the most heap bytes held at any write.

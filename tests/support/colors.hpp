@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sdk/skyrel/terminal/color.hpp"
-#include "support/fakes.hpp"
 
 namespace testing_support {
 
@@ -17,18 +16,6 @@ class ScopedColors {
 
  private:
   bool saved_;
-};
-
-// Makes the host's standard output count as a terminal, or not, for the
-// life of the object, with colours on or off.
-class ScopedTerminal {
- public:
-  ScopedTerminal(bool is_terminal, bool colours)
-      : use_(HostWith(&platform::Host::stdout_is_terminal, is_terminal)), colours_(colours) {}
-
- private:
-  platform::UseHost use_;
-  ScopedColors colours_;
 };
 
 }  // namespace testing_support

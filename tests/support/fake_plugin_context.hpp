@@ -5,15 +5,19 @@
 
 #include "platform/host.hpp"
 #include "sdk/plugin/plugin_context.hpp"
+#include "support/fake_host.hpp"
 
 namespace testing_support {
 
 // A plugin context with settings held in its fields; everything is empty or
-// false unless a test sets it. Its host is the one in effect when asked. CF
-// and PluginConfig need objects of their own and fail the test when they
-// were not given.
+// false unless a test sets it. Its host is `host`: the fakes of `fakes`
+// unless the test puts others in. CF and PluginConfig need objects of their
+// own and fail the test when they were not given.
 class FakePluginContext : public sdk::plugin::PluginContext {
  public:
+  FakeHost fakes;
+  platform::Host host = fakes.host;
+
   std::string api_endpoint, cli_name, cloud_name, cloud_type, color_enabled, command_namespace,
       console_endpoint, iam_endpoint, iam_refresh_token, iam_token, zun_account_id, locale,
       plugin_directory, trace, user_email;
@@ -31,7 +35,7 @@ class FakePluginContext : public sdk::plugin::PluginContext {
   base::Result<std::string> refreshed_token = base::Error::New("IAM endpoint is not set");
   int refreshes = 0;
 
-  const platform::Host& Host() const override { return platform::CurrentHost(); }
+  const platform::Host& Host() const override { return host; }
   std::string APIEndpoint() const override { return api_endpoint; }
   sdk::plugin::CFContext& CF() override;
   std::string CLIName() const override { return cli_name; }

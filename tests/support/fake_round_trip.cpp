@@ -52,13 +52,10 @@ platform::http::Response FakeRoundTrip::Reply(int status, std::string body,
   return r;
 }
 
-ScopedTransport::ScopedTransport(std::shared_ptr<platform::http::RoundTripper> transport)
-    : use_([&] {
-        platform::Host host = platform::CurrentHost();
-        host.transports = [transport](const platform::http::TransportOptions&) {
-          return transport;
-        };
-        return host;
-      }()) {}
+platform::TransportFactory AllTransports(std::shared_ptr<platform::http::RoundTripper> transport) {
+  return [transport = std::move(transport)](const platform::http::TransportOptions&) {
+    return transport;
+  };
+}
 
 }  // namespace testing_support

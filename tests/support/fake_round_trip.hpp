@@ -47,14 +47,7 @@ class FakeRoundTrip : public platform::http::RoundTripper {
   std::vector<platform::http::Request> requests_;
 };
 
-// Makes `transport` the host's transport for every client, whatever its
-// options, for the life of the object.
-class ScopedTransport {
- public:
-  explicit ScopedTransport(std::shared_ptr<platform::http::RoundTripper> transport);
-
- private:
-  platform::UseHost use_;
-};
+// Transports for a host that are all `transport`, whatever the options.
+platform::TransportFactory AllTransports(std::shared_ptr<platform::http::RoundTripper> transport);
 
 }  // namespace testing_support

@@ -59,7 +59,8 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
 
 ServiceReply JsonReply(int status, std::string body) { return {status, std::move(body), {}}; }
 
-FakeService::FakeService(int port, Reporter report, size_t requests_per_connection)
+FakeService::FakeService(int port, Reporter report, size_t requests_per_connection,
+                         std::chrono::milliseconds wait_for_port)
     : report_(std::move(report)), server_(std::make_unique<httplib::Server>()) {
   if (!report_) report_ = [](const std::string& problem) { ADD_FAILURE() << problem; };
   // One request per connection by default, so stopping never waits for an
@@ -102,7 +103,7 @@ FakeService::FakeService(int port, Reporter report, size_t requests_per_connecti
   } else {
     // Test runs of other checkouts may hold the local-mode port for a while;
     // wait for it rather than fail.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto give_up = std::chrono::steady_clock::now() + wait_for_port;
     bool bound = server_->bind_to_port("127.0.0.1", port);
     while (!bound && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -5,6 +5,7 @@
 // A request that nothing was scripted for, and a scripted reply that no
 // request used, are reported (by default as test failures).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,10 +53,12 @@ class FakeService {
   using Responder = std::function<ServiceReply(const ServiceRequest&)>;
   using Logger = std::function<void(const ServiceRequest&, const ServiceReply&)>;
 
-  // Listens on 127.0.0.1 at `port` (0 for an ephemeral one). Problems go to
+  // Listens on 127.0.0.1 at `port` (0 for an ephemeral one), waiting up to
+  // `wait_for_port` while another listener holds it. Problems go to
   // `report`; by default each one fails the running test. A connection is
   // closed after `requests_per_connection` requests.
-  explicit FakeService(int port = 0, Reporter report = {}, size_t requests_per_connection = 1);
+  explicit FakeService(int port = 0, Reporter report = {}, size_t requests_per_connection = 1,
+                       std::chrono::milliseconds wait_for_port = std::chrono::seconds(60));
   // Stops, then reports what Verify reports.
   ~FakeService();
   FakeService(const FakeService&) = delete;

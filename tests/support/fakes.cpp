@@ -12,15 +12,28 @@ base::Error Fail(platform::FileErrorKind kind, std::string_view op, const std::s
   return base::Error::Make<platform::FileError>(kind, std::string(op) + " " + path + ": " + cause);
 }
 
-// Tests see standard output as no terminal wherever they run, unless one
-// says otherwise. Kept to the end of the process, past every stream.
-const platform::UseHost* const kTestHost =
-    new platform::UseHost(HostWith(&platform::Host::stdout_is_terminal, false));
+// What a file opened for appending writes: the end of the file's content,
+// which its owner keeps.
+class AppendingFakeFile : public platform::OutputFile {
+ public:
+  explicit AppendingFakeFile(std::string& content) : content_(content) {}
+  base::Error Write(std::string_view bytes) override {
+    if (closed_) return base::Error::New("write: file already closed");
+    content_.append(bytes);
+    return {};
+  }
+  base::Error Close() override {
+    if (closed_) return base::Error::New("close: file already closed");
+    closed_ = true;
+    return {};
+  }
+
+ private:
+  std::string& content_;
+  bool closed_ = false;
+};
 
 }  // namespace
-
-FakeEnvironment::FakeEnvironment() : use_(HostWith(&platform::Host::environment, this)) {}
-FakeEnvironment::~FakeEnvironment() = default;
 
 std::string FakeEnvironment::Get(std::string_view name) const {
   auto it = vars_.find(name);
@@ -36,9 +49,6 @@ void FakeEnvironment::Unset(std::string_view name) {
   auto it = vars_.find(name);
   if (it != vars_.end()) vars_.erase(it);
 }
-
-FakeFiles::FakeFiles() : use_(HostWith(&platform::Host::files, this)) {}
-FakeFiles::~FakeFiles() = default;
 
 base::Result<std::string> FakeFiles::ReadFile(const std::string& path) {
   if (auto it = read_failures_.find(path); it != read_failures_.end()) {
@@ -90,6 +100,18 @@ bool FakeFiles::Exists(const std::string& path) {
   return files_.count(path) > 0 || dirs_.count(path) > 0;
 }
 
+base::Result<std::unique_ptr<platform::OutputFile>> FakeFiles::OpenForAppending(
+    const std::string& path, mode_t mode) {
+  if (auto it = write_failures_.find(path); it != write_failures_.end()) {
+    return Fail(it->second, "open", path);
+  }
+  if (!IsDirectory(platform::DirName(path))) {
+    return Fail(platform::FileErrorKind::kNotFound, "open", path);
+  }
+  File& file = files_.try_emplace(path, File{"", mode}).first->second;
+  return std::unique_ptr<platform::OutputFile>(std::make_unique<AppendingFakeFile>(file.content));
+}
+
 void FakeFiles::PutFile(const std::string& path, std::string content, mode_t mode) {
   (void)MakeDirectories(platform::DirName(path), 0700);
   files_[path] = File{std::move(content), mode};
@@ -126,13 +148,5 @@ base::Error CapturedStream::Write(std::string_view bytes) {
   text_.append(bytes);
   return {};
 }
-
-CapturedStandardStreams::CapturedStandardStreams()
-    : use_([this] {
-        platform::Host host = platform::CurrentHost();
-        host.out = &out;
-        host.err = &err;
-        return host;
-      }()) {}
 
 }  // namespace testing_support

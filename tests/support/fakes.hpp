@@ -1,11 +1,12 @@
 #pragma once
 
 // In-memory stand-ins for the host's members (environment, files, standard
-// streams), each put in place in the host for the life of the object, and
+// streams), plain objects that a test puts into the host it hands down, and
 // the exit status a run would end the process with.
 
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,40 +20,29 @@
 
 namespace testing_support {
 
-// The host in effect with one member replaced.
-template <class Member, class Value>
-platform::Host HostWith(Member platform::Host::*member, Value value) {
-  platform::Host host = platform::CurrentHost();
-  host.*member = std::move(value);
-  return host;
-}
-
-// An environment of its own, in the host for the life of the object.
+// An environment of its own, empty until the test sets variables.
 class FakeEnvironment : public platform::Environment {
  public:
-  FakeEnvironment();
-  ~FakeEnvironment() override;
   std::string Get(std::string_view name) const override;
   base::Error Set(std::string_view name, std::string_view value) override;
   void Unset(std::string_view name);
 
  private:
   std::map<std::string, std::string, std::less<>> vars_;
-  platform::UseHost use_;
 };
 
-// Files in memory, in the host for the life of the object. Paths can be made
-// to fail with a chosen kind of error.
+// Files in memory. Paths can be made to fail with a chosen kind of error.
 class FakeFiles : public platform::FileSystem {
  public:
-  FakeFiles();
-  ~FakeFiles() override;
-
   base::Result<std::string> ReadFile(const std::string& path) override;
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
   bool Exists(const std::string& path) override;
+  // A file whose writes add to its content here, as long as this object
+  // lives; a path whose writes fail does not open.
+  base::Result<std::unique_ptr<platform::OutputFile>> OpenForAppending(const std::string& path,
+                                                                       mode_t mode) override;
 
   // Test set-up and inspection.
   void PutFile(const std::string& path, std::string content, mode_t mode = 0600);
@@ -74,10 +64,10 @@ class FakeFiles : public platform::FileSystem {
   std::map<std::string, platform::FileErrorKind> read_failures_;
   std::map<std::string, platform::FileErrorKind> write_failures_;
   int writes_ = 0;
-  platform::UseHost use_;
 };
 
-// Captures what is written to a stream.
+// Captures what is written to a stream; never a terminal (a
+// platform::ColorCapableWriter over it can be one).
 class CapturedStream : public platform::OutputStream {
  public:
   base::Error Write(std::string_view bytes) override;
@@ -91,28 +81,26 @@ class CapturedStream : public platform::OutputStream {
   int fail_ = 0;
 };
 
-// Captures standard output and standard error for the life of the object.
-class CapturedStandardStreams {
- public:
-  CapturedStandardStreams();
-  CapturedStream out;
-  CapturedStream err;
-
- private:
-  platform::UseHost use_;
-};
-
 // The exit status that the program's entry would end the process with after
-// `f`: what `f` returns (0 when it returns nothing), or a stop's status after
-// its message, settled by the rule of failed writes.
+// `f` on `host`: what `f` returns (0 when it returns nothing), or a stop's
+// status after its message on the host's standard error, settled by the rule
+// of failed writes. `f` may take the host it runs on, whose standard output
+// is watched for failed writes.
 template <class F>
-int ExitStatusOf(F&& f) {
-  return platform::FinishRun(platform::CurrentHost(), [&]() -> int {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-      f();
+int ExitStatusOf(const platform::Host& host, F&& f) {
+  return platform::FinishRun(host, [&](const platform::Host& watched) -> int {
+    const auto call = [&] {
+      if constexpr (std::is_invocable_v<F&, const platform::Host&>) {
+        return f(watched);
+      } else {
+        return f();
+      }
+    };
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
       return 0;
     } else {
-      return f();
+      return call();
     }
   });
 }

@@ -1,6 +1,7 @@
 #include "support/handler_fixture.hpp"
 
 #include "support/fake_service_samples.hpp"
+#include "support/http_servers.hpp"
 
 namespace testing_support {
 
@@ -19,10 +20,17 @@ HandlerFixture::HandlerFixture()
   context.logged_in = true;
   context.cloud_type = "public";
   context.plugin_config = &store.config();
+  context.host.in = &in;
+  context.host.out = &out;
+  context.host.err = &err;
+  context.host.transports = LoopbackTransports();
 }
 
 client::WexorIaas HandlerFixture::ServiceClient() const {
-  return client::New(client::NewRuntime(service.host(), "/", {"http"}));
+  return client::New(
+      client::NewRuntime(service.host(), "/", {"http"},
+                         std::make_shared<const platform::http::Client>(
+                             platform::http::Client{LoopbackTransport(), std::nullopt})));
 }
 
 }  // namespace testing_support

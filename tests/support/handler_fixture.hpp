@@ -2,8 +2,8 @@
 
 // A command handler run in the test's own process against the fake service:
 // a plugin context logged in to the samples' account with their service
-// instance targeted, a UI over captured streams, and the handler's client
-// over the fake service on an ephemeral port.
+// instance targeted, a UI over captured streams (the context's host's too),
+// and the handler's client over the fake service on an ephemeral port.
 
 #include <map>
 #include <memory>

@@ -1,12 +1,13 @@
 #include "support/host_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "base/json_value.hpp"
 #include "base/json_writer.hpp"
-#include "support/real_files.hpp"
 #include "support/tokens.hpp"
 
 namespace testing_support {
@@ -16,6 +17,21 @@ using base::json::Value;
 
 bool MakeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The files hold a token, so they are kept to their owner as the host keeps
+// them, a file written over included.
+bool WriteConfigFile(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  while (ok && !text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) text.remove_prefix(static_cast<size_t>(n));
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 std::string IndentedJson(const Value& document) {
@@ -56,13 +72,13 @@ bool WriteHostConfiguration(const std::string& config_dir, const HostSession& se
 }
 
 bool WriteHostConfig(const std::string& config_dir, std::string_view json) {
-  return MakeFolder(config_dir) && WriteTextFile(config_dir + "/config.json", json);
+  return MakeFolder(config_dir) && WriteConfigFile(config_dir + "/config.json", json);
 }
 
 bool WritePluginStore(const std::string& config_dir, std::string_view json) {
   const std::string plugin_dir = config_dir + "/plugins/wexor-iaas";
   return MakeFolder(config_dir) && MakeFolder(config_dir + "/plugins") && MakeFolder(plugin_dir) &&
-         WriteTextFile(plugin_dir + "/config.json", json);
+         WriteConfigFile(plugin_dir + "/config.json", json);
 }
 
 }  // namespace testing_support

@@ -32,8 +32,9 @@ std::string StoredToken(const HostSession& session);
 std::string HostConfigText(const HostSession& session);
 
 // Writes the host's "config.json" and, unless `session` names no service
-// instance, the plugin's store into `config_dir`, creating the folders.
-// False when a file cannot be written.
+// instance, the plugin's store into `config_dir`, creating the folders
+// (0700); the files are 0600, as the host keeps them. False when a file
+// cannot be written.
 bool WriteHostConfiguration(const std::string& config_dir, const HostSession& session);
 
 // Write `json` as it is as the host's "config.json" or as the plugin's store

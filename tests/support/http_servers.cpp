@@ -9,10 +9,17 @@
 
 #include <cstdlib>
 
+#include "support/fakes.hpp"
 #include "support/real_files.hpp"
 
 namespace testing_support {
 namespace {
+
+// No proxy variables: loopback servers are reached directly.
+const platform::Environment& NoProxies() {
+  static const FakeEnvironment environment;
+  return environment;
+}
 
 // Writes a self-signed certificate for 127.0.0.1 and its key into `dir`.
 bool MakeSelfSignedCertificate(const std::string& dir) {
@@ -35,6 +42,13 @@ bool WaitReadable(int fd, const std::atomic<bool>& stop) {
 }
 
 }  // namespace
+
+std::shared_ptr<platform::http::RoundTripper> LoopbackTransport(
+    platform::http::TransportOptions options) {
+  return platform::http::NewCurlTransport(NoProxies(), options);
+}
+
+platform::TransportFactory LoopbackTransports() { return &LoopbackTransport; }
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes, Scheme scheme) {
   if (scheme == Scheme::kHttps) {

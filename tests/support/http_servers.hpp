@@ -14,7 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host.hpp"
+#include "platform/http/curl_transport.hpp"
+
 namespace testing_support {
+
+// libcurl without proxies, as the process's own transport is but for its
+// environment: for the servers below.
+std::shared_ptr<platform::http::RoundTripper> LoopbackTransport(
+    platform::http::TransportOptions options = {});
+// Transports for a host, each a new LoopbackTransport with the options asked.
+platform::TransportFactory LoopbackTransports();
 
 // A cpp-httplib server. `routes` registers its handlers before it starts.
 class LoopbackServer {

@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "platform/console.hpp"
-#include "platform/host.hpp"
-#include "support/fakes.hpp"
 
 namespace testing_support {
 
@@ -33,15 +31,6 @@ class ScriptedInput : public platform::InputStream {
     std::string text;
   };
   std::deque<Step> steps_;
-};
-
-// Puts a standard input in the host for the life of the object.
-class ScopedStdin {
- public:
-  explicit ScopedStdin(platform::InputStream& in) : use_(HostWith(&platform::Host::in, &in)) {}
-
- private:
-  platform::UseHost use_;
 };
 
 }  // namespace testing_support

@@ -32,14 +32,19 @@ HEADERS = [
 
 class CheckIncludesTest(unittest.TestCase):
     def check(self, files):
-        """Runs the check over HEADERS plus `files` (path: included headers)."""
+        """Runs the check over HEADERS plus `files` (path: included headers,
+        or the file's whole text)."""
         with tempfile.TemporaryDirectory() as root:
             src = os.path.join(root, "src")
             for path in HEADERS + list(files):
                 os.makedirs(os.path.dirname(os.path.join(src, path)), exist_ok=True)
                 with open(os.path.join(src, path), "w", encoding="utf-8") as f:
+                    content = files.get(path, [])
+                    if isinstance(content, str):
+                        f.write(content)
+                        continue
                     f.write("#pragma once\n")
-                    for header in files.get(path, []):
+                    for header in content:
                         f.write(f'#include "{header}"\n')
             table = os.path.join(root, "layers.json")
             with open(table, "w", encoding="utf-8") as f:
@@ -76,6 +81,9 @@ class CheckIncludesTest(unittest.TestCase):
             # A folder that no layer owns, even with no include at all.
             "tools/t.cpp": [],
             "plugin.cpp": ["base/a.hpp"],
+            # Left empty, or with nothing but blank lines, in a folder a layer owns.
+            "plugin/commands/compute/headings.hpp": "",
+            "sdk/left.cpp": "\n  \n",
         })
         self.assertEqual(status, 1)
         self.assertEqual(sorted(out), sorted([
@@ -93,6 +101,8 @@ class CheckIncludesTest(unittest.TestCase):
             "only the command table's interface is reached from outside the commands",
             "src/tools/t.cpp: no layer owns this file",
             "src/plugin.cpp: no layer owns this file",
+            "src/plugin/commands/compute/headings.hpp: an empty file",
+            "src/sdk/left.cpp: an empty file",
         ]))
 
 

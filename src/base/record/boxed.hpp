@@ -12,6 +12,11 @@ namespace base::record {
 // pointer, so a record with many optional members of large types (texts,
 // records, lists) stays small when few are set. It has the interface of
 // std::optional that records and their users rely on, and converts to one.
+//
+// A value set to T{} by SetEmpty shares one empty value of its type and
+// costs no more than an unset one until it is changed: a listing of ten
+// million empty records is ten million pointers. Every access that may
+// change the value first gives it one of its own.
 template <class T>
 class Boxed {
   template <class U>
@@ -25,47 +30,56 @@ class Boxed {
   Boxed() = default;
   Boxed(std::nullopt_t) {}
   template <class U = T>
-  requires kIsValue<U> Boxed(U&& v) : p_(std::make_unique<T>(std::forward<U>(v))) {}
-  Boxed(const std::optional<T>& v) : p_(v ? std::make_unique<T>(*v) : nullptr) {}
-  Boxed(const Boxed& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
-  Boxed(Boxed&&) noexcept = default;
-  ~Boxed() = default;
+  requires kIsValue<U> Boxed(U&& v) : p_(new T(std::forward<U>(v))) {}
+  Boxed(const std::optional<T>& v) : p_(v ? new T(*v) : nullptr) {}
+  template <class... Args>
+  explicit Boxed(std::in_place_t, Args&&... args) : p_(new T(std::forward<Args>(args)...)) {}
+  Boxed(const Boxed& other) : p_(other.p_ == Shared() || !other.p_ ? other.p_ : new T(*other.p_)) {}
+  Boxed(Boxed&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  ~Boxed() { reset(); }
 
   Boxed& operator=(const Boxed& other) {
     if (this == &other) return *this;
-    if (!other.p_) {
-      p_.reset();
-    } else if (p_) {
+    if (!other.p_ || other.p_ == Shared()) {
+      reset();
+      p_ = other.p_;
+    } else if (Owned()) {
       *p_ = *other.p_;
     } else {
-      p_ = std::make_unique<T>(*other.p_);
+      p_ = new T(*other.p_);
     }
     return *this;
   }
-  Boxed& operator=(Boxed&&) noexcept = default;
+  Boxed& operator=(Boxed&& other) noexcept {
+    if (this != &other) {
+      reset();
+      p_ = std::exchange(other.p_, nullptr);
+    }
+    return *this;
+  }
   Boxed& operator=(std::nullopt_t) {
-    p_.reset();
+    reset();
     return *this;
   }
   template <class U = T>
   requires kIsValue<U> Boxed& operator=(U&& v) {
-    if (p_) {
+    if (Owned()) {
       *p_ = std::forward<U>(v);
     } else {
-      p_ = std::make_unique<T>(std::forward<U>(v));
+      p_ = new T(std::forward<U>(v));
     }
     return *this;
   }
 
   bool has_value() const { return p_ != nullptr; }
   explicit operator bool() const { return p_ != nullptr; }
-  T& operator*() { return *p_; }
+  T& operator*() { return *Own(); }
   const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
+  T* operator->() { return Own(); }
+  const T* operator->() const { return p_; }
   T& value() {
     if (!p_) throw std::bad_optional_access();
-    return *p_;
+    return *Own();
   }
   const T& value() const {
     if (!p_) throw std::bad_optional_access();
@@ -77,10 +91,19 @@ class Boxed {
   }
   template <class... Args>
   T& emplace(Args&&... args) {
-    p_ = std::make_unique<T>(std::forward<Args>(args)...);
+    reset();
+    p_ = new T(std::forward<Args>(args)...);
     return *p_;
   }
-  void reset() { p_.reset(); }
+  // Holds T{}, the value every empty Boxed of this type shares.
+  void SetEmpty() {
+    reset();
+    p_ = Shared();
+  }
+  void reset() {
+    if (Owned()) delete p_;
+    p_ = nullptr;
+  }
 
   operator std::optional<T>() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
 
@@ -99,7 +122,19 @@ class Boxed {
   }
 
  private:
-  std::unique_ptr<T> p_;
+  // The shared empty value: never changed, since every access that may
+  // change a value first gives it one of its own.
+  static T* Shared() {
+    static T empty{};
+    return &empty;
+  }
+  bool Owned() const { return p_ != nullptr && p_ != Shared(); }
+  T* Own() {
+    if (p_ == Shared()) p_ = new T();
+    return p_;
+  }
+
+  T* p_ = nullptr;
 };
 
 // What a record holds for an optional member: small values (numbers,

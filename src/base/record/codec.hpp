@@ -162,8 +162,7 @@ struct Codec<O> {
       out.reset();
       return {};
     }
-    if (!out) out.emplace();
-    return Codec<T>::Read(v, *out, c);
+    return Fill(out, c, [&](T& target) { return Codec<T>::Read(v, target, c); });
   }
   static base::Error Decode(base::json::Cursor& in, O& out, ReadContext& c) {
     if (in.Peek() == base::json::Value::Kind::kNull) {
@@ -171,10 +170,27 @@ struct Codec<O> {
       out.reset();
       return {};
     }
-    if (!out) out.emplace();
-    return DecodeValue(in, *out, c);
+    return Fill(out, c, [&](T& target) { return DecodeValue(in, target, c); });
   }
   static bool IsEmpty(const O& v) { return !v.has_value(); }
+
+ private:
+  // Sets the value and reads into it. A record behind a pointer that was
+  // unset, read from an object without a member of its fields ({}), shares
+  // the empty record instead.
+  template <class ReadInto>
+  static base::Error Fill(O& out, ReadContext& c, ReadInto read) {
+    if constexpr (std::is_same_v<O, Boxed<T>> && Record<T>) {
+      if (!out) {
+        const size_t filled = c.filled;
+        base::Error e = read(out.emplace());
+        if (c.filled == filled) out.SetEmpty();
+        return e;
+      }
+    }
+    if (!out) out.emplace();
+    return read(*out);
+  }
 };
 
 template <class T>
@@ -248,8 +264,8 @@ struct Codec<std::map<std::string, T>> {
     }
     return first;
   }
-  // A key met twice is left to the tree's reading, which reads only the
-  // later value.
+  // A map that repeats a key is read again as the tree holds it: each key
+  // once, at its first place, with its later value.
   static base::Error Decode(base::json::Cursor& in, std::map<std::string, T>& out, ReadContext& c) {
     const base::json::Value::Kind kind = in.Peek();
     if (kind == base::json::Value::Kind::kNull) {
@@ -260,16 +276,32 @@ struct Codec<std::map<std::string, T>> {
     if (kind != base::json::Value::Kind::kObject) return c.Mismatch(in, TypeName());
     std::map<std::string, T> read;
     base::Error first;
+    bool repeated = false;
+    const base::json::Cursor::Place start = in.Here();
     in.BeginObject();
     std::string_view key;
     while (in.NextMember(key)) {
-      const auto [at, fresh] = read.try_emplace(std::string(key));
+      const auto [at, fresh] =
+          repeated ? std::pair(read.end(), false) : read.try_emplace(std::string(key));
       if (!fresh) {
-        in.Refuse();
-        break;
+        repeated = true;
+        in.Skip();
+        continue;
       }
       base::Error e = DecodeValue(in, at->second, c);
       if (e && !first) first = std::move(e);
+    }
+    if (repeated && !in.refused()) {
+      read.clear();
+      first = {};
+      in.ReadMembersAgain(
+          start, [](std::string_view) { return true; },
+          [&](std::string_view k) {
+            T item{};
+            base::Error e = DecodeValue(in, item, c);
+            if (e && !first) first = std::move(e);
+            read.insert_or_assign(std::string(k), std::move(item));
+          });
     }
     for (auto& [k, item] : read) out.insert_or_assign(k, std::move(item));
     return first;

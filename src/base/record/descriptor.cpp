@@ -148,6 +148,7 @@ base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Valu
   for (const auto& [member, value] : v.members()) {
     const FieldSpec* f = d.Match(member);
     if (f == nullptr) continue;
+    ++c.filled;
     c.path.push_back(f->key);
     base::Error e = f->read(record, value, c);
     c.path.pop_back();
@@ -156,6 +157,20 @@ base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Valu
   c.record = outer;
   return first;
 }
+
+namespace {
+
+// Reads a member's value into its field, the way every reading of a record
+// does.
+base::Error DecodeField(const FieldSpec& f, void* record, base::json::Cursor& in, ReadContext& c) {
+  ++c.filled;
+  c.path.push_back(f.key);
+  base::Error e = f.decode(record, in, c);
+  c.path.pop_back();
+  return e;
+}
+
+}  // namespace
 
 base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& in,
                          ReadContext& c) {
@@ -170,24 +185,39 @@ base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& 
   base::Error first;
   // The fields read so far; a descriptor has at most 64 fields.
   uint64_t read = 0;
+  bool repeated = false;
+  const base::json::Cursor::Place start = in.Here();
   in.BeginObject();
   std::string_view member;
   while (in.NextMember(member)) {
-    const FieldSpec* f = d.Match(member);
+    const FieldSpec* f = repeated ? nullptr : d.Match(member);
     if (f == nullptr) {
       in.Skip();
       continue;
     }
     const uint64_t bit = uint64_t{1} << (f - d.fields().data());
     if ((read & bit) != 0) {
-      in.Refuse();
-      break;
+      repeated = true;
+      in.Skip();
+      continue;
     }
     read |= bit;
-    c.path.push_back(f->key);
-    base::Error e = f->decode(record, in, c);
-    c.path.pop_back();
+    base::Error e = DecodeField(*f, record, in, c);
     if (e && !first) first = std::move(e);
+  }
+  if (repeated && !in.refused()) {
+    // The fields read go back to how they were, and the object is read
+    // again in the tree's order, so that it never needs a tree.
+    for (const FieldSpec& f : d.fields()) {
+      if ((read & (uint64_t{1} << (&f - d.fields().data()))) != 0) f.reset(record);
+    }
+    first = {};
+    in.ReadMembersAgain(
+        start, [&](std::string_view key) { return d.Match(key) != nullptr; },
+        [&](std::string_view key) {
+          base::Error e = DecodeField(*d.Match(key), record, in, c);
+          if (e && !first) first = std::move(e);
+        });
   }
   c.record = outer;
   return first;

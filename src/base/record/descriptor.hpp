@@ -24,9 +24,11 @@ namespace base::record {
 
 using TextList = std::vector<std::string>;
 using TextMap = std::map<std::string, std::string>;
-// A list of records in which an element may be absent (JSON null).
+// A list of records in which an element may be absent (JSON null). An
+// element costs a pointer, and an empty record ({}) no more: it shares the
+// one empty record of its type.
 template <class T>
-using RecordList = std::vector<std::optional<T>>;
+using RecordList = std::vector<Boxed<T>>;
 
 // How a field is written. Required fields are also checked for presence.
 enum class Presence {
@@ -65,6 +67,9 @@ struct ReadContext {
   const Wording* wording = &kGoWording;
   std::string_view record;
   std::vector<std::string_view> path;
+  // The members read into a field so far: a record read while it stays the
+  // same is still empty.
+  size_t filled = 0;
 
   base::Error Mismatch(const base::json::Value& v, std::string_view type) const;
   // For a value of `kind` (a number with its text) met in place of `type`.
@@ -93,6 +98,8 @@ struct FieldSpec {
   base::Error (*check)(const void* record, const FieldSpec& field,
                        const FormatRegistry& formats) = nullptr;
   bool (*is_zero)(const void* record) = nullptr;
+  // Gives the field the value it has in a record made anew.
+  void (*reset)(void* record) = nullptr;
 
   // Allowed values, from a JSON array of texts.
   FieldSpec OneOf(std::string_view json_array) &&;
@@ -122,9 +129,9 @@ void WriteRecord(const Descriptor& d, const void* record, base::json::Writer& w)
 // is returned.
 base::Error ReadRecord(const Descriptor& d, void* record, const base::json::Value& v,
                        ReadContext& c);
-// As ReadRecord, from the cursor's next value. A member that repeats a field
-// already read is left to the tree's reading (the cursor refuses it), which
-// reads only the later of two equal keys.
+// As ReadRecord, from the cursor's next value, into a record made anew. An
+// object with two members for one field is read again as the tree holds
+// it: each key once, at its first place, with its later value.
 base::Error DecodeRecord(const Descriptor& d, void* record, base::json::Cursor& in, ReadContext& c);
 base::Error ValidateRecord(const Descriptor& d, const void* record, const FormatRegistry& formats);
 // No field set: plain values empty, optional ones unset.

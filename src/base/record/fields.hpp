@@ -55,6 +55,13 @@ base::Error CheckField(const T& v, const FieldSpec& f, const FormatRegistry& for
   }
 }
 
+// A record of type R as it is made anew.
+template <class R>
+const R& FreshRecord() {
+  static const R fresh{};
+  return fresh;
+}
+
 template <auto M>
 struct FieldOps {
   using R = typename MemberTraits<decltype(M)>::Class;
@@ -80,6 +87,7 @@ struct FieldOps {
     return DecodeValue(in, static_cast<R*>(record)->*M, c);
   }
   static bool IsZero(const void* record) { return Codec<T>::IsEmpty(Get(record)); }
+  static void Reset(void* record) { static_cast<R*>(record)->*M = FreshRecord<R>().*M; }
 
   // A required field fails when unset and is otherwise checked whatever its
   // value; an optional one is checked only when set, a plain value only when
@@ -107,6 +115,7 @@ struct FieldOps {
     f.decode = &Decode;
     f.check = &Check;
     f.is_zero = &IsZero;
+    f.reset = &Reset;
     return f;
   }
 };

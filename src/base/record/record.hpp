@@ -66,8 +66,8 @@ base::Error FromJsonText(std::string_view text, T& target, ReadOptions options =
 }
 
 // Reads `text` into `target` straight from the parser's events, with no
-// tree; nothing when the cursor refuses the text (DecodeJson then reads it
-// through the tree).
+// tree; nothing when the cursor refuses the text (DecodeJson then finds the
+// failure).
 template <class T>
 std::optional<base::Error> DecodeStraight(std::string_view text, T& target,
                                           ReadOptions options = {}) {
@@ -79,13 +79,15 @@ std::optional<base::Error> DecodeStraight(std::string_view text, T& target,
 }
 
 // Reads `text` into `target`, made anew, with the outcome of FromJsonText:
-// straight from the parser's events, or through the tree for a text that
-// the cursor refuses (a failure, a repeated member).
+// straight from the parser's events; a text that the cursor refuses is one
+// that fails to parse, whose failure is found without a tree.
 template <class T>
 base::Error DecodeJson(std::string_view text, T& target, ReadOptions options = {}) {
   target = T{};
   if (std::optional<base::Error> e = DecodeStraight(text, target, options)) return std::move(*e);
   target = T{};
+  const base::json::ReadOptions parse{.first_value_only = options.first_value_only};
+  if (base::Error e = base::json::Check(text, parse)) return e;
   return FromJsonText(text, target, options);
 }
 

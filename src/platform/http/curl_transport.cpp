@@ -152,7 +152,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport : public RoundTripper {
  public:
-  explicit CurlTransport(TransportOptions options) : options_(options) {}
+  CurlTransport(const Environment& environment, TransportOptions options)
+      : environment_(environment), options_(options) {}
   ~CurlTransport() override {
     if (handle_) curl_->easy_cleanup(handle_);
   }
@@ -196,7 +197,7 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
     // The proxy is decided here from our environment; the empty texts keep
     // libcurl from reading proxy variables of its own.
-    const std::string proxy = ProxyFor(request.url);
+    const std::string proxy = ProxyFor(request.url, environment_);
     curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl.easy_setopt(h, CURLOPT_NOPROXY, "");
     curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -272,6 +273,7 @@ class CurlTransport : public RoundTripper {
     return list;
   }
 
+  const Environment& environment_;
   TransportOptions options_;
   std::mutex mu_;
   const CurlLibrary* curl_ = nullptr;  // loaded on the first request
@@ -280,8 +282,9 @@ class CurlTransport : public RoundTripper {
 
 }  // namespace
 
-std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options) {
-  return std::make_shared<CurlTransport>(options);
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options) {
+  return std::make_shared<CurlTransport>(environment, options);
 }
 
 }  // namespace platform::http

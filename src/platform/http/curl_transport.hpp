@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/environment.hpp"
 #include "platform/http/round_trip.hpp"
 
 namespace platform::http {
@@ -17,8 +18,10 @@ struct TransportOptions {
 };
 
 // The real transport, over libcurl. It sends exactly the request line and
-// the header lines of WireHeaders and the body; proxies come from the
-// environment of each request (ProxyFor). One connection is kept and reused.
-std::shared_ptr<RoundTripper> NewCurlTransport(TransportOptions options);
+// the header lines of WireHeaders and the body; proxies come from
+// `environment` (which outlives the transport) as it is at each request
+// (ProxyFor). One connection is kept and reused.
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options = {});
 
 }  // namespace platform::http

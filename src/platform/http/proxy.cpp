@@ -8,14 +8,14 @@
 #include <optional>
 
 #include "base/strings.hpp"
-#include "platform/environment.hpp"
 
 namespace platform::http {
 namespace {
 
-std::string FirstSet(std::string_view upper, std::string_view lower) {
-  std::string v = ProcessEnvironment().Get(upper);
-  return v.empty() ? ProcessEnvironment().Get(lower) : v;
+std::string FirstSet(const Environment& environment, std::string_view upper,
+                     std::string_view lower) {
+  std::string v = environment.Get(upper);
+  return v.empty() ? environment.Get(lower) : v;
 }
 
 // An IPv4 or IPv6 address as 16 bytes (IPv4 mapped), or none.
@@ -102,18 +102,18 @@ std::string DefaultPort(const Url& url) {
 
 }  // namespace
 
-std::string ProxyFor(const Url& url) {
+std::string ProxyFor(const Url& url, const Environment& environment) {
   std::string proxy;
   if (url.scheme == "https") {
-    proxy = FirstSet("HTTPS_PROXY", "https_proxy");
+    proxy = FirstSet(environment, "HTTPS_PROXY", "https_proxy");
   } else if (url.scheme == "http") {
-    proxy = FirstSet("HTTP_PROXY", "http_proxy");
+    proxy = FirstSet(environment, "HTTP_PROXY", "http_proxy");
   }
   if (proxy.empty()) return {};
   const std::string host = base::ToLowerAscii(url.Hostname());
   if (host.empty() || IsLoopback(host)) return {};
   const std::string port = DefaultPort(url);
-  for (const std::string& raw : base::Split(FirstSet("NO_PROXY", "no_proxy"), ",")) {
+  for (const std::string& raw : base::Split(FirstSet(environment, "NO_PROXY", "no_proxy"), ",")) {
     const std::string entry = base::ToLowerAscii(base::TrimSpace(raw));
     if (!entry.empty() && Matches(entry, host, port)) return {};
   }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/host.hpp"
-
 namespace platform::http {
 
-std::shared_ptr<RoundTripper> SharedDefaultTransport() { return CurrentHost().transports({}); }
-
 base::Result<Response> Client::Do(Request request) const {
+  if (!transport) {
+    return TransportError::For(request, TransportError::Kind::kOther, "no HTTP transport");
+  }
   if (timeout) {
     // A timeout longer than the clock can count from now sets no limit of
     // its own; one below zero has run out like zero.
@@ -20,7 +19,7 @@ base::Result<Response> Client::Do(Request request) const {
       if (!request.deadline || limit < *request.deadline) request.deadline = limit;
     }
   }
-  return (transport ? transport : SharedDefaultTransport())->RoundTrip(request);
+  return transport->RoundTrip(request);
 }
 
 }  // namespace platform::http

@@ -18,14 +18,9 @@ class RoundTripper {
   virtual base::Result<Response> RoundTrip(const Request& request) = 0;
 };
 
-// The transport for clients that name none: the host's transport with
-// certificates verified (the process's own: libcurl, proxies from the
-// environment).
-std::shared_ptr<RoundTripper> SharedDefaultTransport();
-
 // An HTTP client: a transport and a limit for the whole exchange.
 struct Client {
-  std::shared_ptr<RoundTripper> transport;  // none: SharedDefaultTransport()
+  std::shared_ptr<RoundTripper> transport;  // none: every request fails
   // None means no limit; zero or less means the time has already run out.
   std::optional<std::chrono::milliseconds> timeout;
 

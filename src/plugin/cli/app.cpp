@@ -39,13 +39,6 @@ base::Error NoHelpTopic(std::string_view name) {
   return NewExitError(base::Format("No help topic for '%v'", {name}), 3);
 }
 
-Outcome EndWith(const base::Error& error) {
-  const std::string text = error.Text();
-  if (!text.empty()) (void)platform::Stderr().Write(text + "\n");
-  const ExitError* exit = error.As<ExitError>();
-  return {.status = exit ? exit->status() : 1, .usage_error = {}};
-}
-
 Outcome UsageError(base::Error error) { return {.status = 1, .usage_error = std::move(error)}; }
 
 std::string Names(const Command& command) {
@@ -70,11 +63,18 @@ base::Error NewExitError(std::string message, int status) {
   return base::Error::Make<ExitError>(std::move(message), status);
 }
 
+Outcome App::EndWith(const base::Error& error) {
+  const std::string text = error.Text();
+  if (!text.empty()) (void)err->Write(text + "\n");
+  const ExitError* exit = error.As<ExitError>();
+  return {.status = exit ? exit->status() : 1, .usage_error = {}};
+}
+
 Outcome App::Run(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
   base::Result<ParsedFlags> global = ParseFlags(GlobalFlags(), rest);
   if (!global.ok()) {
-    (void)platform::Stdout().Write(kIncorrectUsage);
+    (void)out->Write(kIncorrectUsage);
     ShowAppHelp();
     return UsageError(global.error);
   }
@@ -87,7 +87,7 @@ Outcome App::Run(const std::vector<std::string>& args) {
     return {};
   }
   if (is_on("version")) {
-    (void)platform::Stdout().Write(base::Format("%v version %v\n", {name, version}));
+    (void)out->Write(base::Format("%v version %v\n", {name, version}));
     return {};
   }
   const std::vector<std::string>& words = global.value.rest;
@@ -116,7 +116,7 @@ Outcome App::RunCommand(const Command& command, const std::vector<std::string>& 
   flags.push_back(HelpFlag());
   base::Result<ParsedFlags> parsed = ParseFlags(flags, ReorderArgs(args));
   if (!parsed.ok()) {
-    (void)platform::Stdout().Write(kIncorrectUsage);
+    (void)out->Write(kIncorrectUsage);
     ShowCommandHelp(command);
     return UsageError(parsed.error);
   }
@@ -166,7 +166,7 @@ void App::ShowAppHelp() {
       {"Categories", TemplateValue::List(std::move(grouped))},
       {"Flags", FlagLines(GlobalFlags())},
   });
-  help_printer(platform::Stdout(), kAppHelpTemplate, data);
+  help_printer(*out, *err, kAppHelpTemplate, data);
 }
 
 void App::ShowCommandHelp(const Command& command) {
@@ -178,7 +178,7 @@ void App::ShowCommandHelp(const Command& command) {
       {"Usage", command.usage},
       {"VisibleFlags", FlagLines(command.flags)},
   });
-  help_printer(platform::Stdout(), command_help_template, data);
+  help_printer(*out, *err, command_help_template, data);
 }
 
 }  // namespace plugin::cli

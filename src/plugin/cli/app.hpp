@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "platform/process.hpp"
 #include "plugin/cli/flags.hpp"
 #include "plugin/cli/help.hpp"
 
@@ -50,6 +51,10 @@ struct Outcome {
 
 class App {
  public:
+  // Where help, the version and usage errors go, and where the errors that
+  // end a run go; both must be set before Run.
+  platform::OutputStream* out = nullptr;
+  platform::OutputStream* err = nullptr;
   std::string name;
   std::string help_name;  // the executable's file name, shown in the application help
   std::string usage = "A new cli application";
@@ -59,18 +64,19 @@ class App {
   HelpPrinter help_printer = DefaultHelpPrinter;
 
   // Runs the command line `args`, whose first element stands for the
-  // program. Help, the version and usage errors go to standard output. A
-  // usage error comes back after "Incorrect Usage.", an empty line and the
-  // help. An action's error, a command name that is not known and a help
-  // topic that is not known end the run: the error's message (when not
-  // empty) and a line end on standard error, then the exit status of an
-  // ExitError, 3 for an unknown name, 1 for any other error.
+  // program. Help, the version and usage errors go to `out`. A usage error
+  // comes back after "Incorrect Usage.", an empty line and the help. An
+  // action's error, a command name that is not known and a help topic that
+  // is not known end the run: the error's message (when not empty) and a
+  // line end on `err`, then the exit status of an ExitError, 3 for an
+  // unknown name, 1 for any other error.
   Outcome Run(const std::vector<std::string>& args);
 
   void ShowAppHelp();
   void ShowCommandHelp(const Command& command);
 
  private:
+  Outcome EndWith(const base::Error& error);
   const Command* Find(std::string_view name) const;
   Outcome RunCommand(const Command& command, const std::vector<std::string>& args);
   base::Error Help(const Invocation& invocation);

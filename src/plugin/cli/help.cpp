@@ -93,11 +93,11 @@ std::string AlignColumns(std::string_view text, size_t min_width, size_t padding
   return aligner.out;
 }
 
-void DefaultHelpPrinter(platform::OutputStream& out, std::string_view template_text,
-                        const TemplateValue& data) {
+void DefaultHelpPrinter(platform::OutputStream& out, platform::OutputStream& err,
+                        std::string_view template_text, const TemplateValue& data) {
   base::Result<std::string> text = RenderTemplate(template_text, data);
   if (!text.ok()) {
-    (void)platform::Stderr().Write("help template: " + text.error.Text() + "\n");
+    (void)err.Write("help template: " + text.error.Text() + "\n");
     return;
   }
   (void)out.Write(AlignColumns(text.value));

@@ -20,12 +20,12 @@ namespace plugin::cli {
 std::string AlignColumns(std::string_view text, size_t min_width = 1, size_t padding = 2);
 
 // Renders `template_text` with `data`, aligns the result and writes it to
-// `out`. A template that does not render writes the failure on standard
-// error instead.
-using HelpPrinter = std::function<void(platform::OutputStream& out, std::string_view template_text,
-                                       const TemplateValue& data)>;
-void DefaultHelpPrinter(platform::OutputStream& out, std::string_view template_text,
-                        const TemplateValue& data);
+// `out`. A template that does not render writes the failure on `err`
+// instead.
+using HelpPrinter = std::function<void(platform::OutputStream& out, platform::OutputStream& err,
+                                       std::string_view template_text, const TemplateValue& data)>;
+void DefaultHelpPrinter(platform::OutputStream& out, platform::OutputStream& err,
+                        std::string_view template_text, const TemplateValue& data);
 
 // The template of the help of one command, joined from its three headings
 // and the fixed pieces between them. It shows the command's Name, Aliases,

@@ -45,7 +45,7 @@ void PrintHostOwnerInfo(sdk::skyrel::terminal::UI& ui, const models::HostInfo& h
   const OwnerHeadingTexts& h = OwnerHeadings();
   std::unique_ptr<sdk::skyrel::terminal::Table> table =
       ui.Table({h.ID, h.Name, h.Email, h.IsZuzodiz, h.KerrowIDs});
-  for (const std::optional<models::HostWVMInstance>& entry :
+  for (const auto& entry :
        host.WvmInstances.value_or(models::RecordList<models::HostWVMInstance>{})) {
     // A null entry in the reply is shown as a row of its own, all absent.
     const models::HostWVMInstance instance = entry.value_or(models::HostWVMInstance{});

@@ -126,6 +126,8 @@ cli::App GetCliApp(PluginContext& context, UI& ui) {
     };
   }
   cli::App app;
+  app.out = context.Host().out;
+  app.err = context.Host().err;
   app.name = std::string(kAppName);
   app.commands = createActionCommands(commands::CommandTable(), actions);
   return app;

@@ -19,9 +19,9 @@ namespace plugin::dispatch {
 using sdk::plugin::PluginContext;
 using sdk::skyrel::terminal::UI;
 
-// The application "veltocloud wexor-iaas" with one command per table entry,
-// each running the pre-checks and then its row's handler with `ui` and
-// `context`.
+// The application "veltocloud wexor-iaas" on the context's standard
+// streams, with one command per table entry, each running the pre-checks
+// and then its row's handler with `ui` and `context`.
 cli::App GetCliApp(PluginContext& context, UI& ui);
 
 // The parser's commands of the table entries, in the table's order: name,

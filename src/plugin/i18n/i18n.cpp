@@ -16,9 +16,14 @@ std::string English(std::string_view id, const base::TemplateValues& values) {
   return base::FillTemplate(id, values);
 }
 
-sdk::i18n::TranslateFunc& Translation() {
-  static sdk::i18n::TranslateFunc f = English;
-  return f;
+struct Translator {
+  sdk::i18n::TranslateFunc f = English;
+  bool shows_controls = false;
+};
+
+Translator& Translation() {
+  static Translator translator;
+  return translator;
 }
 
 void ignoreConfigError(const base::Error&) {}
@@ -39,16 +44,18 @@ std::string EnglishCatalogue(std::string_view id, const base::TemplateValues& va
 }  // namespace
 
 std::string T(std::string_view id, const base::TemplateValues& values) {
-  // Values name what the service and the user sent: a terminal shows their
-  // control characters.
+  const Translator& translator = Translation();
+  if (!translator.shows_controls || values.empty()) return translator.f(id, values);
   base::TemplateValues shown;
   for (const auto& [key, value] : values) {
     shown.emplace(key, sdk::skyrel::terminal::ShowControlsIn(value));
   }
-  return Translation()(id, shown);
+  return translator.f(id, shown);
 }
 
-void SetT(sdk::i18n::TranslateFunc f) { Translation() = f ? std::move(f) : English; }
+void SetT(sdk::i18n::TranslateFunc f) { Translation().f = f ? std::move(f) : English; }
+
+void SetTShowsControls(bool shows) { Translation().shows_controls = shows; }
 
 std::string normailizeLocale(std::string_view text) {
   std::string out(text);
@@ -114,10 +121,12 @@ sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Det
   return initWithLocale(ChooseLocale(host_locale, detector));
 }
 
-void InitTranslation() {
-  const std::string host_locale =
-      sdk::skyrel::configuration::core_config::NewCoreConfig(ignoreConfigError).Locale();
-  SetT(Init(host_locale, detection::SystemLocaleDetector()));
+void InitTranslation(const platform::Host& host) {
+  const std::string host_locale = sdk::skyrel::configuration::core_config::NewCoreConfig(
+                                      *host.environment, *host.files, ignoreConfigError)
+                                      .Locale();
+  SetT(Init(host_locale, detection::SystemLocaleDetector(*host.environment)));
+  SetTShowsControls(host.stdout_is_terminal);
 }
 
 }  // namespace plugin::i18n

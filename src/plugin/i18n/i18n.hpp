@@ -13,6 +13,7 @@
 
 #include "base/error.hpp"
 #include "base/template.hpp"
+#include "platform/host.hpp"
 #include "plugin/i18n/detection/detection.hpp"
 #include "sdk/i18n/translate.hpp"
 
@@ -21,10 +22,15 @@ namespace plugin::i18n {
 // The text of the message id in the locale chosen at start-up, its
 // "{{.Name}}" placeholders filled from `values`. An id that the catalogue
 // lacks comes back unchanged, placeholders unfilled. Until the start-up
-// sequence sets it, T fills the English id.
+// sequence sets it, T fills the English id. The values name what the service
+// and the user sent: for a standard output that is a terminal, T shows their
+// control characters (ShowControlsIn).
 std::string T(std::string_view id, const base::TemplateValues& values = {});
 // Sets T; an empty function restores the English one.
 void SetT(sdk::i18n::TranslateFunc f);
+// Whether T shows the control characters of its values; off until the
+// start-up sequence sets it.
+void SetTShowsControls(bool shows);
 
 // Marks a message id that is translated later; the id itself.
 constexpr std::string_view MessageId(std::string_view id) { return id; }
@@ -74,9 +80,11 @@ sdk::i18n::TranslateFunc initWithLocale(std::string_view locale);
 sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector);
 
 // Start-up, before anything else of the plugin translates: the locale from a
-// host configuration reader of its own, whose load and save failures are
-// ignored (the locale then reads as empty), or from the system; T is set to
-// the function of its catalogue.
-void InitTranslation();
+// host configuration reader of its own over the host's environment and
+// files, whose load and save failures are ignored (the locale then reads as
+// empty), or from the host's environment; T is set to the function of its
+// catalogue, showing controls when the host's standard output is a
+// terminal.
+void InitTranslation(const platform::Host& host);
 
 }  // namespace plugin::i18n

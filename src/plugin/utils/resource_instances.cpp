@@ -85,9 +85,8 @@ base::Result<std::vector<models::Instance>> ListInstances(api::WiaasClient& clie
 // The cloud instances of the customer account `tenant` in `region`, reached
 // with the account-level CRN of `own`, the user's first instance there.
 base::Result<std::vector<ResourceInstance>> CustomerInstances(
-    sdk::plugin::PluginContext& context, const std::string& tenant, const std::string& region,
-    const std::vector<ResourceInstance>& own) {
-  sdk::skyrel::terminal::UI& ui = PackageUI();
+    sdk::plugin::PluginContext& context, sdk::skyrel::terminal::UI& ui, const std::string& tenant,
+    const std::string& region, const std::vector<ResourceInstance>& own) {
   ui.Say("\nService access request for customer account %v...", {WarningColor(tenant)});
   if (own.empty()) {
     return base::Error::New("No service instance of your own in region " + region +
@@ -164,7 +163,7 @@ base::Result<CatalogService> GetServiceID(api::WiaasClient& client, const std::s
 }
 
 base::Result<std::vector<ResourceInstance>> GetResourceInstances(
-    sdk::plugin::PluginContext& context) {
+    sdk::plugin::PluginContext& context, sdk::skyrel::terminal::UI& ui) {
   api::WiaasClient client = api::NewWiaasClient(context);
   base::Result<CatalogService> service = GetServiceID(client, client.WiaasServiceName);
   if (!service.ok()) {
@@ -183,13 +182,8 @@ base::Result<std::vector<ResourceInstance>> GetResourceInstances(
     }
   }
   const std::string tenant = context.Host().environment->Get("CUST_ACCT_ID");
-  if (!tenant.empty()) return CustomerInstances(context, tenant, region, listed);
+  if (!tenant.empty()) return CustomerInstances(context, ui, tenant, region, listed);
   return listed;
-}
-
-sdk::skyrel::terminal::UI& PackageUI() {
-  static const std::unique_ptr<sdk::skyrel::terminal::UI> ui = sdk::skyrel::terminal::NewStdUI();
-  return *ui;
 }
 
 }  // namespace plugin::utils

@@ -42,12 +42,10 @@ inline constexpr size_t kMaxListingPages = 1000;
 // The resource instances of the service in the targeted resource group, from
 // every page of the listing, whose region contains the targeted region's
 // name; with CUST_ACCT_ID set, that customer account's cloud instances of
-// the region instead. With an error the list is empty. A next page that this
-// listing has already read, or more than kMaxListingPages pages, fail it.
+// the region instead, with the customer-account messages on `ui`. With an
+// error the list is empty. A next page that this listing has already read,
+// or more than kMaxListingPages pages, fail it.
 base::Result<std::vector<ResourceInstance>> GetResourceInstances(
-    sdk::plugin::PluginContext& context);
-
-// The UI of the customer-account messages: standard output.
-sdk::skyrel::terminal::UI& PackageUI();
+    sdk::plugin::PluginContext& context, sdk::skyrel::terminal::UI& ui);
 
 }  // namespace plugin::utils

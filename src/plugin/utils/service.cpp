@@ -1,7 +1,6 @@
 #include "plugin/utils/service.hpp"
 
 #include "build_settings.hpp"
-#include "platform/environment.hpp"
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
 #include "sdk/skyrel/trace/transport.hpp"
@@ -9,7 +8,9 @@
 namespace plugin::utils {
 namespace {
 
-bool IsLocal() { return !platform::ProcessEnvironment().Get("WCLOUD_LOCAL").empty(); }
+bool IsLocal(const PluginContext& context) {
+  return !context.Host().environment->Get("WCLOUD_LOCAL").empty();
+}
 
 }  // namespace
 
@@ -19,15 +20,15 @@ bool IsTestEndpoint(std::string_view api_endpoint) {
 }
 
 std::string GetEndpoint(PluginContext& context) {
-  if (IsLocal()) return std::string(kLocalEndpoint);
+  if (IsLocal(context)) return std::string(kLocalEndpoint);
   const char* domain =
       IsTestEndpoint(context.APIEndpoint()) ? WEXOR_TEST_CLOUD_DOMAIN : WEXOR_CLOUD_DOMAIN;
   return GetRegion(context) + "." + std::string(kServiceName) + "." + domain;
 }
 
-std::vector<std::string> GetSchemes() {
+std::vector<std::string> GetSchemes(PluginContext& context) {
   static const std::vector<std::string> https = {"https"};
-  if (IsLocal()) return {"http"};
+  if (IsLocal(context)) return {"http"};
   return https;
 }
 
@@ -85,7 +86,7 @@ client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
 }
 
 client::WexorIaas NewServiceClient(PluginContext& context) {
-  auto transport = std::make_shared<client::Runtime>(GetEndpoint(context), "/", GetSchemes(),
+  auto transport = std::make_shared<client::Runtime>(GetEndpoint(context), "/", GetSchemes(context),
                                                      NewHTTPClient(context));
   return client::New(std::move(transport));
 }

@@ -31,11 +31,12 @@ inline constexpr std::string_view kLocalEndpoint = "localhost:8080";
 bool IsTestEndpoint(std::string_view api_endpoint);
 
 // The service host, without scheme or path: the local development endpoint
-// when WCLOUD_LOCAL is set, else the region, the service name and the
-// production or test cloud domain joined by dots.
+// when WCLOUD_LOCAL is set in the context's environment, else the region,
+// the service name and the production or test cloud domain joined by dots.
 std::string GetEndpoint(PluginContext& context);
-// {"http"} when WCLOUD_LOCAL is set, else {"https"}.
-std::vector<std::string> GetSchemes();
+// {"http"} when WCLOUD_LOCAL is set in the context's environment, else
+// {"https"}.
+std::vector<std::string> GetSchemes(PluginContext& context);
 // A new client: proxies from the environment, certificates checked unless
 // the host turns that off, every exchange traced, the host's HTTP timeout
 // (60 seconds when unset) for the whole exchange.

@@ -16,9 +16,12 @@ std::chrono::milliseconds HTTPClientTimeout(const PluginContext& context) {
 std::unique_ptr<PluginContext> InitPluginContext(const platform::Host& host,
                                                  std::string_view pluginName) {
   // Any load or save failure of the host files ends the run at once.
-  core_config::ReadWriter repository = core_config::NewCoreConfig(ConfigurationErrorHandler);
-  return createPluginContext(host, skyrel::configuration::config_helpers::PluginDir(pluginName),
-                             std::move(repository));
+  core_config::ReadWriter repository =
+      core_config::NewCoreConfig(*host.environment, *host.files, ConfigurationErrorHandler);
+  return createPluginContext(
+      host,
+      skyrel::configuration::config_helpers::PluginDir(*host.environment, *host.files, pluginName),
+      std::move(repository));
 }
 
 }  // namespace sdk::plugin

@@ -33,8 +33,9 @@ int64_t VersionPart(const std::vector<std::string>& parts, size_t i) {
 
 // The value from the environment when it is set, else the one from the file,
 // which is read first all the same.
-std::string EnvironmentFirst(const skyrel::Env& env, std::string from_file) {
-  std::string value = env.Get();
+std::string EnvironmentFirst(const platform::Environment& environment, const skyrel::Env& env,
+                             std::string from_file) {
+  std::string value = env.Get(environment);
   return value.empty() ? from_file : value;
 }
 
@@ -55,9 +56,9 @@ pluginContext::pluginContext(const platform::Host& host, core_config::ReadWriter
                              std::string plugin_path)
     : host_(host),
       readWriter_(std::move(repository)),
-      cfConfig_(readWriter_.CFConfig()),
+      cfConfig_(readWriter_.CFConfig(), host.transports),
       pluginConfig_(std::make_unique<skyrel::configuration::DiskPersistor>(
-          platform::JoinPath({plugin_path, "config.json"}))),
+          *host.files, platform::JoinPath({plugin_path, "config.json"}))),
       pluginPath_(std::move(plugin_path)) {}
 
 std::string pluginContext::APIEndpoint() const {
@@ -67,24 +68,26 @@ std::string pluginContext::APIEndpoint() const {
   return cfConfig_.CFConfig->APIEndpoint();
 }
 
-std::string pluginContext::CLIName() const { return skyrel::CLIEnv().Get(); }
+std::string pluginContext::CLIName() const { return skyrel::CLIEnv().Get(*host_.environment); }
 
-std::string pluginContext::CommandNamespace() const { return skyrel::PluginNamespaceEnv().Get(); }
+std::string pluginContext::CommandNamespace() const {
+  return skyrel::PluginNamespaceEnv().Get(*host_.environment);
+}
 
 std::string pluginContext::ColorEnabled() const {
-  return EnvironmentFirst(skyrel::ColorEnv(), readWriter_.ColorEnabled());
+  return EnvironmentFirst(*host_.environment, skyrel::ColorEnv(), readWriter_.ColorEnabled());
 }
 
 std::string pluginContext::Trace() const {
-  return EnvironmentFirst(skyrel::TraceEnv(), readWriter_.Trace());
+  return EnvironmentFirst(*host_.environment, skyrel::TraceEnv(), readWriter_.Trace());
 }
 
 base::Result<std::string> pluginContext::RefreshIAMToken() {
   std::string endpoint = host_.environment->Get("IAM_ENDPOINT");
   if (endpoint.empty()) endpoint = readWriter_.IAMEndpoint();
   if (endpoint.empty()) return base::Error::New("IAM endpoint is not set");
-  common::rest::Client rest = common::rest::NewClient();
-  rest.HTTPClient = platform::http::Client{host_.transports({}), HTTPClientTimeout(*this)};
+  common::rest::Client rest = common::rest::NewClient(host_.transports({}));
+  rest.HTTPClient->timeout = HTTPClientTimeout(*this);
   const skyrel::authentication::IAMAuthRepository client =
       skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, std::move(rest));
   base::Result<skyrel::authentication::Token> token =
@@ -102,7 +105,7 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
     return base::Error::New("CloudFoundry API endpoint is not set");
   }
   const skyrel::authentication::UAARepository client = skyrel::authentication::NewUAARepository(
-      {CFConfig->AuthenticationEndpoint()}, common::rest::NewClient());
+      {CFConfig->AuthenticationEndpoint()}, common::rest::NewClient(transports_({})));
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(CFConfig->UAARefreshToken());
   if (!token.ok()) return token.error;

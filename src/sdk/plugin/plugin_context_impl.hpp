@@ -19,11 +19,12 @@ namespace core_config = skyrel::configuration::core_config;
 int compareVersion(std::string_view left, std::string_view right);
 
 // The Cloud Foundry view of the context: the Cloud Foundry configuration and
-// the refresh of its user-account token.
+// the refresh of its user-account token, sent through `transports`.
 class cfConfigWrapper final : public CFContext {
  public:
-  explicit cfConfigWrapper(std::shared_ptr<core_config::CFConfig> config)
-      : CFConfig(std::move(config)) {}
+  cfConfigWrapper(std::shared_ptr<core_config::CFConfig> config,
+                  platform::TransportFactory transports)
+      : CFConfig(std::move(config)), transports_(std::move(transports)) {}
 
   std::string APIEndpoint() const override { return CFConfig->APIEndpoint(); }
   std::string APIVersion() const override { return CFConfig->APIVersion(); }
@@ -45,6 +46,9 @@ class cfConfigWrapper final : public CFContext {
   std::string Username() const override { return CFConfig->Username(); }
 
   std::shared_ptr<core_config::CFConfig> CFConfig;
+
+ private:
+  platform::TransportFactory transports_;
 };
 
 class pluginContext final : public PluginContext {

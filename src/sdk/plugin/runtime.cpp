@@ -7,16 +7,16 @@
 namespace sdk::plugin {
 namespace {
 
-int SendMetadata(PluginMetadata metadata) {
+int SendMetadata(PluginMetadata metadata, const platform::Host& host) {
   const skyrel::VersionType& framework = skyrel::FrameworkVersion;
   metadata.SDKVersion = VersionType{framework.Major, framework.Minor, framework.Build};
   base::Result<std::string> json = MarshalMetadata(metadata);
   if (!json.ok()) {
-    (void)platform::Stderr().Write(json.error.Text() + "\n");
+    (void)host.err->Write(json.error.Text() + "\n");
     return 2;
   }
   // A failed write fails the run on the way out (platform::FinishRun).
-  (void)platform::Stdout().Write(json.value);
+  (void)host.out->Write(json.value);
   return 0;
 }
 
@@ -36,7 +36,7 @@ int StartWithArgs(Plugin& plugin, const platform::Host& host,
 int StartWithArgs(Plugin& plugin, const platform::Host& host, const std::vector<std::string>& args,
                   const ContextFactory& make_context) {
   PluginMetadata metadata = plugin.GetMetadata();
-  if (args.size() == 1 && args[0] == "SendMetadata") return SendMetadata(std::move(metadata));
+  if (args.size() == 1 && args[0] == "SendMetadata") return SendMetadata(std::move(metadata), host);
   std::unique_ptr<PluginContext> context = make_context(host, metadata.Name);
   const std::string locale = plugin.Locale(*context);
   i18n::SetSDKTranslate(i18n::Tfunc({locale}));

@@ -17,9 +17,10 @@ namespace sdk::plugin {
 // the program name.
 int Start(Plugin& plugin, const platform::Host& host, int argc, char** argv);
 
-// Gives the exit status of the run; `host` is the one in effect. Exactly one argument
+// Gives the exit status of the run on `host`. Exactly one argument
 // "SendMetadata" (byte for byte) writes the plugin's metadata, with the
-// framework's version as SDKVersion, on standard output in one write: 0.
+// framework's version as SDKVersion, on the host's standard output in one
+// write: 0.
 // Anything else is a command run: the context for the plugin's name over
 // the host, SDKTranslate for the plugin's Locale of that context, then the
 // plugin's Run with `args` unchanged, whose status it gives.

@@ -1,20 +1,18 @@
 #include "sdk/skyrel/env.hpp"
 
-#include "platform/environment.hpp"
-
 namespace sdk::skyrel {
 
-std::string Env::Get() const {
+std::string Env::Get(const platform::Environment& environment) const {
   for (const std::string& name : names_) {
-    std::string value = platform::ProcessEnvironment().Get(name);
+    std::string value = environment.Get(name);
     if (!value.empty()) return value;
   }
   return {};
 }
 
-base::Error Env::Set(const std::string& value) const {
+base::Error Env::Set(platform::Environment& environment, const std::string& value) const {
   for (const std::string& name : names_) {
-    if (base::Error e = platform::ProcessEnvironment().Set(name, value)) return e;
+    if (base::Error e = environment.Set(name, value)) return e;
   }
   return {};
 }

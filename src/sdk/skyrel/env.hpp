@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "platform/environment.hpp"
 
 namespace sdk::skyrel {
 
@@ -15,10 +16,11 @@ class Env {
   Env() = default;
   explicit Env(std::vector<std::string> names) : names_(std::move(names)) {}
 
-  // The first non-empty value; a variable set to the empty text counts as unset.
-  std::string Get() const;
+  // The first non-empty value in `environment`; a variable set to the empty
+  // text counts as unset.
+  std::string Get(const platform::Environment& environment) const;
   // Sets every variable of the list; the first failure stops and is returned.
-  base::Error Set(const std::string& value) const;
+  base::Error Set(platform::Environment& environment, const std::string& value) const;
   const std::vector<std::string>& names() const { return names_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace base::record {
@@ -59,6 +60,44 @@ TEST(BoxedTest, ComparesAndConvertsAsAnOptional) {
   EXPECT_EQ(list->size(), 3u);
   list.reset();
   EXPECT_FALSE(list.has_value());
+}
+
+// An empty value set by SetEmpty is shared until it is changed: a change
+// through any access that may change it, or a copy's, reaches no other.
+TEST(BoxedTest, AnEmptyValueIsSharedUntilItIsChanged) {
+  Text a;
+  a.SetEmpty();
+  Text b;
+  b.SetEmpty();
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a, std::string());
+  EXPECT_EQ(&*std::as_const(a), &*std::as_const(b));
+
+  Text copy = a;
+  *copy += "c";
+  a->append("a");
+  b.value() += "b";
+  EXPECT_EQ(a, "a");
+  EXPECT_EQ(b, "b");
+  EXPECT_EQ(copy, "c");
+  Text fresh;
+  fresh.SetEmpty();
+  EXPECT_EQ(fresh, std::string());
+
+  b = fresh;
+  EXPECT_EQ(&*std::as_const(b), &*std::as_const(fresh));
+  b = std::string("set");
+  EXPECT_EQ(fresh, std::string());
+  b.SetEmpty();
+  Text moved = std::move(b);
+  EXPECT_FALSE(b.has_value());
+  EXPECT_EQ(moved, std::string());
+  moved.reset();
+  fresh.reset();
+  EXPECT_FALSE(moved.has_value());
+  Text again;
+  again.SetEmpty();
+  EXPECT_EQ(again, std::string());
 }
 
 }  // namespace

@@ -345,8 +345,10 @@ TEST(RecordReadTest, InvalidUtf8BecomesReplacementCharacter) {
 }
 
 // Records are read straight from the parser's events, with the outcome of
-// the tree's reading; a member that repeats a field read already, and a
-// text that fails to parse, are left to the tree.
+// the tree's reading; only a text that fails to parse is left to the tree.
+// An object with two members for one field (a key repeated, or another
+// spelling of it) is read again in the tree's order: each key at its first
+// place with its later value, failures in that order.
 TEST(RecordReadTest, StraightReadingTakesWhatItCanAndAgreesWithTheTree) {
   const struct {
     const char* json;
@@ -363,11 +365,18 @@ TEST(RecordReadTest, StraightReadingTakesWhatItCanAndAgreesWithTheTree) {
       {R"({"reqDate":"2019-05-01 12:00:00"})", true},
       {R"({"records":{},"map":[],"nested":"x","reqList":[1]})", true},
       {R"({"reqList":["a"]} trailing)", false},
-      {R"({"nested":{"name":"a","NAME":"b"}})", false},
-      {R"({"nested":{"name":"a"},"nested":{"note":"b"}})", false},
-      {R"({"map":{"k":"1","k":2}})", false},
+      {R"({"nested":{"name":"a","NAME":"b"}})", true},
+      {R"({"nested":{"name":"a","NAME":"b","name":"c"},"reqText":"t"})", true},
+      {R"({"nested":{"name":"a"},"nested":{"note":"b"}})", true},
+      {R"({"nested":{"name":"a"},"nested":null,"records":[{"name":"x","name":null}]})", true},
+      {R"({"reqDate":1,"reqList":"a","reqDate":"2019-05-01T12:00:00Z","x":1,"x":2})", true},
+      {R"({"reqList":["a"],"records":[{"name":2,"NAME":"b"}],"reqList":[1]})", true},
+      {R"({"map":{"k":"1","k":2}})", true},
+      {R"({"map":{"a":1,"b":"2","a":"3","c":4},"map":{"d":"5"}})", true},
       {R"({"unknown":{1:2},"reqList":["a"]})", false},
+      {R"({"nested":{"name":"a","name":"b","note":1:2}})", false},
       {R"({"reqNum":1e400})", false},
+      {R"({"reqNum":1e-400})", true},
   };
   for (const auto& c : cases) {
     Composites tree;

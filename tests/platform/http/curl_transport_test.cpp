@@ -23,7 +23,7 @@ std::string Ok(const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 O
 class CurlTransportTest : public ::testing::Test {
  protected:
   testing_support::FakeEnvironment env_;
-  Client client_{NewCurlTransport({}), std::nullopt};
+  Client client_{NewCurlTransport(env_, {}), std::nullopt};
 };
 
 // What goes on the wire is exactly what the dump shows: no line that libcurl
@@ -122,7 +122,7 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
       // An interim reply's status is held to the same rule.
       "HTTP/1.1 1000 Continue\r\n\r\n" + RawHttpServer::Reply("HTTP/1.1 200 OK", "{}"),
   };
-  Client limited{NewCurlTransport({}), 10s};
+  Client limited{NewCurlTransport(env_, {}), 10s};
   for (const std::string& raw : replies) {
     RawHttpServer server([&](const std::string&) { return raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
@@ -152,7 +152,7 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
       {"inside the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{}", "reply ended early"},
       {"inside the status line", "HTTP/1.1 200 O", "server closed the connection without a reply"},
   };
-  Client limited{NewCurlTransport({}), 10s};
+  Client limited{NewCurlTransport(env_, {}), 10s};
   for (const auto& c : cut) {
     RawHttpServer server([&](const std::string&) { return c.raw; }, 0,
                          RawHttpServer::AfterReply::kClose);
@@ -233,7 +233,7 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
       {"up to the end of the connection",
        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + at_limit + " ", true},
   };
-  Client limited{NewCurlTransport({.max_body_bytes = kLimit}), 20s};
+  Client limited{NewCurlTransport(env_, {.max_body_bytes = kLimit}), 20s};
   for (const auto& c : cases) {
     RawHttpServer server([&](const std::string&) { return c.raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
@@ -267,7 +267,7 @@ TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
             "GET request to 127.0.0.1 failed: server certificate not trusted");
   EXPECT_TRUE(IsTransportError(refused.error, TransportError::Kind::kTls));
 
-  Client insecure{NewCurlTransport({.skip_tls_verification = true}), std::nullopt};
+  Client insecure{NewCurlTransport(env_, {.skip_tls_verification = true}), std::nullopt};
   auto reached = insecure.Do(MakeRequest("GET", server.Url("/secure")));
   ASSERT_TRUE(reached.ok()) << reached.error.Text();
   EXPECT_EQ(reached.value.body, "tls");
@@ -314,7 +314,7 @@ TEST_F(CurlTransportTest, IgnoresProxyVariablesOutsideTheEnvironmentSeam) {
 
 TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
   RawHttpServer silent([](const std::string&) { return std::string(); });
-  Client limited{NewCurlTransport({}), 300ms};
+  Client limited{NewCurlTransport(env_, {}), 300ms};
   const auto start = Clock::now();
   auto reply = limited.Do(MakeRequest("POST", silent.Url("/slow"), "x"));
   const auto took = Clock::now() - start;
@@ -326,7 +326,7 @@ TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
 
 TEST_F(CurlTransportTest, AnExpiredTimeFailsAtOnceWithoutSending) {
   RawHttpServer server(Ok);
-  Client expired{NewCurlTransport({}), 0ms};
+  Client expired{NewCurlTransport(env_, {}), 0ms};
   auto reply = expired.Do(MakeRequest("GET", server.Url("/x")));
   EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
   Request past = MakeRequest("GET", server.Url("/x"));

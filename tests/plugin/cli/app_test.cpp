@@ -10,11 +10,17 @@
 namespace plugin::cli {
 namespace {
 
-using testing_support::CapturedStandardStreams;
+// The application's two streams.
+struct Streams {
+  testing_support::CapturedStream out;
+  testing_support::CapturedStream err;
+};
 
 class AppTest : public ::testing::Test {
  protected:
   AppTest() {
+    app_.out = &streams_.out;
+    app_.err = &streams_.err;
     app_.name = "tool app";
     app_.help_name = "tool";
     app_.version = "1.2.3";
@@ -54,7 +60,7 @@ class AppTest : public ::testing::Test {
     return outcome.status;
   }
 
-  CapturedStandardStreams streams_;
+  Streams streams_;
   App app_;
   base::Error result_;
   base::Error returned_;
@@ -182,13 +188,16 @@ TEST_F(AppTest, ActionErrorsEndTheProcess) {
 }
 
 TEST_F(AppTest, TheHelpPrinterCanBeReplaced) {
-  app_.help_printer = [](platform::OutputStream& out, std::string_view, const TemplateValue& data) {
+  app_.help_printer = [](platform::OutputStream& out, platform::OutputStream& err, std::string_view,
+                         const TemplateValue& data) {
     (void)out.Write("help of " + data.Field("Name")->text() + "\n");
+    (void)err.Write("on the error stream\n");
   };
   app_.command_help_template = "ignored";
   Run({"alpha", "-h"});
   Run({});
   EXPECT_EQ(streams_.out.text(), "help of alpha\nhelp of tool app\n");
+  EXPECT_EQ(streams_.err.text(), "on the error stream\non the error stream\n");
 }
 
 }  // namespace

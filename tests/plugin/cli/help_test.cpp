@@ -25,9 +25,18 @@ TEST(AlignColumns, AlignsLaterColumnsWithinTheirOwnBlocks) {
 }
 
 TEST(DefaultHelpPrinter, RendersAlignsAndWrites) {
-  testing_support::CapturedStream out;
-  DefaultHelpPrinter(out, "{{range .}}{{.}}\n{{end}}", TemplateValue::List({"--a\tA", "--bb\tB"}));
+  testing_support::CapturedStream out, err;
+  DefaultHelpPrinter(out, err, "{{range .}}{{.}}\n{{end}}",
+                     TemplateValue::List({"--a\tA", "--bb\tB"}));
   EXPECT_EQ(out.text(), "--a   A\n--bb  B\n");
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST(DefaultHelpPrinter, ATemplateThatDoesNotRenderIsReportedOnTheErrorStream) {
+  testing_support::CapturedStream out, err;
+  DefaultHelpPrinter(out, err, "{{range .}}", TemplateValue::List({}));
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(err.text(), "help template: missing {{end}}\n");
 }
 
 TEST(CommandHelpTemplate, JoinsTheHeadingsWithTheFixedPieces) {

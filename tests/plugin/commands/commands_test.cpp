@@ -11,10 +11,13 @@
 
 #include "platform/http/round_trip.hpp"
 #include "plugin/commands/frame/frame.hpp"
+#include "support/allocated.hpp"
 #include "support/fake_plugin_context.hpp"
 #include "support/fake_round_trip.hpp"
+#include "support/fake_service_samples.hpp"
 #include "support/fakes.hpp"
 #include "support/handler_fixture.hpp"
+#include "support/http_servers.hpp"
 #include "support/input.hpp"
 
 namespace plugin::commands {
@@ -167,12 +170,11 @@ struct ProbeHandler : frame::Handler {
 // client of its own; a test hands in one that it made.
 TEST(Bind, CallsTheMethodOnAHandlerMadeForTheCall) {
   const HandlerCall call = Bind<&ProbeHandler::Get>();
-  testing_support::FakeEnvironment env;
-  (void)env.Set("WCLOUD_LOCAL", "1");
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
   testing_support::FakePluginContext context;
+  (void)context.fakes.env.Set("WCLOUD_LOCAL", "1");
   context.user_email = "me@example.com";
   probed.clear();
   EXPECT_EQ(call(*ui, context, cli::Invocation("x", {"a"}, {})).Text(),
@@ -206,7 +208,8 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
         });
       }
     }
-    transport_.emplace(std::make_shared<LoopbackOnly>(::platform::http::SharedDefaultTransport()));
+    context.host.transports = testing_support::AllTransports(
+        std::make_shared<LoopbackOnly>(testing_support::LoopbackTransport()));
   }
 
   // The real transport for the fake service on loopback; a failure for
@@ -221,7 +224,6 @@ class HandlerFlagsTest : public ::testing::Test, public testing_support::Handler
     }
     std::shared_ptr<::platform::http::RoundTripper> real;
   };
-  std::optional<testing_support::ScopedTransport> transport_;
 
   // The flags that `row`'s handler reads when every flag of the row is
   // given, a text flag as `text`, or none when `text` is absent.
@@ -277,6 +279,141 @@ TEST_F(HandlerFlagsTest, EveryHandlerReadsTheFlagsItsRowDeclaresAndNoOthers) {
     for (const std::string& flag : unread) {
       EXPECT_TRUE(unread_by_design.contains(std::string(row.name) + " " + flag))
           << row.name << " never reads " << flag;
+    }
+  }
+}
+
+// A listing whose reply holds a great many tiny items (empty records,
+// nulls) costs a few bytes an item, as a table and as JSON: a pointer an
+// item in a list that doubles as it grows, beside the reply's own bytes.
+// So does a reply that only a tree reader would have read whole: one that
+// names its list twice, one with a number that underflows, one cut short.
+class TinyItemsTest : public ::testing::Test, public testing_support::HandlerFixture {
+ protected:
+  struct Listing {
+    const char* command;
+    std::string path;
+    std::string key;
+  };
+
+  // What the listing prints for the reply `body`, read through the
+  // fixture's captured output.
+  std::string Printed(const Listing& listing, std::string body, bool json) {
+    out.Clear();
+    err.Clear();
+    service.Expect("GET", listing.path, testing_support::JsonReply(200, std::move(body)));
+    (void)Row(listing.command).run.On(Make<frame::Handler>(), Invocation(listing, json));
+    return out.text();
+  }
+
+  // The most heap bytes that the listing of the reply `body` takes beyond
+  // those held before, where they are counted; its output must be `want`.
+  std::optional<size_t> Cost(const Listing& listing, std::string body, const std::string& want,
+                             bool json) {
+    service.Expect("GET", listing.path, testing_support::JsonReply(200, std::move(body)));
+    testing_support::ExpectingStream stream(want);
+    std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in, stream, err);
+    frame::Handler handler = Make<frame::Handler>();
+    handler.UI = ui.get();
+    const testing_support::HeapPeak peak;
+    (void)Row(listing.command).run.On(handler, Invocation(listing, json));
+    EXPECT_TRUE(stream.Matched()) << "first difference at byte " << stream.Written();
+    return peak.Rise();
+  }
+
+  static cli::Invocation Invocation(const Listing& listing, bool json) {
+    std::map<std::string, cli::FlagValue, std::less<>> flags;
+    if (json) flags["json"] = true;
+    return cli::Invocation(listing.command, {}, std::move(flags));
+  }
+  static const CommandRow& Row(std::string_view command) {
+    for (const CommandRow& row : CommandRows()) {
+      if (row.name == command) return row;
+    }
+    throw std::runtime_error("no command " + std::string(command));
+  }
+};
+
+// `item` `count` times, joined by commas.
+std::string JoinedItems(std::string_view item, size_t count) {
+  std::string items;
+  items.reserve(count * (item.size() + 1));
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) items += ',';
+    items += item;
+  }
+  return items;
+}
+
+TEST_F(TinyItemsTest, AListingOfTinyItemsCostsAFewBytesAnItem) {
+  constexpr size_t kItems = 50000;
+  // Each item beyond the first: a list slot of 8 bytes, up to 24 while the
+  // list doubles, and the reply's bytes, here held by the fake service as
+  // well as by the client; a listing that keeps a record or a cell for
+  // each item takes a hundred bytes and more.
+  constexpr size_t kBytesPerItem = 40;
+  const std::string cloud = testing_support::kSampleInstances;
+  const Listing listings[] = {
+      {"volumes", cloud.substr(0, cloud.rfind('/')) + "/volumes", "volumes"},
+      {"keys", "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys", "sshKeys"},
+      {"instances", cloud, "wvmInstances"},
+  };
+  using Reply = std::string (*)(const std::string& key, const std::string& items);
+  const Reply plain = [](const std::string& key, const std::string& items) {
+    return "{\"" + key + "\":[" + items + "]}";
+  };
+  // The shapes that the reader alone decides on are tried on one listing's
+  // table.
+  const struct {
+    const char* name;
+    const char* item;
+    Reply reply;
+    bool reader_only = false;
+  } shapes[] = {
+      {"empty records", "{}", plain},
+      {"nulls", "null", plain},
+      {"the list named twice", "{}",
+       [](const std::string& key, const std::string& items) {
+         return "{\"" + key + "\":[" + items + "],\"" + key + "\":[" + items + "]}";
+       },
+       true},
+      {"a number that underflows", "{}",
+       [](const std::string& key, const std::string& items) {
+         return "{\"" + key + "\":[" + items + "],\"x\":1e-400}";
+       },
+       true},
+      {"a reply cut short", "{}",
+       [](const std::string& key, const std::string& items) {
+         return "{\"" + key + "\":[" + items;
+       },
+       true},
+  };
+  for (const Listing& listing : listings) {
+    for (const auto& shape : shapes) {
+      for (const bool json : {false, true}) {
+        if (shape.reader_only && (json || &listing != &listings[0])) continue;
+        SCOPED_TRACE(std::string(listing.command) + (json ? " --json, " : ", ") + shape.name);
+        const auto reply = [&](size_t count) {
+          return shape.reply(listing.key, JoinedItems(shape.item, count));
+        };
+        // The output of many items is that of one item with the text that
+        // a second item adds repeated.
+        const std::string one = Printed(listing, reply(1), json);
+        const std::string two = Printed(listing, reply(2), json);
+        size_t same = 0;
+        while (same < one.size() && one[same] == two[same]) ++same;
+        ASSERT_TRUE(two.ends_with(one.substr(same))) << one << "|" << two;
+        const std::string added = two.substr(same, two.size() - one.size());
+        std::string want = one.substr(0, same);
+        for (size_t i = 1; i < kItems; ++i) want += added;
+        want += one.substr(same);
+
+        const std::optional<size_t> base = Cost(listing, reply(1), one, json);
+        const std::optional<size_t> many = Cost(listing, reply(kItems), want, json);
+        if (!base || !many) continue;  // the heap is counted where AddressSanitizer is built in
+        EXPECT_LE(*many - *base, kBytesPerItem * (kItems - 1))
+            << (*many - *base) / kItems << " bytes an item";
+      }
     }
   }
 }

@@ -6,7 +6,7 @@
 #include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/translation_store.hpp"
 #include "support/colors.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 #include "support/translation.hpp"
 
 namespace plugin::i18n {
@@ -62,11 +62,12 @@ TEST(Init, AHostSettingWithoutACatalogueOfItsNameLoadsTheMatchedOne) {
       {"zh_CN", "失败"}, {"zh_TW", "失敗"},   {"xx_YY", "FAILED"},
   };
   for (const Case& c : cases) {
-    testing_support::CapturedStandardStreams streams;
+    testing_support::FakeHost streams;
     std::string failed;
-    EXPECT_EQ(testing_support::ExitStatusOf(
-                  [&] { failed = Init(c.host, FixedDetector("ko-KR"))("FAILED", {}); }),
-              0)
+    EXPECT_EQ(
+        testing_support::ExitStatusOf(
+            streams.host, [&] { failed = Init(c.host, FixedDetector("ko-KR"))("FAILED", {}); }),
+        0)
         << c.host;
     EXPECT_EQ(failed, c.failed) << c.host;
     EXPECT_EQ(streams.err.text(), "") << c.host;
@@ -104,14 +105,55 @@ TEST(T, FillsTheEnglishIdUntilACatalogueIsSet) {
   EXPECT_EQ(T("FAILED"), "FAILED");
 }
 
-// Values name what the service and the user sent: on a terminal their
-// control characters are shown, also inside a value's own colour.
+// Values name what the service and the user sent: when the host's standard
+// output is a terminal their control characters are shown, also inside a
+// value's own colour; elsewhere they stay as they came.
 TEST(T, OnATerminalValuesShowTheirControlCharacters) {
-  testing_support::ScopedTerminal terminal(true, true);
-  EXPECT_EQ(T("Instance {{.InstanceName}} created on {{.CreationDate}}.",
-              {{"InstanceName", sdk::skyrel::terminal::EntityNameColor("db\x1b]0;t\x07")},
-               {"CreationDate", "\r2026"}}),
-            "Instance \x1b[36;1mdb\\u001b]0;t\\u0007\x1b[0m created on \\u000d2026.");
+  testing_support::ScopedColors colours(true);
+  const std::string name = sdk::skyrel::terminal::EntityNameColor("db\x1b]0;t\x07");
+  const struct {
+    bool terminal;
+    std::string want;
+  } cases[] = {
+      {true,
+       "Instance \x1b[36;1mdb\\u001b]0;t\\u0007\x1b[0m already exists, created on \\u000d2026."},
+      {false, "Instance " + name + " already exists, created on \r2026."},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeHost fake;
+    fake.host.stdout_is_terminal = c.terminal;
+    InitTranslation(fake.host);
+    EXPECT_EQ(T("Instance {{.InstanceName}} already exists, created on {{.CreationDate}}.",
+                {{"InstanceName", name}, {"CreationDate", "\r2026"}}),
+              c.want)
+        << c.terminal;
+  }
+  SetT(nullptr);
+  SetTShowsControls(false);
+}
+
+// The locale comes from the host's own configuration file, else from its
+// environment; the machine's are not looked at.
+TEST(InitTranslation, ChoosesTheLocaleOfTheHostsFilesAndEnvironment) {
+  const struct {
+    const char* host_file;  // the host's config.json, or none
+    const char* lang;
+    const char* want;
+  } cases[] = {
+      {R"({"Locale": "de_DE"})", "fr_FR.UTF-8", "FEHLGESCHLAGEN"},
+      {nullptr, "fr_FR.UTF-8", "ÉCHEC"},
+      {"{}", "", "FAILED"},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeHost fake;
+    (void)fake.env.Set("VELTOCLOUD_CONFIG_HOME", "/cfg");
+    (void)fake.env.Set("LANG", c.lang);
+    if (c.host_file) fake.files.PutFile("/cfg/config.json", c.host_file);
+    InitTranslation(fake.host);
+    EXPECT_EQ(T("FAILED"), c.want) << (c.host_file ? c.host_file : "no file") << " " << c.lang;
+  }
+  SetT(nullptr);
+  SetTShowsControls(false);
 }
 
 TEST(InitWithLocale, EveryCatalogueLoads) {
@@ -159,8 +201,9 @@ TEST(InitWithLocale, MissingIdsAndValues) {
 
 TEST(InitWithLocale, ALocaleWithoutCatalogueStops) {
   for (const char* locale : {"ja_JP", "de-DE", "de_de", "xx"}) {
-    testing_support::CapturedStandardStreams streams;
-    EXPECT_EQ(testing_support::ExitStatusOf([&] { initWithLocale(locale); }), 2) << locale;
+    testing_support::FakeHost streams;
+    EXPECT_EQ(testing_support::ExitStatusOf(streams.host, [&] { initWithLocale(locale); }), 2)
+        << locale;
     EXPECT_EQ(streams.err.text(),
               "Asset plugin/i18n/resources/" + std::string(locale) + ".all.json not found\n");
   }

@@ -10,6 +10,7 @@
 #include "models/open_stack.hpp"
 #include "models/ssh_key.hpp"
 #include "models/w_vm_instance.hpp"
+#include "platform/console.hpp"
 #include "plugin/cli/app.hpp"
 #include "sdk/common/rest/client.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
@@ -56,8 +57,10 @@ TEST_F(OutputTest, FailWithErrorPrintsOnStandardOutputAndTraces) {
 // The failure's text may hold what the service sent: a terminal shows its
 // control characters.
 TEST_F(OutputTest, OnATerminalTheFailureShowsItsControlCharacters) {
-  testing_support::ScopedTerminal terminal(true, true);
-  ExpectExitStatusOne(FailWithError("[GET /x][500]  &{Message:bad\x1b[2J\r}", *ui_));
+  testing_support::ScopedColors colors(true);
+  ::platform::ColorCapableWriter terminal(out_, /*is_terminal=*/true);
+  std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, terminal, err_);
+  ExpectExitStatusOne(FailWithError("[GET /x][500]  &{Message:bad\x1b[2J\r}", *ui));
   EXPECT_EQ(out_.text(),
             "\x1b[31;1mFAILED\x1b[0m\n[GET /x][500]  &{Message:bad\\u001b[2J\\u000d}\n\n");
 }

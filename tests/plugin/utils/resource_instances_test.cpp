@@ -8,6 +8,7 @@
 #include "support/fake_plugin_context.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
+#include "support/input.hpp"
 #include "support/memory_plugin_config.hpp"
 
 namespace plugin::utils {
@@ -63,12 +64,14 @@ class ResourceInstancesTest : public ::testing::Test {
     return texts;
   }
 
-  testing_support::FakeEnvironment env_;
   testing_support::FakePluginContext context_;
+  testing_support::FakeEnvironment& env_ = context_.fakes.env;
+  std::shared_ptr<FakeRoundTrip>& fake_ = context_.fakes.round_trip;
   testing_support::MemoryPluginConfig store_;
   testing_support::CapturedStream trace_;
-  std::shared_ptr<FakeRoundTrip> fake_ = std::make_shared<FakeRoundTrip>();
-  testing_support::ScopedTransport use_{fake_};
+  testing_support::ScriptedInput in_;
+  testing_support::CapturedStream out_, err_;
+  std::unique_ptr<sdk::skyrel::terminal::UI> ui_ = sdk::skyrel::terminal::NewUI(in_, out_, err_);
 };
 
 TEST_F(ResourceInstancesTest, TheCatalogEntryIsTheFirstMatchByNameOrId) {
@@ -89,7 +92,7 @@ TEST_F(ResourceInstancesTest, ACatalogWithoutTheServiceOrOfAnotherShapeFindsNoth
                             R"({"resources": [7, {"name": 1, "id": "x"}]})", "{}"}) {
     fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, reply));
     trace_.Clear();
-    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
     EXPECT_EQ(listed.error.Text(), "Cannot find service wexor-iaas") << reply;
     EXPECT_TRUE(listed.value.empty());
     EXPECT_THAT(trace_.text(), ::testing::HasSubstr("Failed to get service ID for:wexor-iaas\n"));
@@ -132,7 +135,7 @@ TEST_F(ResourceInstancesTest, EveryPageIsReadAndOnlyTheServicesInstancesOfTheReg
   fake_->On("GET", kController + "/v2/resource_instances?start=3",
             FakeRoundTrip::Reply(
                 200, Page({Instance("c", "us-south-2", Crn("wexor-iaas", "us-south", "i-c"))})));
-  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
   ASSERT_TRUE(listed.ok()) << listed.error.Text();
   EXPECT_THAT(Listed(listed.value),
               ::testing::ElementsAre(Crn("wexor-iaas", "us-south", "i-a") + " a",
@@ -151,7 +154,7 @@ TEST_F(ResourceInstancesTest, ANextPageThatIsNoPathIsNotFetched) {
        {"@attacker.example/v2/resource_instances", "https://attacker.example/"}) {
     fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
     fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(200, Page({}, next)));
-    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
     EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("is not a path of the resource "
                                                           "controller"));
   }
@@ -216,7 +219,7 @@ TEST_F(ResourceInstancesTest, AListingThatRepeatsAPageOrRunsPastTheBoundFails) {
       fake_->On("GET", kController + path, FakeRoundTrip::Reply(200, Page({}, next)));
     }
     const size_t sent = fake_->requests().size();
-    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
     EXPECT_EQ(listed.error.Text(), c.error) << c.what;
     EXPECT_EQ(listed.value.size(), c.error.empty() ? 1u : 0u) << c.what;
     EXPECT_EQ(fake_->requests().size() - sent, 2 + c.pages.size()) << c.what;
@@ -229,7 +232,7 @@ TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithThe
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired again"));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(200, Page({})));
-  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
   ASSERT_TRUE(listed.ok()) << listed.error.Text();
   EXPECT_EQ(context_.refreshes, 2);
   const std::vector<platform::http::Request>& sent = fake_->requests();
@@ -243,7 +246,7 @@ TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithThe
   // A second 401 in a row is the call's failure.
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(401, "no"));
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(401, "still no"));
-  listed = GetResourceInstances(context_);
+  listed = GetResourceInstances(context_, *ui_);
   EXPECT_EQ(listed.error.Text(), "Error response from server. Status code: 401; message: still no");
 }
 
@@ -263,7 +266,7 @@ TEST_F(ResourceInstancesTest, EveryRequestRunsUnderTheHostsTimeout) {
               FakeRoundTrip::Reply(200, Page({})));
     const size_t earlier = fake_->requests().size();
     const auto before = platform::http::Clock::now();
-    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+    base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
     const auto after = platform::http::Clock::now();
     ASSERT_TRUE(listed.ok()) << listed.error.Text();
     ASSERT_EQ(fake_->requests().size(), earlier + 4);
@@ -279,13 +282,13 @@ TEST_F(ResourceInstancesTest, EveryRequestRunsUnderTheHostsTimeout) {
 TEST_F(ResourceInstancesTest, AFailedRefreshOrPageIsTheListingsFailure) {
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired"));
-  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
   EXPECT_EQ(listed.error.Text(), "IAM endpoint is not set");
   EXPECT_THAT(trace_.text(), ::testing::HasSubstr("Instances request failed: \n"));
 
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(500, "down"));
-  listed = GetResourceInstances(context_);
+  listed = GetResourceInstances(context_, *ui_);
   EXPECT_EQ(listed.error.Text(), "Error response from server. Status code: 500; message: down");
   EXPECT_THAT(trace_.text(),
               ::testing::HasSubstr("Instances request failed: 500 Internal Server Error\n"));
@@ -304,7 +307,6 @@ class CustomerAccountTest : public ResourceInstancesTest {
   }
 
   static constexpr char kTenant[] = "http://localhost:8080/wcloud/v1/tenants/T-9";
-  testing_support::CapturedStandardStreams streams_;
 };
 
 TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes) {
@@ -313,7 +315,7 @@ TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes
   fake_->On("GET", kTenant, FakeRoundTrip::Reply(200, R"({"cloudInstances": [
       {"name": "c-1", "region": "us-south"}, {"name": "c-2", "region": "us-south-2"},
       null, {"name": "c-3", "region": "us-south"}]})"));
-  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
   ASSERT_TRUE(listed.ok()) << listed.error.Text();
   EXPECT_THAT(Listed(listed.value),
               ::testing::ElementsAre(Crn("wexor-iaas", "us-south", "c-1") + " ",
@@ -321,7 +323,7 @@ TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes
   const platform::http::Request& tenant = fake_->requests().back();
   EXPECT_EQ(tenant.header.Get("Authorization"), "Bearer stored");
   EXPECT_EQ(tenant.header.Get("Crn"), Crn("wexor-iaas", "us-south", ""));
-  EXPECT_EQ(streams_.out.text(),
+  EXPECT_EQ(out_.text(),
             "\nService access request for customer account T-9...\n"
             "Found customer service instance c-1\n\n"
             "Found customer service instance c-3\n\n");
@@ -329,22 +331,22 @@ TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes
 
 TEST_F(CustomerAccountTest, WithoutAnOwnInstanceOrATenantTheListingFails) {
   ListOwn({Instance("far", "eu-de", Crn("wexor-iaas", "eu-de", "own-1"))});
-  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_);
+  base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
   EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("customer account T-9"));
   EXPECT_TRUE(listed.value.empty());
 
   ListOwn({Instance("mine", "us-south", Crn("wexor-iaas", "us-south", "own-1"))});
   fake_->On("GET", kTenant, FakeRoundTrip::Reply(404, R"({"code": 404, "message": "no tenant"})"));
-  listed = GetResourceInstances(context_);
+  listed = GetResourceInstances(context_, *ui_);
   EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("wcloudTenantsGetNotFound"));
-  EXPECT_THAT(streams_.out.text(),
+  EXPECT_THAT(out_.text(),
               ::testing::EndsWith("Unable to get customer account T-9 cloud instance or does not "
                                   "exist: \n" +
                                   listed.error.Text() + "\n"));
 
   ListOwn({Instance("mine", "us-south", Crn("wexor-iaas", "us-south", "own-1"))});
   fake_->On("GET", kTenant, FakeRoundTrip::Reply(200, "{}"));
-  listed = GetResourceInstances(context_);
+  listed = GetResourceInstances(context_, *ui_);
   EXPECT_TRUE(listed.ok()) << listed.error.Text();
   EXPECT_TRUE(listed.value.empty());
 }

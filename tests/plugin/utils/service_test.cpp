@@ -30,8 +30,8 @@ class ServiceAccessTest : public ::testing::Test {
   }
   ~ServiceAccessTest() override { sdk::skyrel::trace::SetActiveTraceLogger(nullptr); }
 
-  testing_support::FakeEnvironment env_;
   FakePluginContext context_;
+  testing_support::FakeEnvironment& env_ = context_.fakes.env;
   testing_support::CapturedStream trace_;
 };
 
@@ -54,7 +54,7 @@ TEST_F(ServiceAccessTest, EndpointAndSchemes) {
     (void)env_.Set("WCLOUD_LOCAL", c.local);
     context_.api_endpoint = c.api_endpoint;
     EXPECT_EQ(GetEndpoint(context_), c.host) << c.api_endpoint << " " << c.local;
-    EXPECT_THAT(GetSchemes(), ::testing::ElementsAre(c.scheme));
+    EXPECT_THAT(GetSchemes(context_), ::testing::ElementsAre(c.scheme));
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
 TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   auto fake = std::make_shared<testing_support::FakeRoundTrip>();
   fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
+  context_.host.transports = testing_support::AllTransports(fake);
   {
-    testing_support::ScopedTransport use(fake);
     std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
     EXPECT_EQ(client->timeout, std::chrono::seconds(60));
     EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
@@ -138,7 +138,7 @@ TEST_F(ServiceAccessTest, AHostTimeoutBeyondTheClockLeavesTheRequestsOwnDeadline
        {int64_t{9'300'000'000}, int64_t{10'000'000'000}, std::numeric_limits<int64_t>::max()}) {
     auto fake = std::make_shared<testing_support::FakeRoundTrip>();
     fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
-    const testing_support::ScopedTransport use(fake);
+    context_.host.transports = testing_support::AllTransports(fake);
     context_.http_timeout = seconds;
     platform::http::Request request =
         platform::http::NewRequest("GET", "https://h.example/x").value;
@@ -156,11 +156,10 @@ TEST_F(ServiceAccessTest, HTTPClientAsksTheHostForItsTransport) {
     auto fake = std::make_shared<testing_support::FakeRoundTrip>();
     fake->On("GET", "https://h.example/x", testing_support::FakeRoundTrip::Reply(200, "{}"));
     std::vector<bool> asked;
-    const platform::UseHost use(testing_support::HostWith(
-        &platform::Host::transports, [&](const platform::http::TransportOptions& options) {
-          asked.push_back(options.skip_tls_verification);
-          return std::shared_ptr<platform::http::RoundTripper>(fake);
-        }));
+    context_.host.transports = [&](const platform::http::TransportOptions& options) {
+      asked.push_back(options.skip_tls_verification);
+      return std::shared_ptr<platform::http::RoundTripper>(fake);
+    };
     context_.ssl_disabled = ssl_disabled;
     std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
     EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok())
@@ -176,6 +175,7 @@ class AuthoriserTest : public ServiceAccessTest {
     context_.plugin_config = &store_.config();
     context_.iam_token = "Bearer tok";
     (void)env_.Set("WCLOUD_LOCAL", "1");
+    context_.host.transports = testing_support::AllTransports(fake_);
   }
 
   // Gets tenant T through a client built as the commands build theirs.
@@ -190,7 +190,6 @@ class AuthoriserTest : public ServiceAccessTest {
   testing_support::MemoryPluginConfig store_;
   std::shared_ptr<testing_support::FakeRoundTrip> fake_ =
       std::make_shared<testing_support::FakeRoundTrip>();
-  testing_support::ScopedTransport use_{fake_};
 };
 
 TEST_F(AuthoriserTest, SendsOneBearerPrefixAndTheCanonicalCRN) {

@@ -9,7 +9,7 @@
 #include "sdk/i18n/translation_store.hpp"
 #include "sdk/resources/i18n_resources.hpp"
 #include "support/builtin_catalogues.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 
 namespace sdk::i18n {
 namespace {
@@ -152,8 +152,8 @@ TEST(LoadAssetTest, StopsWhenTheCatalogueCannotBeLoaded) {
        "{\"id\", \"translation\"} texts: the document is not an array\n"},
   };
   for (const auto& c : cases) {
-    testing_support::CapturedStandardStreams streams;
-    EXPECT_EQ(testing_support::ExitStatusOf([&] { loadAsset(files, c.path); }), 2)
+    testing_support::FakeHost streams;
+    EXPECT_EQ(testing_support::ExitStatusOf(streams.host, [&] { loadAsset(files, c.path); }), 2)
         << "no stop for " << c.path;
     EXPECT_EQ(streams.err.text(), c.message);
     EXPECT_EQ(streams.out.text(), "");

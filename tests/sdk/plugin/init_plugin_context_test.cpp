@@ -2,7 +2,7 @@
 
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/plugin/plugin_context.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -13,15 +13,16 @@ class InitPluginContextTest : public ::testing::Test {
  protected:
   InitPluginContextTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "/cfg"); }
 
-  testing_support::FakeEnvironment env_;
-  testing_support::FakeFiles files_;
+  testing_support::FakeHost fake_;
+  testing_support::FakeEnvironment& env_ = fake_.env;
+  testing_support::FakeFiles& files_ = fake_.files;
 };
 
 TEST_F(InitPluginContextTest, TheContextStandsOnTheHostsFilesAndThePluginsFolder) {
   files_.PutFile(kHostConfigFile, R"({"Locale": "fr_FR"})");
-  std::unique_ptr<PluginContext> context = InitPluginContext(platform::CurrentHost(), "wexor-iaas");
+  std::unique_ptr<PluginContext> context = InitPluginContext(fake_.host, "wexor-iaas");
   EXPECT_EQ(files_.writes(), 0);
-  EXPECT_EQ(&context->Host(), &platform::CurrentHost());
+  EXPECT_EQ(&context->Host(), &fake_.host);
   EXPECT_EQ(context->PluginDirectory(), "/cfg/plugins/wexor-iaas");
   EXPECT_EQ(context->Locale(), "fr_FR");
   ASSERT_FALSE(context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn")));
@@ -44,24 +45,22 @@ TEST_F(InitPluginContextTest, AConfigurationErrorStopsTheRun) {
   for (const Case& c : cases) {
     files_.PutFile(kHostConfigFile, c.content);
     if (c.unreadable) files_.FailReads(kHostConfigFile, platform::FileErrorKind::kPermission);
-    testing_support::CapturedStandardStreams streams;
-    std::unique_ptr<PluginContext> context =
-        InitPluginContext(platform::CurrentHost(), "wexor-iaas");
-    EXPECT_EQ(testing_support::ExitStatusOf([&] { context->Locale(); }), 2)
+    fake_.err.Clear();
+    std::unique_ptr<PluginContext> context = InitPluginContext(fake_.host, "wexor-iaas");
+    EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { context->Locale(); }), 2)
         << "no stop for " << c.content;
-    EXPECT_EQ(streams.err.text(), c.message);
-    EXPECT_EQ(streams.out.text(), "");
+    EXPECT_EQ(fake_.err.text(), c.message);
+    EXPECT_EQ(fake_.out.text(), "");
     EXPECT_EQ(files_.Content(kHostConfigFile), c.content);
   }
 }
 
 TEST_F(InitPluginContextTest, AFailedSaveOfTheCloudFoundryFileStopsTheRun) {
-  std::unique_ptr<PluginContext> context = InitPluginContext(platform::CurrentHost(), "wexor-iaas");
+  std::unique_ptr<PluginContext> context = InitPluginContext(fake_.host, "wexor-iaas");
   EXPECT_EQ(context->IAMToken(), "");
   files_.FailWrites("/cfg/.cf/config.json", platform::FileErrorKind::kOther);
-  testing_support::CapturedStandardStreams streams;
-  EXPECT_EQ(testing_support::ExitStatusOf([&] { context->CF().UserEmail(); }), 2);
-  EXPECT_EQ(streams.err.text(),
+  EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { context->CF().UserEmail(); }), 2);
+  EXPECT_EQ(fake_.err.text(),
             "configuration error: open /cfg/.cf/config.json: input/output error\n");
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/json_reader.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -20,7 +20,7 @@ class PluginConfigTest : public ::testing::Test {
  protected:
   std::unique_ptr<pluginConfig> Store() {
     return std::make_unique<pluginConfig>(
-        std::make_unique<skyrel::configuration::DiskPersistor>(kPluginStorePath));
+        std::make_unique<skyrel::configuration::DiskPersistor>(files_, kPluginStorePath));
   }
   // A store whose file holds {"k": <value>}.
   std::unique_ptr<pluginConfig> Holding(const std::string& value) {
@@ -29,7 +29,8 @@ class PluginConfigTest : public ::testing::Test {
   }
   std::string File() const { return files_.Content(kPluginStorePath).value_or("<missing>"); }
 
-  testing_support::FakeFiles files_;
+  testing_support::FakeHost fake_;
+  testing_support::FakeFiles& files_ = fake_.files;
 };
 
 TEST_F(PluginConfigTest, FirstUseCreatesTheFolderAndAnEmptyFile) {
@@ -80,11 +81,11 @@ TEST_F(PluginConfigTest, NullAndEmptyFiles) {
 TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
   for (const char* content : {"{", "[1]"}) {
     files_.PutFile(kPluginStorePath, content);
-    testing_support::CapturedStandardStreams streams;
+    fake_.err.Clear();
     auto store = Store();
-    EXPECT_EQ(testing_support::ExitStatusOf([&] { store->GetString("ServiceCRN"); }), 2)
+    EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { store->GetString("ServiceCRN"); }), 2)
         << "no stop for " << content;
-    EXPECT_EQ(streams.err.text(),
+    EXPECT_EQ(fake_.err.text(),
               std::string(content[0] == '{' ? "unexpected end of JSON input"
                                             : "json: cannot unmarshal array into a value of "
                                               "type map[string]interface {}") +
@@ -325,8 +326,7 @@ TEST_F(PluginConfigTest, NumbersAreHeldAsFloats) {
   EXPECT_TRUE(store->Set("n", Value::NumberText("1e400")));
   EXPECT_EQ(store->GetFloat("n").value, 1.5);
   files_.PutFile(kPluginStorePath, R"({"n": 1e400})");
-  testing_support::CapturedStandardStreams streams;
-  EXPECT_EQ(testing_support::ExitStatusOf([&] { Store()->Get("n"); }), 2);
+  EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { Store()->Get("n"); }), 2);
   EXPECT_EQ(File(), R"({"n": 1e400})");
 }
 

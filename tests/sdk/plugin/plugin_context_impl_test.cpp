@@ -9,8 +9,8 @@
 
 #include "platform/http/round_trip.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 #include "support/real_files.hpp"
 
@@ -54,12 +54,14 @@ class PluginContextTest : public ::testing::Test {
 
   std::unique_ptr<pluginContext> Context() {
     return createPluginContext(
-        platform::CurrentHost(), kPluginDir,
-        core_config::NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); }));
+        fake_.host, kPluginDir,
+        core_config::NewCoreConfig(*fake_.host.environment, *fake_.host.files,
+                                   [this](const base::Error& e) { errors_.push_back(e.Text()); }));
   }
 
-  testing_support::FakeEnvironment env_;
-  testing_support::FakeFiles files_;
+  testing_support::FakeHost fake_;
+  testing_support::FakeEnvironment& env_ = fake_.env;
+  testing_support::FakeFiles& files_ = fake_.files;
   std::vector<std::string> errors_;
 };
 
@@ -184,21 +186,17 @@ TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
   EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
 }
 
-// The identity and user-account services answer through an in-memory
-// transport.
+// The identity and user-account services answer through the host's
+// in-memory transport.
 class TokenRefreshTest : public PluginContextTest {
  protected:
-  TokenRefreshTest()
-      : transport_(std::make_shared<testing_support::FakeRoundTrip>()), use_(transport_) {}
-
   static platform::http::Response TokenReply(const std::string& body) {
     platform::http::Header header;
     header.Set("Content-Type", "application/json");
     return testing_support::FakeRoundTrip::Reply(200, body, header);
   }
 
-  std::shared_ptr<testing_support::FakeRoundTrip> transport_;
-  testing_support::ScopedTransport use_;
+  std::shared_ptr<testing_support::FakeRoundTrip>& transport_ = fake_.round_trip;
 };
 
 constexpr char kLoggedInHost[] = R"({"IAMEndpoint": "https://iam.example.com",
@@ -260,7 +258,7 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
 TEST_F(TokenRefreshTest, TokensThatWouldMakeTheHostFileTooLargeToReadLeaveItAsItWas) {
   testing_support::TempDir dir;
   platform::RealFileSystem disk;
-  const platform::UseHost on_disk(testing_support::HostWith(&platform::Host::files, &disk));
+  fake_.host.files = &disk;
   (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
   const std::string file = dir.File("config.json");
   const std::string head =
@@ -418,6 +416,7 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   });
   files_.PutFile(kHostConfigPath, R"({"IAMEndpoint": ")" + iam.Url("") +
                                       R"(", "IAMRefreshToken": "refresh-old", "OtherTool": true})");
+  fake_.host.transports = testing_support::LoopbackTransports();
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error.Text();
@@ -444,6 +443,7 @@ TEST_F(PluginContextTest, ARefreshThatIsNeverAnsweredTimesOut) {
   testing_support::RawHttpServer silent([](const std::string&) { return std::string(); });
   files_.PutFile(kHostConfigPath, R"({"HTTPTimeout": 1, "IAMEndpoint": ")" + silent.Url("") +
                                       R"(", "IAMToken": "Bearer old", "IAMRefreshToken": "r"})");
+  fake_.host.transports = testing_support::LoopbackTransports();
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
   EXPECT_EQ(token.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");

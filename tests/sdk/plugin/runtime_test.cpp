@@ -4,8 +4,8 @@
 
 #include "sdk/i18n/i18n.hpp"
 #include "sdk/i18n/translate.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_plugin_context.hpp"
-#include "support/fakes.hpp"
 
 namespace sdk::plugin {
 namespace {
@@ -60,8 +60,8 @@ class StartWithArgsTest : public ::testing::Test {
   std::vector<std::string> made_for_;
   PluginContext* made_ = nullptr;
   const platform::Host* made_on_ = nullptr;
-  testing_support::CapturedStandardStreams streams_;
-  const platform::Host host_ = platform::CurrentHost();
+  testing_support::FakeHost streams_;
+  const platform::Host& host_ = streams_.host;
 };
 
 TEST_F(StartWithArgsTest, SendMetadataWritesTheMetadataWithTheFrameworkVersionAndNothingElse) {
@@ -131,11 +131,11 @@ TEST_F(StartWithArgsTest, FailedMetadataWriteIsIgnored) {
 }
 
 TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
-  testing_support::CapturedStandardStreams streams;
+  testing_support::FakeHost streams;
   RecordingPlugin plugin;
   std::string program = "wexor-iaas", request = "SendMetadata";
   char* argv[] = {program.data(), request.data(), nullptr};
-  EXPECT_EQ(sdk::plugin::Start(plugin, platform::CurrentHost(), 2, argv), 0);
+  EXPECT_EQ(sdk::plugin::Start(plugin, streams.host, 2, argv), 0);
   EXPECT_EQ(streams.out.text(), MarshalMetadata([&] {
                                   PluginMetadata m = plugin.metadata;
                                   m.SDKVersion = {0, 2, 0};
@@ -145,11 +145,12 @@ TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
 }
 
 TEST(ConfigurationErrorHandlerTest, StopsWithTheErrorText) {
-  testing_support::CapturedStandardStreams streams;
-  EXPECT_EQ(testing_support::ExitStatusOf([] {
-              ConfigurationErrorHandler(
-                  base::Error::New("open /h/.skyrel/config.json: permission denied"));
-            }),
+  testing_support::FakeHost streams;
+  EXPECT_EQ(testing_support::ExitStatusOf(streams.host,
+                                          [] {
+                                            ConfigurationErrorHandler(base::Error::New(
+                                                "open /h/.skyrel/config.json: permission denied"));
+                                          }),
             2);
   EXPECT_EQ(streams.err.text(),
             "configuration error: open /h/.skyrel/config.json: permission denied\n");

@@ -9,25 +9,25 @@ namespace {
 
 TEST(EnvTest, FirstNonEmptyValueWins) {
   testing_support::FakeEnvironment env;
-  EXPECT_EQ(TraceEnv().Get(), "");
+  EXPECT_EQ(TraceEnv().Get(env), "");
   (void)env.Set("SKYREL_TRACE", "true");
-  EXPECT_EQ(TraceEnv().Get(), "true");
+  EXPECT_EQ(TraceEnv().Get(env), "true");
   (void)env.Set("VELTOCLOUD_TRACE", "");
-  EXPECT_EQ(TraceEnv().Get(), "true");
+  EXPECT_EQ(TraceEnv().Get(env), "true");
   (void)env.Set("VELTOCLOUD_TRACE", "/tmp/trace.log");
-  EXPECT_EQ(TraceEnv().Get(), "/tmp/trace.log");
+  EXPECT_EQ(TraceEnv().Get(env), "/tmp/trace.log");
 }
 
 TEST(EnvTest, ConfigHomeHasNoSecondName) {
   testing_support::FakeEnvironment env;
   (void)env.Set("SKYREL_CONFIG_HOME", "/elsewhere");
-  EXPECT_EQ(ConfigHomeEnv().Get(), "");
+  EXPECT_EQ(ConfigHomeEnv().Get(env), "");
   EXPECT_EQ(ConfigHomeEnv().names(), std::vector<std::string>{"VELTOCLOUD_CONFIG_HOME"});
 }
 
 TEST(EnvTest, SetWritesEveryName) {
   testing_support::FakeEnvironment env;
-  ASSERT_FALSE(CLIEnv().Set("veltocloud"));
+  ASSERT_FALSE(CLIEnv().Set(env, "veltocloud"));
   EXPECT_EQ(env.Get("VELTOCLOUD_CLI"), "veltocloud");
   EXPECT_EQ(env.Get("SKYREL_CLI"), "veltocloud");
 }

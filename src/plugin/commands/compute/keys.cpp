@@ -39,12 +39,13 @@ base::Error Keys::List(const cli::Invocation& invocation) const {
   const auto listed = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysGetall,
                            keys::WcloudTenantsSshkeysGetallParams{});
   if (!listed.ok()) return FailGotUnder(MessageId("Failed to list SSH keys."), listed.error);
-  const std::optional<models::SSHKeys> payload = PayloadOf(listed.value);
-  const std::optional<models::RecordList<models::SSHKey>> list =
-      payload ? payload->SSHKeys : std::nullopt;
+  // The list stays where the reply holds it: a listing may be large.
+  static const models::Optional<models::RecordList<models::SSHKey>> none;
+  const auto& list = listed.value && listed.value->Payload ? listed.value->Payload->SSHKeys : none;
   // The list itself, not the reply that holds it.
   if (JSON(invocation)) return WriteJSON(list);
-  printKeys(list.value_or(models::RecordList<models::SSHKey>{}));
+  static const models::RecordList<models::SSHKey> no_keys;
+  printKeys(list ? *list : no_keys);
   return {};
 }
 

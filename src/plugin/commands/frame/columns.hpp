@@ -64,7 +64,8 @@ Cell<T> Field(V T::*field, Format format) {
   return [field, format](const T& record) { return std::string(format(record.*field)); };
 }
 
-// The headings and the cells of a list table.
+// The headings of a list table, and the cells of a record's row added to
+// `cells`.
 template <class T>
 std::vector<std::string> ListHeadings(const std::vector<Column<T>>& columns) {
   std::vector<std::string> headings;
@@ -74,13 +75,11 @@ std::vector<std::string> ListHeadings(const std::vector<Column<T>>& columns) {
   return headings;
 }
 template <class T>
-std::vector<std::string> ListCells(const std::vector<Column<T>>& columns, const T& record) {
-  std::vector<std::string> cells;
-  cells.reserve(columns.size());
+void ListCells(const std::vector<Column<T>>& columns, const T& record,
+               std::vector<std::string>& cells) {
   for (const Column<T>& c : columns) {
     if (c.where != Where::kDetailOnly) cells.push_back(c.cell(record));
   }
-  return cells;
 }
 
 // The rows of a detail view, in column order.

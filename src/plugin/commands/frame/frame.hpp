@@ -106,17 +106,18 @@ struct Handler {
   // A table under two empty headings with one label and value per row.
   void PrintDetail(const std::vector<DetailRow>& rows) const;
 
-  // The list table of `records` under `columns`, a record that is absent
-  // shown as an empty one.
-  template <class T>
-  void PrintTable(const std::vector<Column<T>>& columns,
-                  const std::vector<std::optional<T>>& records) const {
+  // The list table of `records` (a list of optional records) under
+  // `columns`, a record that is absent shown as an empty one. Its cells are
+  // made as they are printed, never held.
+  template <class Records, class T = typename Records::value_type::value_type>
+  void PrintTable(const std::vector<Column<std::type_identity_t<T>>>& columns,
+                  const Records& records) const {
     static const T empty{};
     std::unique_ptr<sdk::skyrel::terminal::Table> table = UI->Table(ListHeadings(columns));
-    for (const std::optional<T>& record : records) {
-      table->Add(ListCells(columns, record ? *record : empty));
-    }
-    table->Print();
+    table->PrintRows(records.size(), [&](size_t i, std::vector<std::string>& cells) {
+      const auto& record = records[i];
+      ListCells(columns, record ? *record : empty, cells);
+    });
   }
   // The detail view of `record` under `columns`.
   template <class T>

@@ -133,13 +133,13 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
 
   std::vector<std::optional<std::string>> ids;
   ids.reserve(references->size());
-  for (const std::optional<Reference>& entry : *references) {
+  for (const auto& entry : *references) {
     ids.push_back(entry ? (*entry).*listing.id : std::nullopt);
   }
   const auto fetch = [&](const std::string& id) {
     return CallWithArgument(handler, listing.group, listing.get, listing.get_id, id);
   };
-  models::RecordList<PayloadRecord<GetReply>> fetched;
+  std::vector<std::optional<PayloadRecord<GetReply>>> fetched;
   if (listing.policy == FetchPolicy::kSkipFailures) {
     fetched = handler.FetchEach(invocation, ids, listing.warning, listing.warning_key, fetch);
   } else {

@@ -72,7 +72,7 @@ base::Result<std::optional<Ranges>> ParseIPRanges(std::string_view text) {
 
 std::string RangeText(const Ranges& ranges) {
   std::string text;
-  for (const std::optional<models::IPAddressRange>& entry : ranges) {
+  for (const auto& entry : ranges) {
     const models::IPAddressRange range = entry.value_or(models::IPAddressRange{});
     text += base::Format("[%-15s%-15s]",
                          {PAtoA(range.StartingIPAddress), PAtoA(range.EndingIPAddress)});

@@ -15,7 +15,7 @@ base::Error Services::List(const cli::Invocation& invocation) const {
                                "{{.Username}} in region {{.RegionName}}..."),
                      {{"RegionName", utils::GetRegion(*Context)}});
   const base::Result<std::vector<utils::ResourceInstance>> listed =
-      utils::GetResourceInstances(*Context);
+      utils::GetResourceInstances(*Context, *UI);
   if (!listed.ok()) return FailGot(listed.error);
   if (JSON(invocation)) return WriteJSON(listed.value);
   std::vector<std::vector<std::string>> rows;

@@ -24,9 +24,8 @@ base::Error Regions::Owner(const cli::Invocation& invocation) const {
   if (!got.ok()) return FailGot(got.error);
   const std::optional<models::OpenStackInfo> info = PayloadOf(got.value);
   if (JSON(invocation)) return WriteJSON(info);
-  for (const std::optional<models::HostInfo>& entry :
-       info.value_or(models::OpenStackInfo{})
-           .Hosts.value_or(models::RecordList<models::HostInfo>{})) {
+  for (const auto& entry : info.value_or(models::OpenStackInfo{})
+                               .Hosts.value_or(models::RecordList<models::HostInfo>{})) {
     const models::HostInfo host = entry.value_or(models::HostInfo{});
     PrintDetail({{"Hostname", utils::PAtoA(host.Hostname)}});
     common::PrintHostOwnerInfo(*UI, host);

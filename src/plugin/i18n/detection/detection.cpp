@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/environment.hpp"
-
 namespace plugin::i18n::detection {
 
 std::string LanguageOf(std::string_view locale) {
@@ -15,7 +13,7 @@ std::string LanguageOf(std::string_view locale) {
 std::string SystemLocaleDetector::DetectLocale() const {
   std::string value;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    value = platform::ProcessEnvironment().Get(name);
+    value = environment_.Get(name);
     if (!value.empty()) break;
   }
   value = value.substr(0, value.find_first_of(".@"));

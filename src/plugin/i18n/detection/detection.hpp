@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.hpp"
+
 namespace plugin::i18n::detection {
 
 // The language of a locale name: the text before its first "-" or "_"
@@ -19,13 +21,18 @@ class Detector {
   virtual std::string DetectLocale() const = 0;
 };
 
-// The locale of the process's environment: the first of LC_ALL, LC_MESSAGES
-// and LANG that is set, up to its "." or "@" ("de_DE.UTF-8" gives de-DE).
-// "C" and "POSIX" name no locale.
+// The locale of an environment (which outlives the detector): the first of
+// LC_ALL, LC_MESSAGES and LANG that is set, up to its "." or "@"
+// ("de_DE.UTF-8" gives de-DE). "C" and "POSIX" name no locale.
 class SystemLocaleDetector : public Detector {
  public:
+  explicit SystemLocaleDetector(const platform::Environment& environment)
+      : environment_(environment) {}
   std::string DetectLanguage() const override;
   std::string DetectLocale() const override;
+
+ private:
+  const platform::Environment& environment_;
 };
 
 }  // namespace plugin::i18n::detection

@@ -83,6 +83,8 @@ base::Result<std::optional<platform::http::Response>> Client::Do(
   return {std::move(reply), std::move(e)};
 }
 
-Client NewClient() { return Client{}; }
+Client NewClient(std::shared_ptr<platform::http::RoundTripper> transport) {
+  return Client{platform::http::Client{std::move(transport), std::nullopt}, {}};
+}
 
 }  // namespace sdk::common::rest

@@ -49,8 +49,7 @@ class Into {
 
 // A client for JSON REST services.
 struct Client {
-  // Sends the requests; absent means the default HTTP client (no timeout,
-  // proxies from the environment, certificates verified).
+  // Sends the requests; absent, every request fails.
   std::optional<platform::http::Client> HTTPClient;
   // Added to every request that has no value (or an empty first value) of
   // the same name.
@@ -67,6 +66,8 @@ struct Client {
       std::optional<Into> error_value = std::nullopt) const;
 };
 
-Client NewClient();
+// A client over `transport` (the host's, for clients that check
+// certificates) with no time limit and no default headers.
+Client NewClient(std::shared_ptr<platform::http::RoundTripper> transport);
 
 }  // namespace sdk::common::rest

@@ -1,22 +1,20 @@
 #include "sdk/skyrel/configuration/persistor.hpp"
 
-#include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "sdk/common/file_helpers/file_helpers.hpp"
 
 namespace sdk::skyrel::configuration {
 
-bool DiskPersistor::Exists() const { return common::file_helpers::FileExists(filePath); }
+bool DiskPersistor::Exists() const { return common::file_helpers::FileExists(files_, filePath); }
 
 base::Error DiskPersistor::Load(DataInterface& data) const {
-  platform::FileSystem& fs = platform::Files();
-  if (base::Error e = fs.MakeDirectories(platform::DirName(filePath), 0700)) {
+  if (base::Error e = files_.MakeDirectories(platform::DirName(filePath), 0700)) {
     // Without permission nothing is tried. Otherwise (a plain file where a
     // folder must be) the creating save fails too and says so.
     if (platform::KindOf(e) == platform::FileErrorKind::kPermission) return e;
     return Save(data);
   }
-  base::Result<std::string> content = fs.ReadFile(filePath);
+  base::Result<std::string> content = files_.ReadFile(filePath);
   if (!content.ok()) {
     // Only a file that is not there is created. Any other failure (no
     // permission, a symbolic link loop, an input/output error) leaves the
@@ -36,7 +34,7 @@ base::Error DiskPersistor::Load(DataInterface& data) const {
 base::Error DiskPersistor::Save(const DataInterface& data) const {
   base::Result<std::string> bytes = data.Marshal();
   if (!bytes.ok()) return bytes.error;
-  return platform::Files().WriteFileAtomically(filePath, bytes.value, 0600);
+  return files_.WriteFileAtomically(filePath, bytes.value, 0600);
 }
 
 }  // namespace sdk::skyrel::configuration

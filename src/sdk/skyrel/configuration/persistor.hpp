@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "platform/files.hpp"
 
 namespace sdk::skyrel::configuration {
 
@@ -23,11 +24,12 @@ class Persistor {
   virtual base::Error Save(const DataInterface& data) const = 0;
 };
 
-// A persistor over one file, through the file-system seam. It holds only the
+// A persistor over one file of `files`, which outlives it. It holds only the
 // path.
 class DiskPersistor : public Persistor {
  public:
-  explicit DiskPersistor(std::string file_path) : filePath(std::move(file_path)) {}
+  DiskPersistor(platform::FileSystem& files, std::string file_path)
+      : files_(files), filePath(std::move(file_path)) {}
 
   bool Exists() const override;
   // Fills `data` from the file. A missing or empty file is created from the
@@ -43,6 +45,7 @@ class DiskPersistor : public Persistor {
   const std::string& path() const { return filePath; }
 
  private:
+  platform::FileSystem& files_;
   std::string filePath;
 };
 

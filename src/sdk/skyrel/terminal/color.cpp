@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/console.hpp"
 #include "platform/host.hpp"
-#include "platform/process.hpp"
 #include "sdk/skyrel/env.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -85,12 +83,7 @@ std::string Colorize(std::string_view text, const Color& color) {
   return out;
 }
 
-std::string ShowControls(std::string_view text) {
-  if (!StdoutIsTerminal()) return std::string(text);
-  return ShowControlsForTerminal(text);
-}
-
-std::string ShowControlsForTerminal(std::string_view text, LineEnds line_ends) {
+std::string ShowControls(std::string_view text, LineEnds line_ends) {
   const bool colours = !ColorsDisabled();
   std::string out;
   out.reserve(text.size());
@@ -156,33 +149,21 @@ std::string PromptColor(std::string_view text) { return Colorize(text, kCyanBold
 std::string TableContentHeaderColor(std::string_view text) { return Colorize(text, kCyanBold); }
 std::string WarningColor(std::string_view text) { return Colorize(text, kMagentaBold); }
 
-bool ColorsEnabled() {
-  const std::string setting = ColorEnv().Get();
+bool ColorsEnabled(const platform::Environment& environment, bool stdout_is_terminal) {
+  const std::string setting = ColorEnv().Get(environment);
   if (setting == "false") return false;
   if (setting == "true") return true;
-  return StdoutIsTerminal();
+  return stdout_is_terminal;
 }
 
-void InitColorSupport() { SetColorsDisabled(!ColorsEnabled()); }
-
-void Init() {
-  (void)TerminalStdout();
-  (void)TerminalStderr();
-  InitColorSupport();
+void InitColorSupport(const platform::Environment& environment, bool stdout_is_terminal) {
+  SetColorsDisabled(!ColorsEnabled(environment, stdout_is_terminal));
 }
 
-platform::OutputStream& TerminalStdout() {
-  static platform::ColorCapableWriter writer(&platform::Stdout);
-  return writer;
+void Init(const platform::Host& host) {
+  InitColorSupport(*host.environment, host.stdout_is_terminal);
 }
 
-platform::OutputStream& TerminalStderr() {
-  static platform::ColorCapableWriter writer(&platform::Stderr);
-  return writer;
-}
-
-bool StdoutIsTerminal() { return platform::CurrentHost().stdout_is_terminal; }
-bool StderrIsTerminal() { return platform::CurrentHost().stderr_is_terminal; }
 bool ColorsDisabled() { return TheState().colors_disabled; }
 void SetColorsDisabled(bool disabled) { TheState().colors_disabled = disabled; }
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "base/format.hpp"
-#include "platform/process.hpp"
+#include "platform/environment.hpp"
+
+namespace platform {
+struct Host;
+}  // namespace platform
 
 namespace sdk::skyrel::terminal {
 
@@ -27,19 +31,17 @@ std::string Colorize(std::string_view text, const Color& color);
 // to two numbers of one or two digits, then "m", "|" or "K").
 std::string Decolorize(std::string_view text);
 
-// The text as a terminal may show it. Where standard output is a terminal,
-// each C0 or C1 control character and DEL (the line feed excepted) is
-// written as \u and four hexadecimal digits ("\u001b"), so that a text from
-// the service cannot move the cursor, clear the screen or set the title;
-// the sequences that Colorize writes stay while colours are on. Elsewhere
-// the text is unchanged. Showing a shown text again changes nothing.
-std::string ShowControls(std::string_view text);
 // Where a text's lines end: at a line feed, or also at a carriage return
 // right before one, as in HTTP's wire form, which stays as it is.
 enum class LineEnds { kLineFeed, kCrLf };
-// ShowControls for a text bound for a terminal other than standard output.
-std::string ShowControlsForTerminal(std::string_view text,
-                                    LineEnds line_ends = LineEnds::kLineFeed);
+// The text as a terminal may show it, for a text bound for a terminal
+// (IsTerminal of its stream): each C0 or C1 control character and DEL (the
+// line ends excepted) is written as \u and four hexadecimal digits
+// ("\u001b"), so that a text from the service cannot move the cursor, clear
+// the screen or set the title; the sequences that Colorize writes stay while
+// colours are on. Output elsewhere keeps the text as it came. Showing a
+// shown text again changes nothing.
+std::string ShowControls(std::string_view text, LineEnds line_ends = LineEnds::kLineFeed);
 // The same for a format value's text.
 base::FormatArg ShowControlsIn(const base::FormatArg& value);
 
@@ -55,26 +57,18 @@ std::string PromptColor(std::string_view text);              // cyan bold
 std::string TableContentHeaderColor(std::string_view text);  // cyan bold
 std::string WarningColor(std::string_view text);             // magenta bold
 
-// Whether colour is wanted: VELTOCLOUD_COLOR, else SKYREL_COLOR, exactly
-// "false" turns it off, exactly "true" on; any other value or none leaves it
-// to whether standard output was a terminal at start-up.
-bool ColorsEnabled();
+// Whether colour is wanted: VELTOCLOUD_COLOR, else SKYREL_COLOR, in
+// `environment`, exactly "false" turns it off, exactly "true" on; any other
+// value or none leaves it to whether standard output is a terminal.
+bool ColorsEnabled(const platform::Environment& environment, bool stdout_is_terminal);
 // Sets the colour switch from ColorsEnabled.
-void InitColorSupport();
+void InitColorSupport(const platform::Environment& environment, bool stdout_is_terminal);
 
-// The terminal's start-up step: makes the colour decision from the host in
-// effect, once for the whole process. Until it runs, colours are off.
-void Init();
+// The terminal's start-up step: makes the colour decision from the host's
+// environment and standard output, once for the whole process. Until it
+// runs, colours are off.
+void Init(const platform::Host& host);
 
-// The colour-capable writers over the process's standard output and error,
-// shared by every standard UI and the trace output.
-platform::OutputStream& TerminalStdout();
-platform::OutputStream& TerminalStderr();
-
-// Whether the host's standard output is a terminal.
-bool StdoutIsTerminal();
-// Whether the host's standard error is a terminal.
-bool StderrIsTerminal();
 bool ColorsDisabled();
 // Sets the colour switch directly (start-up and tests).
 void SetColorsDisabled(bool disabled);

@@ -268,7 +268,7 @@ base::Error Prompt::Resolve(Destination destination) {
 
 base::Result<std::string> Prompt::ReadAnswer(const std::string& question) {
   (void)Writer->Write(question + PromptColor(">") + " ");
-  const bool console = platform::IsConsole(*Reader);
+  const bool console = Reader->IsTerminal();
   if (options_.HideInput) {
     base::Result<std::string> answer =
         console ? platform::ReadHiddenLine(Reader->Descriptor()) : ReadLine(*Reader);
@@ -362,14 +362,14 @@ base::Error Prompt::ResolveChoice(const Destination& destination) {
   }
 }
 
-Prompt NewPrompt(std::string message, const PromptOptions* options) {
-  return NewChoicesPrompt(std::move(message), {}, options);
+Prompt NewPrompt(const platform::Host& host, std::string message, const PromptOptions* options) {
+  return NewChoicesPrompt(host, std::move(message), {}, options);
 }
 
-Prompt NewChoicesPrompt(std::string message, std::vector<std::string> choices,
-                        const PromptOptions* options) {
+Prompt NewChoicesPrompt(const platform::Host& host, std::string message,
+                        std::vector<std::string> choices, const PromptOptions* options) {
   return Prompt(std::move(message), std::move(choices), options ? *options : PromptOptions{},
-                platform::Stdin(), platform::Stdout());
+                *host.in, *host.out);
 }
 
 }  // namespace sdk::skyrel::terminal

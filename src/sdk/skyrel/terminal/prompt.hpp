@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "platform/console.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -75,10 +76,11 @@ class Prompt {
   PromptOptions options_;
 };
 
-// A free-answer question on standard input and the plain standard output;
-// absent options are all off.
-Prompt NewPrompt(std::string message, const PromptOptions* options = nullptr);
-Prompt NewChoicesPrompt(std::string message, std::vector<std::string> choices,
-                        const PromptOptions* options = nullptr);
+// A free-answer question on the host's standard input and plain standard
+// output; absent options are all off.
+Prompt NewPrompt(const platform::Host& host, std::string message,
+                 const PromptOptions* options = nullptr);
+Prompt NewChoicesPrompt(const platform::Host& host, std::string message,
+                        std::vector<std::string> choices, const PromptOptions* options = nullptr);
 
 }  // namespace sdk::skyrel::terminal

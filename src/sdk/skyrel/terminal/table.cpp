@@ -16,6 +16,9 @@ constexpr size_t kBlockSize = 64 * 1024;
 // memory that the records a table is filled from give back; a text of more
 // than a quarter of it gets a block of its own.
 constexpr size_t kStoreBlockSize = 64 * 1024;
+// The rows that PrintRows files before it makes the rest twice: those of
+// a short listing, whose cells it then makes once.
+constexpr size_t kKeptBytes = 64 * 1024;
 
 int VisibleWidth(std::string_view text, bool east_asian) {
   if (text.find('\x1b') == std::string_view::npos) return platform::DisplayWidth(text, east_asian);
@@ -37,9 +40,10 @@ std::string_view NextLine(std::string_view text, size_t* at) {
 
 }  // namespace
 
-PrintableTable::PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers)
+PrintableTable::PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                               bool east_asian_width)
     : writer_(writer),
-      east_asian_(platform::EastAsianConsole()),
+      east_asian_(east_asian_width),
       headers_(std::move(headers)),
       max_sizes_(headers_.size(), 0) {
   header_widths_.reserve(headers_.size());
@@ -68,14 +72,13 @@ std::string_view PrintableTable::Stored(std::string_view text) {
   return stored;
 }
 
-void PrintableTable::Add(std::vector<std::string> cells) {
-  if (cells.empty()) return;
+bool PrintableTable::Measure(std::vector<std::string>& texts, std::vector<Cell>& cells) const {
   // Cells hold what the service sent: a terminal shows its controls.
-  const bool terminal = StdoutIsTerminal();
+  const bool terminal = writer_.IsTerminal();
   bool multiline = false;
-  for (std::string& cell : cells) {
-    if (terminal) cell = ShowControls(cell);
-    const std::string_view text = Stored(cell);
+  cells.clear();
+  for (std::string& text : texts) {
+    if (terminal) text = ShowControls(text);
     int width = 0;
     if (text.find('\n') == std::string_view::npos) {
       width = VisibleWidth(text, east_asian_);
@@ -86,9 +89,32 @@ void PrintableTable::Add(std::vector<std::string> cells) {
         if (!line.empty()) width = std::max(width, VisibleWidth(line, east_asian_));
       }
     }
-    cells_.push_back({text.data(), text.size(), width});
+    cells.push_back({text.data(), text.size(), width});
+  }
+  return multiline;
+}
+
+void PrintableTable::Add(std::vector<std::string> cells) {
+  if (cells.empty()) return;
+  std::vector<Cell> measured;
+  const bool multiline = Measure(cells, measured);
+  File(measured, multiline);
+}
+
+void PrintableTable::File(const std::vector<Cell>& cells, bool multiline) {
+  for (const Cell& cell : cells) {
+    const std::string_view text = Stored({cell.text, cell.size});
+    cells_.push_back({text.data(), text.size(), cell.width});
+    kept_ += text.size() + sizeof(Cell);
   }
   rows_.push_back({static_cast<uint32_t>(cells.size()), multiline});
+}
+
+template <class Cells>
+void PrintableTable::Widen(Cells cells, size_t count) {
+  for (size_t i = 0; i < count && i < max_sizes_.size(); ++i) {
+    max_sizes_[i] = std::max(max_sizes_[i], cells[i].width);
+  }
 }
 
 void PrintableTable::AppendCell(std::string& out, size_t i, std::string_view text, int width,
@@ -107,25 +133,28 @@ void PrintableTable::AppendCell(std::string& out, size_t i, std::string_view tex
   out += "   ";
 }
 
-void PrintableTable::AppendRow(std::string& out, size_t first, uint32_t count) {
+template <class Cells>
+void PrintableTable::AppendRow(std::string& out, Cells cells, uint32_t count, bool multiline) {
+  if (multiline) return AppendLines(out, cells, count);
   for (uint32_t i = 0; i < count; ++i) {
-    const Cell& cell = cells_[first + i];
-    AppendCell(out, i, {cell.text, cell.size}, cell.width, /*heading=*/false);
+    AppendCell(out, i, {cells[i].text, cells[i].size}, cells[i].width, /*heading=*/false);
   }
   out += '\n';
+  Flush(out, /*whole=*/false);
 }
 
 // Each printed line of a row whose cells hold line feeds: the next line of
 // every cell, or an empty text once a cell has none left. An empty line of
 // a cell prints the same at every line, so it is made once.
-void PrintableTable::AppendLines(std::string& out, size_t first, uint32_t count) {
+template <class Cells>
+void PrintableTable::AppendLines(std::string& out, Cells cells, uint32_t count) {
   std::vector<size_t> at(count, 0);
   std::vector<std::string> empty(count);
   for (uint32_t i = 0; i < count; ++i) AppendCell(empty[i], i, {}, 0, /*heading=*/false);
   for (bool more = true; more;) {
     more = false;
     for (uint32_t i = 0; i < count; ++i) {
-      const Cell& cell = cells_[first + i];
+      const Cell& cell = cells[i];
       const std::string_view line = NextLine({cell.text, cell.size}, &at[i]);
       more = more || at[i] <= cell.size;
       if (line.empty()) {
@@ -145,13 +174,39 @@ void PrintableTable::Flush(std::string& out, bool whole) {
   out.clear();
 }
 
-void PrintableTable::Print() {
-  size_t first = 0;
-  for (const Row& row : rows_) {
-    for (size_t i = 0; i < row.cells && i < max_sizes_.size(); ++i) {
-      max_sizes_[i] = std::max(max_sizes_[i], cells_[first + i].width);
+void PrintableTable::Print() { PrintRows(0, nullptr); }
+
+void PrintableTable::PrintRows(size_t count, const RowCells& cells) {
+  std::vector<std::string> texts;
+  std::vector<Cell> row;
+  // The next of the rows given, measured; false for one without cells,
+  // which is not filed.
+  const auto next = [&](size_t i, bool* multiline) {
+    texts.clear();
+    cells(i, texts);
+    if (texts.empty()) return false;
+    *multiline = Measure(texts, row);
+    return true;
+  };
+
+  // The first rows given are filed while they take little, so that a short
+  // listing makes its cells once; the rest are made again to be printed.
+  size_t filed = 0;
+  bool multiline = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!next(i, &multiline)) {
+      if (filed == i) ++filed;
+    } else if (filed == i && kept_ < kKeptBytes) {
+      File(row, multiline);
+      ++filed;
+    } else {
+      Widen(row.data(), row.size());
     }
-    first += row.cells;
+  }
+  size_t first = 0;
+  for (const Row& r : rows_) {
+    Widen(cells_.begin() + static_cast<std::ptrdiff_t>(first), r.cells);
+    first += r.cells;
   }
   for (size_t i = 0; i < header_widths_.size(); ++i) {
     max_sizes_[i] = std::max(max_sizes_[i], header_widths_[i]);
@@ -166,14 +221,14 @@ void PrintableTable::Print() {
     header_printed_ = true;
   }
   first = 0;
-  for (const Row& row : rows_) {
-    if (row.multiline) {
-      AppendLines(block, first, row.cells);
-    } else {
-      AppendRow(block, first, row.cells);
-      Flush(block, /*whole=*/false);
+  for (const Row& r : rows_) {
+    AppendRow(block, cells_.begin() + static_cast<std::ptrdiff_t>(first), r.cells, r.multiline);
+    first += r.cells;
+  }
+  for (size_t i = filed; i < count; ++i) {
+    if (next(i, &multiline)) {
+      AppendRow(block, row.data(), static_cast<uint32_t>(row.size()), multiline);
     }
-    first += row.cells;
   }
   Flush(block, /*whole=*/true);
   rows_.clear();
@@ -181,10 +236,12 @@ void PrintableTable::Print() {
   blocks_.clear();
   free_ = nullptr;
   left_ = 0;
+  kept_ = 0;
 }
 
-std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers) {
-  return std::make_unique<PrintableTable>(writer, std::move(headers));
+std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                                bool east_asian_width) {
+  return std::make_unique<PrintableTable>(writer, std::move(headers), east_asian_width);
 }
 
 }  // namespace sdk::skyrel::terminal

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include "platform/process.hpp"
 
 namespace sdk::skyrel::terminal {
+
+// Fills `cells`, given empty, with the cells of row `row`.
+using RowCells = std::function<void(size_t row, std::vector<std::string>& cells)>;
 
 // A column-aligned listing under a line of headings.
 class Table {
@@ -21,22 +25,32 @@ class Table {
   // Writes the heading line on the first call, then the rows filed since the
   // last call, aligned to the widths seen so far.
   virtual void Print() = 0;
+  // As Add of `count` rows and then Print, keeping no more of them than a
+  // short listing has: `cells` gives a row once or twice (to measure it and
+  // to print it), the same each time. A listing costs its records and a
+  // few blocks, however many rows it has.
+  virtual void PrintRows(size_t count, const RowCells& cells) = 0;
 };
 
 // Columns are as wide as their widest cell in terminal columns, colour
-// sequences not counted; every cell but the last is filled to its column's
-// width and every cell is followed by three blanks. Headings are bold, the
-// first cell of each row cyan bold, when colours are on. Cells beyond the
-// headings are printed after the last column without fill.
+// sequences not counted, ambiguous-width characters two columns wide only
+// under `east_asian_width`; every cell but the last is filled to its
+// column's width and every cell is followed by three blanks. Headings are
+// bold, the first cell of each row cyan bold, when colours are on. Cells
+// beyond the headings are printed after the last column without fill. Cells
+// hold what the service sent: when the writer is a terminal, they show their
+// control characters (ShowControls).
 //
 // A filed row costs its text and a few bytes a cell, however many lines its
 // cells hold: the lines of a multi-line cell are cut out as they are
 // printed.
 class PrintableTable : public Table {
  public:
-  PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers);
+  PrintableTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                 bool east_asian_width = false);
   void Add(std::vector<std::string> cells) override;
   void Print() override;
+  void PrintRows(size_t count, const RowCells& cells) override;
 
  private:
   // A filed cell: its text in the store and the width of its widest line.
@@ -51,9 +65,17 @@ class PrintableTable : public Table {
   };
 
   std::string_view Stored(std::string_view text);
+  // The cells of `texts` as they are printed, and whether one holds a line feed.
+  bool Measure(std::vector<std::string>& texts, std::vector<Cell>& cells) const;
+  // Files a measured row, its texts copied into the store.
+  void File(const std::vector<Cell>& cells, bool multiline);
+  template <class Cells>
+  void Widen(Cells cells, size_t count);
   void AppendCell(std::string& out, size_t i, std::string_view text, int width, bool heading) const;
-  void AppendRow(std::string& out, size_t first, uint32_t count);
-  void AppendLines(std::string& out, size_t first, uint32_t count);
+  template <class Cells>
+  void AppendRow(std::string& out, Cells cells, uint32_t count, bool multiline);
+  template <class Cells>
+  void AppendLines(std::string& out, Cells cells, uint32_t count);
   void Flush(std::string& out, bool whole);
 
   platform::OutputStream& writer_;
@@ -70,8 +92,11 @@ class PrintableTable : public Table {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;
   size_t left_ = 0;
+  // The bytes of the texts and cells filed.
+  size_t kept_ = 0;
 };
 
-std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers);
+std::unique_ptr<Table> NewTable(platform::OutputStream& writer, std::vector<std::string> headers,
+                                bool east_asian_width = false);
 
 }  // namespace sdk::skyrel::terminal

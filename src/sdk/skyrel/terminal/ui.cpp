@@ -2,48 +2,51 @@
 
 #include <vector>
 
+#include "platform/width.hpp"
 #include "sdk/i18n/translate.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 
 namespace sdk::skyrel::terminal {
 namespace {
 
-std::vector<base::FormatArg> Shown(Values values) {
+// The format filled with the values as `out` shows them: the service may
+// have sent them, and a terminal shows their control characters.
+std::string Filled(std::string_view format, Values values, const platform::OutputStream& out) {
+  if (!out.IsTerminal()) return base::Format(format, values);
   std::vector<base::FormatArg> shown;
   shown.reserve(values.size());
   for (const base::FormatArg& value : values) shown.push_back(ShowControlsIn(value));
-  return shown;
+  return base::Format(format, shown);
 }
 
 // Fills the format only when values are given; the line end is part of the
-// format then, as it is of the text written. The values may come from the
-// service: a terminal shows their control characters.
-std::string Line(std::string_view format, Values values) {
+// format then, as it is of the text written.
+std::string Line(std::string_view format, Values values, const platform::OutputStream& out) {
   std::string line(format);
   line += '\n';
-  return values.size() == 0 ? line : base::Format(line, Shown(values));
+  return values.size() == 0 ? line : Filled(line, values, out);
 }
 
 class terminalUI : public UI {
  public:
   terminalUI(platform::InputStream& in, platform::OutputStream& out,
-             platform::OutputStream& err_out)
-      : In(in), Out(out), ErrOut(err_out) {}
+             platform::OutputStream& err_out, bool east_asian_width)
+      : In(in), Out(out), ErrOut(err_out), east_asian_width_(east_asian_width) {}
 
   void Say(std::string_view format, Values values) override {
-    (void)Out.Write(Line(format, values));
+    (void)Out.Write(Line(format, values, Out));
   }
 
   void Error(std::string_view format, Values values = {}) {
-    (void)ErrOut.Write(Line(format, values));
+    (void)ErrOut.Write(Line(format, values, ErrOut));
   }
 
   void Warn(std::string_view format, Values values) override {
-    Say(WarningColor(base::Format(format, Shown(values))), {});
+    Say(WarningColor(Filled(format, values, Out)), {});
   }
 
   void WarnOnErrorOutput(std::string_view format, Values values) override {
-    Error(WarningColor(base::Format(format, Shown(values))));
+    Error(WarningColor(Filled(format, values, ErrOut)));
   }
 
   void Ok() override { Say(SuccessColor(sdk::i18n::SDKTranslate("OK")), {}); }
@@ -57,7 +60,7 @@ class terminalUI : public UI {
   platform::OutputStream& Writer() override { return Out; }
 
   std::unique_ptr<terminal::Table> Table(std::vector<std::string> headers) override {
-    return NewTable(Out, std::move(headers));
+    return NewTable(Out, std::move(headers), east_asian_width_);
   }
 
   terminal::Prompt Prompt(std::string message, const PromptOptions* options) override {
@@ -111,6 +114,8 @@ class terminalUI : public UI {
   platform::OutputStream& ErrOut;
 
  private:
+  bool east_asian_width_;
+
   base::Result<std::string> AskText(std::string_view format, Values values, bool hide_input) {
     PromptOptions options;
     options.HideInput = hide_input;
@@ -122,15 +127,28 @@ class terminalUI : public UI {
   }
 };
 
+// The writers of a UI over a host's streams, made before the UI that uses
+// them.
+struct HostWriters {
+  platform::ColorCapableWriter out;
+  platform::ColorCapableWriter err;
+};
+
+class hostUI : private HostWriters, public terminalUI {
+ public:
+  explicit hostUI(const platform::Host& host)
+      : HostWriters{{*host.out, host.stdout_is_terminal}, {*host.err, host.stderr_is_terminal}},
+        terminalUI(*host.in, HostWriters::out, HostWriters::err,
+                   platform::EastAsianConsole(*host.environment)) {}
+};
+
 }  // namespace
 
 std::unique_ptr<UI> NewUI(platform::InputStream& in, platform::OutputStream& out,
-                          platform::OutputStream& err_out) {
-  return std::make_unique<terminalUI>(in, out, err_out);
+                          platform::OutputStream& err_out, bool east_asian_width) {
+  return std::make_unique<terminalUI>(in, out, err_out, east_asian_width);
 }
 
-std::unique_ptr<UI> NewStdUI() {
-  return NewUI(platform::Stdin(), TerminalStdout(), TerminalStderr());
-}
+std::unique_ptr<UI> NewStdUI(const platform::Host& host) { return std::make_unique<hostUI>(host); }
 
 }  // namespace sdk::skyrel::terminal

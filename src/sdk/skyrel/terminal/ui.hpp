@@ -9,6 +9,7 @@
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "platform/console.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 #include "sdk/skyrel/terminal/prompt.hpp"
 #include "sdk/skyrel/terminal/table.hpp"
@@ -19,7 +20,9 @@ namespace sdk::skyrel::terminal {
 using Values = std::initializer_list<base::FormatArg>;
 
 // The one channel of user-visible output, and the questions. Every call
-// writes at once; nothing is buffered.
+// writes at once; nothing is buffered. The values of a message may come from
+// the service: on a stream that is a terminal (IsTerminal) their control
+// characters are shown (ShowControls).
 class UI {
  public:
   virtual ~UI() = default;
@@ -60,10 +63,14 @@ class UI {
 
 // A UI over the given streams (borrowed, never closed): answers are read
 // from `in`; Say, Warn, Ok, tables and questions write to `out`; Failed and
-// WarnOnErrorOutput write to `err_out`.
+// WarnOnErrorOutput write to `err_out`. With `east_asian_width`, its tables
+// count ambiguous-width characters two columns wide.
 std::unique_ptr<UI> NewUI(platform::InputStream& in, platform::OutputStream& out,
-                          platform::OutputStream& err_out);
-// A UI over standard input and the terminal's colour-capable writers.
-std::unique_ptr<UI> NewStdUI();
+                          platform::OutputStream& err_out, bool east_asian_width = false);
+// A UI over the host's standard input and colour-capable writers over its
+// standard output and error, each a terminal as the host says; tables
+// measure by the console's character set (EastAsianConsole). The host's
+// members outlive it.
+std::unique_ptr<UI> NewStdUI(const platform::Host& host);
 
 }  // namespace sdk::skyrel::terminal

@@ -16,7 +16,7 @@ std::shared_ptr<Printer>& Active() {
 
 void LoggerImpl::Output(std::string text) {
   if (!text.ends_with('\n')) text += '\n';
-  if (shows_controls_) text = terminal::ShowControlsForTerminal(text, terminal::LineEnds::kCrLf);
+  if (shows_controls_) text = terminal::ShowControls(text, terminal::LineEnds::kCrLf);
   std::lock_guard<std::mutex> lock(mu_);
   (void)out_->Write(text);  // a trace that cannot be written is lost
 }
@@ -48,25 +48,25 @@ void LoggerImpl::Println(std::initializer_list<base::FormatArg> values) {
 
 base::Error LoggerImpl::Close() { return file_ ? file_->Close() : base::Error(); }
 
-std::shared_ptr<Printer> NewLogger(std::string_view setting) {
+std::shared_ptr<Printer> NewLogger(std::string_view setting, const platform::Host& host) {
   const std::string lower = base::ToLowerAscii(setting);
   if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
-  if (lower == "true") return NewStdLogger();
-  return NewFileLogger(std::string(setting));
+  if (lower == "true") return NewStdLogger(*host.err, host.stderr_is_terminal);
+  return NewFileLogger(std::string(setting), host);
 }
 
-std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
-  auto file = platform::AppendFile::Open(path, 0600);
+std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path, const platform::Host& host) {
+  auto file = host.files->OpenForAppending(path, 0600);
   if (file.ok()) return std::make_shared<LoggerImpl>(std::move(file.value));
-  std::shared_ptr<PrinterCloser> fallback = NewStdLogger();
+  std::shared_ptr<PrinterCloser> fallback = NewStdLogger(*host.err, host.stderr_is_terminal);
   fallback->Print({sdk::i18n::SDKTranslate(
       "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
       {{"Path", path}, {"Error", file.error.Text()}})});
   return fallback;
 }
 
-std::shared_ptr<PrinterCloser> NewStdLogger() {
-  return std::make_shared<LoggerImpl>(terminal::TerminalStderr(), terminal::StderrIsTerminal());
+std::shared_ptr<PrinterCloser> NewStdLogger(platform::OutputStream& err, bool is_terminal) {
+  return std::make_shared<LoggerImpl>(err, is_terminal);
 }
 
 Printer& ActiveTraceLogger() { return *Active(); }

@@ -8,7 +8,8 @@
 
 #include "base/error.hpp"
 #include "base/format.hpp"
-#include "platform/append_file.hpp"
+#include "platform/files.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 
 namespace sdk::skyrel::trace {
@@ -51,7 +52,7 @@ class LoggerImpl : public PrinterCloser {
   explicit LoggerImpl(platform::OutputStream& out, bool shows_controls = false)
       : out_(&out), shows_controls_(shows_controls) {}
   // Writes to the file, which Close closes.
-  explicit LoggerImpl(std::unique_ptr<platform::AppendFile> file)
+  explicit LoggerImpl(std::unique_ptr<platform::OutputFile> file)
       : out_(file.get()), file_(std::move(file)) {}
 
   void Print(std::initializer_list<base::FormatArg> values) override;
@@ -66,18 +67,19 @@ class LoggerImpl : public PrinterCloser {
   std::mutex mu_;
   platform::OutputStream* out_;
   bool shows_controls_ = false;
-  std::unique_ptr<platform::AppendFile> file_;
+  std::unique_ptr<platform::OutputFile> file_;
 };
 
 // From the trace setting: empty or "false" (any case) discards, "true" (any
-// case) writes to standard error, anything else names a file, as given.
-std::shared_ptr<Printer> NewLogger(std::string_view setting);
+// case) writes to the host's standard error, anything else names a file of
+// the host's, as given. The host's members outlive the logger.
+std::shared_ptr<Printer> NewLogger(std::string_view setting, const platform::Host& host);
 // Appends to the file, created with mode 0600 when missing. A file that
 // cannot be opened gives the standard-error logger, after a message on it.
-std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path);
-// Writes to the terminal's standard error; where that is a terminal, with its
+std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path, const platform::Host& host);
+// Writes to `err`, standard error; where that is a terminal, with the
 // control characters shown as on a terminal's table cells.
-std::shared_ptr<PrinterCloser> NewStdLogger();
+std::shared_ptr<PrinterCloser> NewStdLogger(platform::OutputStream& err, bool is_terminal);
 
 // The process-wide trace printer: discards until the plugin's run sets it.
 Printer& ActiveTraceLogger();

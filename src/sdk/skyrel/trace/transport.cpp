@@ -58,9 +58,11 @@ void TraceResponse(const platform::http::Response& response,
 
 base::Result<platform::http::Response> TraceLoggingTransport::RoundTrip(
     const platform::http::Request& request) {
-  const std::shared_ptr<platform::http::RoundTripper> held =
-      rt_ ? rt_ : platform::http::SharedDefaultTransport();
-  platform::http::RoundTripper& rt = *held;
+  if (!rt_) {
+    return platform::http::TransportError::For(
+        request, platform::http::TransportError::Kind::kOther, "no HTTP transport");
+  }
+  platform::http::RoundTripper& rt = *rt_;
   // Nothing to compose while the trace is off.
   if (ActiveTraceLogger().Discards()) return rt.RoundTrip(request);
 

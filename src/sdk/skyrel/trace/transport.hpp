@@ -12,7 +12,7 @@ namespace sdk::skyrel::trace {
 // the inner round tripper returned.
 class TraceLoggingTransport : public platform::http::RoundTripper {
  public:
-  // `rt` sends the requests; none means the default transport.
+  // `rt` sends the requests; without one every request fails.
   explicit TraceLoggingTransport(std::shared_ptr<platform::http::RoundTripper> rt)
       : rt_(std::move(rt)) {}
 
@@ -23,6 +23,6 @@ class TraceLoggingTransport : public platform::http::RoundTripper {
 };
 
 std::shared_ptr<TraceLoggingTransport> NewTraceLoggingTransport(
-    std::shared_ptr<platform::http::RoundTripper> rt = nullptr);
+    std::shared_ptr<platform::http::RoundTripper> rt);
 
 }  // namespace sdk::skyrel::trace

@@ -19,6 +19,13 @@ struct Disk {
   std::optional<std::vector<std::string>> Tags;
 };
 
+// The cells of a record's row in the list table.
+std::vector<std::string> RowOf(const std::vector<Column<Disk>>& columns, const Disk& disk) {
+  std::vector<std::string> cells;
+  ListCells(columns, disk, cells);
+  return cells;
+}
+
 // One column of each kind: the list table and the detail view each take
 // theirs from the one list, in its order.
 std::vector<Column<Disk>> DiskColumns() {
@@ -34,7 +41,7 @@ std::vector<Column<Disk>> DiskColumns() {
 TEST(ColumnsTest, TheListTableAndTheDetailViewTakeTheirColumnsFromOneList) {
   const Disk disk{"d-1", "", 2.5, std::vector<std::string>{"a", "b"}};
   EXPECT_THAT(ListHeadings(DiskColumns()), ElementsAre("ID", "Size", "Tags"));
-  EXPECT_THAT(ListCells(DiskColumns(), disk), ElementsAre("d-1", "2.5", "a, b"));
+  EXPECT_THAT(RowOf(DiskColumns(), disk), ElementsAre("d-1", "2.5", "a, b"));
   EXPECT_THAT(DetailRows(DiskColumns(), disk),
               ElementsAre(Pair("ID", "d-1"), Pair("Kind", ""), Pair("Tags", "a, b")));
 }
@@ -43,7 +50,7 @@ TEST(ColumnsTest, TheListTableAndTheDetailViewTakeTheirColumnsFromOneList) {
 // only for the records that lack it; the list table keeps its cell.
 TEST(ColumnsTest, ARowThatTheRecordLacksIsLeftOutOfTheDetailViewAlone) {
   const Disk bare;
-  EXPECT_THAT(ListCells(DiskColumns(), bare), ElementsAre("-", "-", "-"));
+  EXPECT_THAT(RowOf(DiskColumns(), bare), ElementsAre("-", "-", "-"));
   EXPECT_THAT(DetailRows(DiskColumns(), bare), ElementsAre(Pair("ID", "-"), Pair("Kind", "")));
   Disk untagged;
   untagged.Tags.emplace();
@@ -63,7 +70,7 @@ TEST(ColumnsTest, AColumnOfSeveralRowsShowsOneDetailRowPerText) {
   };
   const Disk tagged{"d-1", "ssd", std::nullopt, std::vector<std::string>{"a", "b"}};
   EXPECT_THAT(ListHeadings(columns), ElementsAre("ID", "Kind"));
-  EXPECT_THAT(ListCells(columns, tagged), ElementsAre("d-1", "ssd"));
+  EXPECT_THAT(RowOf(columns, tagged), ElementsAre("d-1", "ssd"));
   EXPECT_THAT(DetailRows(columns, tagged), ElementsAre(Pair("ID", "d-1"), Pair("Tag", "a"),
                                                        Pair("Tag", "b"), Pair("Kind", "ssd")));
   EXPECT_THAT(DetailRows(columns, Disk{}), ElementsAre(Pair("ID", "-"), Pair("Kind", "")));

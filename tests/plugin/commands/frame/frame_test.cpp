@@ -35,14 +35,12 @@ class FrameTest : public ::testing::Test, public testing_support::HandlerFixture
 };
 
 TEST(NewHandlerTest, EachHandlerHoldsAClientOfItsOwnAndBuildingItSendsNothing) {
-  testing_support::FakeEnvironment env;
-  (void)env.Set("WCLOUD_LOCAL", "1");
-  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
-  const testing_support::ScopedTransport use(fake);
   testing_support::ScriptedInput in;
   testing_support::CapturedStream out, err;
   std::unique_ptr<sdk::skyrel::terminal::UI> ui = sdk::skyrel::terminal::NewUI(in, out, err);
   testing_support::FakePluginContext context;
+  (void)context.fakes.env.Set("WCLOUD_LOCAL", "1");
+  const std::shared_ptr<testing_support::FakeRoundTrip>& fake = context.fakes.round_trip;
   const Probe probe = NewHandler<Probe>(*ui, context);
   EXPECT_EQ(probe.UI, ui.get());
   EXPECT_EQ(probe.Context, &context);

@@ -22,7 +22,10 @@ constexpr char kOther[] = "crn:v1:velto:public:wexor-iaas:us-south:a/5a1e0c2d9b:
 
 class ServicesTest : public ::testing::Test, public testing_support::HandlerFixture {
  protected:
-  ServicesTest() { context.resource_group.GUID = "rg-1"; }
+  ServicesTest() {
+    context.resource_group.GUID = "rg-1";
+    context.host.transports = testing_support::AllTransports(platform_);
+  }
 
   // The catalog search and one listing page holding `instances`.
   void Listing(const std::string& instances) {
@@ -42,7 +45,6 @@ class ServicesTest : public ::testing::Test, public testing_support::HandlerFixt
 
   Services services = Make<Services>();
   std::shared_ptr<FakeRoundTrip> platform_ = std::make_shared<FakeRoundTrip>();
-  testing_support::ScopedTransport use_{platform_};
 };
 
 TEST_F(ServicesTest, ListShowsEachInstancesCrnAndName) {

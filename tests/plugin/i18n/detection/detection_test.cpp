@@ -33,7 +33,7 @@ TEST(SystemLocaleDetector, ReadsTheFirstVariableSetAsText) {
     (void)env.Set("LC_ALL", c.lc_all);
     (void)env.Set("LC_MESSAGES", c.lc_messages);
     (void)env.Set("LANG", c.lang);
-    SystemLocaleDetector d;
+    SystemLocaleDetector d(env);
     EXPECT_EQ(d.DetectLocale(), c.locale) << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
     EXPECT_EQ(d.DetectLanguage(), c.language) << c.lang;
   }

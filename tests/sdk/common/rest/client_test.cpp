@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 
 namespace sdk::common::rest {
@@ -11,18 +10,20 @@ namespace {
 using testing_support::LoopbackServer;
 using testing_support::RawHttpServer;
 
+// A client over libcurl, as the program's clients are.
+Client LoopbackClient() { return NewClient(testing_support::LoopbackTransport()); }
+
 class RestClientWireTest : public ::testing::Test {
  protected:
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(server_.port()) + "\r\n"; }
   // Sends `request` and gives the bytes the server received.
   std::string Sent(Request& request) {
-    auto reply = Client{}.Do(request);
+    auto reply = LoopbackClient().Do(request);
     EXPECT_TRUE(reply.ok()) << reply.error.Text();
     const auto got = server_.requests();
     return got.empty() ? std::string() : got.back();
   }
 
-  testing_support::FakeEnvironment env_;
   RawHttpServer server_{
       [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "{}"); }};
 };
@@ -97,7 +98,7 @@ TEST_F(RestClientWireTest, MultipartFormIsBuiltInMemory) {
 }
 
 TEST_F(RestClientWireTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
-  Client client;
+  Client client = LoopbackClient();
   client.DefaultHeader.Add("AUTHORIZATION", "Bearer default");
   client.DefaultHeader.Add("X-AUTH-USER-TOKEN", "Bearer default");
   client.DefaultHeader.Add("Crn", "one");
@@ -122,7 +123,6 @@ TEST_F(RestClientWireTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
 
 class RestClientReplyTest : public ::testing::Test {
  protected:
-  testing_support::FakeEnvironment env_;
   LoopbackServer server_{[](httplib::Server& s) {
     auto reply = [&s](const char* path, int status, const char* body) {
       s.Get(path, [status, body](const httplib::Request&, httplib::Response& res) {
@@ -143,16 +143,16 @@ class RestClientReplyTest : public ::testing::Test {
 TEST_F(RestClientReplyTest, SuccessRepliesDecodeTheFirstJsonValue) {
   base::json::Value v;
   Request r = GetRequest(server_.Url("/ok"));
-  auto reply = Client{}.Do(r, Into::Json(v));
+  auto reply = LoopbackClient().Do(r, Into::Json(v));
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
   EXPECT_EQ(reply.value->status_code, 200);
   EXPECT_EQ(v.Find("a")->text(), "1");
 
   std::string bytes;
-  ASSERT_TRUE(Client{}.Do(r, Into::Bytes(bytes)).ok());
+  ASSERT_TRUE(LoopbackClient().Do(r, Into::Bytes(bytes)).ok());
   EXPECT_EQ(bytes, "{\"a\":1} {\"ignored\":2}");
 
-  auto refused = Client{}.Do(
+  auto refused = LoopbackClient().Do(
       r, Into::Json([](const base::json::Value&) { return base::Error::New("cannot use it"); }));
   EXPECT_EQ(refused.error.Text(), "cannot use it");
   EXPECT_TRUE(refused.value.has_value());
@@ -197,9 +197,9 @@ TEST_F(RestClientReplyTest, FailureTable) {
     Request r = NewRequest(row.url);
     r.Method(row.method);
     if (row.url.find('?') != std::string::npos) r.Query("y", "2");
-    auto reply =
-        Client{}.Do(r, row.with_result ? std::optional(Into::Json(result)) : std::nullopt,
-                    row.with_error_value ? std::optional(Into::Json(error_value)) : std::nullopt);
+    auto reply = LoopbackClient().Do(
+        r, row.with_result ? std::optional(Into::Json(result)) : std::nullopt,
+        row.with_error_value ? std::optional(Into::Json(error_value)) : std::nullopt);
     EXPECT_EQ(reply.error.Text(), row.want_error);
     EXPECT_EQ(reply.value ? reply.value->status_code : 0, row.want_status);
     if (row.want_status == 400 && row.want_error.empty()) {
@@ -207,7 +207,7 @@ TEST_F(RestClientReplyTest, FailureTable) {
     }
   }
   Request bad = GetRequest(server_.Url("/bad"));
-  const base::Error e = Client{}.Do(bad).error;
+  const base::Error e = LoopbackClient().Do(bad).error;
   const auto* response_error = e.As<ErrorResponse>();
   ASSERT_NE(response_error, nullptr);
   EXPECT_EQ(response_error->StatusCode, 400);
@@ -218,7 +218,7 @@ TEST(RestRequestTest, AnEncoderThatFailsStopsTheRequest) {
   Request r = PostRequest("http://127.0.0.1:1/x");
   r.Body(
       JsonEncoder([] { return base::Result<std::string>(base::Error::New("NaN is no number")); }));
-  auto reply = Client{}.Do(r);
+  auto reply = LoopbackClient().Do(r);
   EXPECT_EQ(reply.error.Text(), "Invalid JSON request: NaN is no number");
   EXPECT_FALSE(reply.value.has_value());
 }

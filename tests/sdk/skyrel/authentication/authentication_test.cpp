@@ -8,7 +8,6 @@
 #include "build_settings.hpp"
 #include "sdk/skyrel/authentication/iam_auth_repository.hpp"
 #include "sdk/skyrel/authentication/uaa_repository.hpp"
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 
 namespace sdk::skyrel::authentication {
@@ -63,10 +62,10 @@ class TokenService {
 
 class IAMAuthRepositoryTest : public ::testing::Test {
  protected:
-  testing_support::FakeEnvironment env_;
   TokenService service_;
   IAMAuthRepository repo_ =
-      NewIAMAuthRepository({service_.Url("/identity/token")}, common::rest::NewClient());
+      NewIAMAuthRepository({service_.Url("/identity/token")},
+                           common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(IAMAuthRepositoryTest, RefreshSendsTheOAuthFormAsTheHostClient) {
@@ -191,9 +190,9 @@ TEST_F(IAMAuthRepositoryTest, WaitsForASlowService) {
 
 class UAARepositoryTest : public ::testing::Test {
  protected:
-  testing_support::FakeEnvironment env_;
   TokenService service_;
-  UAARepository repo_ = NewUAARepository({service_.Url()}, common::rest::NewClient());
+  UAARepository repo_ = NewUAARepository(
+      {service_.Url()}, common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {

@@ -27,7 +27,7 @@ class Sample : public DataInterface {
 class PersistorTest : public ::testing::Test {
  protected:
   testing_support::FakeFiles files_;
-  DiskPersistor persistor_{"/home/u/.skyrel/plugins/p/config.json"};
+  DiskPersistor persistor_{files_, "/home/u/.skyrel/plugins/p/config.json"};
   Sample data_;
 };
 
@@ -99,7 +99,9 @@ TEST(PersistorOnDiskTest, AFolderThatCannotBeMadeIsReportedByTheSaveUnlessPermis
   ASSERT_TRUE(testing_support::WriteTextFile(dir.File("plugins"), "not a folder"));
   const std::string blocked = dir.File("plugins/p/config.json");
   Sample data;
-  EXPECT_EQ(DiskPersistor(blocked).Load(data).Text(), "open " + blocked + ": not a directory");
+  platform::RealFileSystem files;
+  EXPECT_EQ(DiskPersistor(files, blocked).Load(data).Text(),
+            "open " + blocked + ": not a directory");
   EXPECT_EQ(testing_support::ReadTextFile(dir.File("plugins")), "not a folder");
 
   ::chmod(dir.path().c_str(), 0755);
@@ -107,7 +109,7 @@ TEST(PersistorOnDiskTest, AFolderThatCannotBeMadeIsReportedByTheSaveUnlessPermis
   const int status = testing_support::RunInChild([&] {
     if (!testing_support::BecomeUser(testing_support::kOtherUser)) return 77;
     Sample data;
-    const std::string e = DiskPersistor(locked + "/p/config.json").Load(data).Text();
+    const std::string e = DiskPersistor(files, locked + "/p/config.json").Load(data).Text();
     return e == "mkdir " + locked + ": permission denied" ? 0 : 1;
   });
   if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";

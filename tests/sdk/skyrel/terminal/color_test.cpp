@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "platform/console.hpp"
 #include "support/colors.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 #include "support/pty.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -95,15 +96,13 @@ TEST(ColorTest, DecisionFromSettingAndTerminal) {
       {nullptr, "true", false, true},   {"", "", true, true},
   };
   for (const DecisionCase& c : cases) {
-    FakeEnvironment env;
-    if (c.veltocloud) (void)env.Set("VELTOCLOUD_COLOR", c.veltocloud);
-    if (c.skyrel) (void)env.Set("SKYREL_COLOR", c.skyrel);
+    testing_support::FakeHost fake;
+    if (c.veltocloud) (void)fake.env.Set("VELTOCLOUD_COLOR", c.veltocloud);
+    if (c.skyrel) (void)fake.env.Set("SKYREL_COLOR", c.skyrel);
+    fake.host.stdout_is_terminal = c.terminal;
     ScopedColors restore(false);
-    const platform::UseHost host(
-        testing_support::HostWith(&platform::Host::stdout_is_terminal, c.terminal));
-    Init();
-    EXPECT_EQ(StdoutIsTerminal(), c.terminal);
-    EXPECT_EQ(ColorsEnabled(), c.colors);
+    Init(fake.host);
+    EXPECT_EQ(ColorsEnabled(fake.env, c.terminal), c.colors);
     EXPECT_EQ(ColorsDisabled(), !c.colors)
         << (c.veltocloud ? c.veltocloud : "unset") << " / " << (c.skyrel ? c.skyrel : "unset")
         << " terminal " << c.terminal;
@@ -111,30 +110,36 @@ TEST(ColorTest, DecisionFromSettingAndTerminal) {
 }
 
 TEST(ColorTest, DecisionIsMadeOnceAtStartUp) {
-  FakeEnvironment env;
-  (void)env.Set("VELTOCLOUD_COLOR", "true");
+  testing_support::FakeHost fake;
+  (void)fake.env.Set("VELTOCLOUD_COLOR", "true");
   ScopedColors restore(false);
-  Init();
-  (void)env.Set("VELTOCLOUD_COLOR", "false");
+  Init(fake.host);
+  (void)fake.env.Set("VELTOCLOUD_COLOR", "false");
   EXPECT_FALSE(ColorsDisabled());
   EXPECT_EQ(FailureColor("FAILED"), "\x1b[31;1mFAILED\x1b[0m");
 }
 
-TEST(ColorTest, TerminalWritersPassSequencesToTheStandardStreams) {
-  testing_support::CapturedStandardStreams streams;
-  (void)TerminalStdout().Write("\x1b[1mout\x1b[0m");
-  (void)TerminalStderr().Write("err\x1b[K");
-  EXPECT_EQ(streams.out.text(), "\x1b[1mout\x1b[0m");
-  EXPECT_EQ(streams.err.text(), "err\x1b[K");
+// A terminal's writer passes the sequences on and says whether its stream is
+// a terminal, as it was told.
+TEST(ColorTest, TerminalWritersPassSequencesAndTellATerminal) {
+  testing_support::CapturedStream out;
+  for (const bool terminal : {true, false}) {
+    out.Clear();
+    platform::ColorCapableWriter writer(out, terminal);
+    (void)writer.Write("\x1b[1mout\x1b[0m\x1b[K");
+    EXPECT_EQ(out.text(), "\x1b[1mout\x1b[0m\x1b[K");
+    EXPECT_EQ(writer.IsTerminal(), terminal);
+  }
 }
 
 // The real start-up step on a real terminal, with no colour setting.
 TEST(ColorTest, StartUpOnATerminalTurnsColoursOn) {
   testing_support::PtyProcess child([] {
-    const platform::UseHost own(platform::ProcessHost());
     FakeEnvironment env;
-    Init();
-    return (StdoutIsTerminal() ? 10 : 0) + (ColorsDisabled() ? 0 : 1);
+    platform::Host host = platform::ProcessHost();
+    host.environment = &env;
+    Init(host);
+    return (host.stdout_is_terminal ? 10 : 0) + (ColorsDisabled() ? 0 : 1);
   });
   EXPECT_EQ(child.Wait(), 11);
 }
@@ -161,16 +166,11 @@ TEST(ShowControlsTest, ATerminalShowsControlCharacters) {
       {"no colour is own while off", false, "\x1b[36;1mx\x1b[0m", R"(\u001b[36;1mx\u001b[0m)"},
   };
   for (const Case& c : cases) {
-    testing_support::ScopedTerminal terminal(true, c.colours);
+    ScopedColors colours(c.colours);
     const std::string shown = ShowControls(c.text);
     EXPECT_EQ(shown, c.want) << c.name;
     EXPECT_EQ(ShowControls(shown), shown) << c.name;  // shown once is shown for good
   }
-}
-
-TEST(ShowControlsTest, OtherOutputGetsTheBytesAsTheyCame) {
-  testing_support::ScopedTerminal pipe(false, true);
-  EXPECT_EQ(ShowControls("a\x1b]0;t\x07\r\xc2\x9b"), "a\x1b]0;t\x07\r\xc2\x9b");
 }
 
 }  // namespace

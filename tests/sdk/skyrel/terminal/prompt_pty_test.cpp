@@ -1,10 +1,12 @@
 // Questions asked on a real pseudo-terminal: the child process runs the
-// standard UI on it, and the test types as a user would.
+// standard UI on its own host, whose standard streams are the terminal, and
+// the test types as a user would.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+#include "platform/host.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 #include "support/fakes.hpp"
@@ -18,7 +20,7 @@ using testing_support::PtyProcess;
 TEST(PromptOnTerminalTest, AnEmptyAnswerKeepsTheDefault) {
   PtyProcess child([] {
     int32_t count = 5;
-    base::Error err = NewStdUI()->Prompt("Count", nullptr).Resolve(&count);
+    base::Error err = NewStdUI(platform::ProcessHost())->Prompt("Count", nullptr).Resolve(&count);
     return err ? 100 : count;
   });
   ASSERT_TRUE(child.WaitFor("Count (5)> "));
@@ -30,11 +32,12 @@ TEST(PromptOnTerminalTest, AnEmptyAnswerKeepsTheDefault) {
 
 TEST(PromptOnTerminalTest, ABadNumberIsAskedAgain) {
   PtyProcess child([] {
-    const platform::UseHost own(platform::ProcessHost());  // the pseudo-terminal
     testing_support::FakeEnvironment env;
-    Init();  // colours on, for a terminal
+    platform::Host host = platform::ProcessHost();  // the pseudo-terminal
+    host.environment = &env;
+    Init(host);  // colours on, for a terminal
     int32_t count = 0;
-    base::Error err = NewStdUI()->Prompt("Count", nullptr).Resolve(&count);
+    base::Error err = NewStdUI(host)->Prompt("Count", nullptr).Resolve(&count);
     return err ? 100 : count;
   });
   const std::string question = "Count (0)\x1b[36;1m>\x1b[0m ";
@@ -49,7 +52,7 @@ TEST(PromptOnTerminalTest, ABadNumberIsAskedAgain) {
 
 TEST(PromptOnTerminalTest, AHiddenAnswerIsNotEchoedAndKeepsItsBlanks) {
   PtyProcess child([] {
-    base::Result<std::string> r = NewStdUI()->AskForPassword("Password");
+    base::Result<std::string> r = NewStdUI(platform::ProcessHost())->AskForPassword("Password");
     return r.ok() && r.value == " s3cret " ? 0 : 1;
   });
   ASSERT_TRUE(child.WaitFor("Password> "));
@@ -62,7 +65,7 @@ TEST(PromptOnTerminalTest, AHiddenAnswerIsNotEchoedAndKeepsItsBlanks) {
 
 TEST(PromptOnTerminalTest, EndOfInputEndsAHiddenAnswer) {
   PtyProcess child([] {
-    std::unique_ptr<UI> ui = NewStdUI();
+    std::unique_ptr<UI> ui = NewStdUI(platform::ProcessHost());
     base::Result<std::string> partial = ui->AskForPassword("First");
     base::Result<std::string> none = ui->AskForPassword("Second");
     const bool ok = partial.ok() && partial.value == "ab" &&
@@ -80,7 +83,7 @@ TEST(PromptOnTerminalTest, EndOfInputEndsAHiddenAnswer) {
 
 TEST(PromptOnTerminalTest, CtrlCDuringAHiddenAnswerRestoresEchoAndExitsWith2) {
   PtyProcess child([] {
-    (void)NewStdUI()->AskForPassword("Password");
+    (void)NewStdUI(platform::ProcessHost())->AskForPassword("Password");
     return 0;
   });
   ASSERT_TRUE(child.WaitFor("Password> "));
@@ -94,7 +97,7 @@ TEST(PromptOnTerminalTest, CtrlCDuringAHiddenAnswerRestoresEchoAndExitsWith2) {
 
 TEST(PromptOnTerminalTest, InterruptsWorkAsBeforeAfterAHiddenAnswer) {
   PtyProcess child([] {
-    std::unique_ptr<UI> ui = NewStdUI();
+    std::unique_ptr<UI> ui = NewStdUI(platform::ProcessHost());
     (void)ui->AskForPassword("Password");
     (void)ui->Ask("Name");
     return 0;

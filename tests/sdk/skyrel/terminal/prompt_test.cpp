@@ -8,7 +8,7 @@
 #include "sdk/i18n/translate.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
 #include "support/colors.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 #include "support/input.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -420,11 +420,10 @@ TEST_F(PromptTest, UIQuestionsReadTheUIsInput) {
 
 TEST(NewPromptTest, UsesStandardInputAndOutput) {
   ScopedColors off(false);
-  testing_support::CapturedStandardStreams streams;
-  ScriptedInput in("42\n");
-  testing_support::ScopedStdin stdin_in(in);
+  testing_support::FakeHost streams;
+  streams.in.Add("42\n");
   uint16_t n = 1;
-  EXPECT_FALSE(NewPrompt("Port").Resolve(&n));
+  EXPECT_FALSE(NewPrompt(streams.host, "Port").Resolve(&n));
   EXPECT_EQ(n, 42);
   EXPECT_EQ(streams.out.text(), "Port (1)> 42\n");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "support/allocated.hpp"
 #include "support/colors.hpp"
@@ -19,8 +20,6 @@ std::string C(std::string_view text) { return "\x1b[36;1m" + std::string(text) +
 
 class TableTest : public ::testing::Test {
  protected:
-  // Colours off and a console character set without wide ambiguous characters.
-  testing_support::FakeEnvironment env;
   ScopedColors off{false};
   CapturedStream out;
 };
@@ -51,7 +50,7 @@ TEST_F(TableTest, ACellWithLineEndsSpansSeveralLines) {
 
 // On a terminal a cell shows the control characters the service sent, and
 // its width is that of what is shown; the table's own colours stay. Other
-// output gets the bytes as they came.
+// output gets the bytes as they came. The table's own stream decides.
 TEST_F(TableTest, OnATerminalCellsShowTheirControlCharacters) {
   struct Case {
     bool terminal;
@@ -64,9 +63,10 @@ TEST_F(TableTest, OnATerminalCellsShowTheirControlCharacters) {
       {false, "ID   Name   \ni\r1   a\x1b]0;t\x07   \n2    b   \n"},
   };
   for (const Case& c : cases) {
-    testing_support::ScopedTerminal terminal(c.terminal, c.terminal);
+    ScopedColors colours(c.terminal);
     out.Clear();
-    std::unique_ptr<Table> t = NewTable(out, {"ID", "Name"});
+    platform::ColorCapableWriter writer(out, c.terminal);
+    std::unique_ptr<Table> t = NewTable(writer, {"ID", "Name"});
     t->Add({"i\r1", "a\x1b]0;t\x07"});
     t->Add({"2", "b"});
     t->Print();
@@ -109,8 +109,7 @@ TEST_F(TableTest, WidthsCountTerminalColumns) {
 }
 
 TEST_F(TableTest, AmbiguousCharactersAreWideUnderAnEastAsianCharacterSet) {
-  (void)env.Set("LANG", "ja_JP.eucJP");
-  std::unique_ptr<Table> t = NewTable(out, {"A", "B"});
+  std::unique_ptr<Table> t = NewTable(out, {"A", "B"}, /*east_asian_width=*/true);
   t->Add({"\xc2\xb1", "1"});  // ±
   t->Add({"ab", "2"});
   t->Add({"abc", "3"});
@@ -185,6 +184,63 @@ TEST_F(TableTest, AListingOfManyRowsIsWrittenWholeAndInOrder) {
   }
   t->Print();
   EXPECT_EQ(out.text(), want);
+}
+
+// Rows given to PrintRows print as the same rows added and printed would,
+// after the rows filed before, in plain output, in colour and on a
+// terminal; and none of them is kept while they print.
+TEST_F(TableTest, RowsGivenToPrintRowsPrintAsAddedRowsAndAreNotKept) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* name;
+    Rows filed;
+    Rows given;
+    bool colours = false;
+    bool terminal = false;
+  } cases[] = {
+      {"plain", {}, {{"1", "alpha", "x"}, {"22", "b", "yy"}}},
+      {"after filed rows", {{"1", "x"}}, {{"wide", "y"}, {"2", "z"}}},
+      {"lines", {}, {{"k", "one\ntwo\n", "n"}, {"longer", "v", "%d"}}},
+      {"short, long and empty", {{"only"}}, {{}, {"1", "2", "3", "extra", "cells"}, {"x"}}},
+      {"in colour", {}, {{"1\n", "alpha"}, {"\x1b[31mred\x1b[0m", ""}}, true},
+      {"on a terminal", {{"i\r1", "a"}}, {{"2", "\x1b]0;t\x07"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedColors colours(c.colours);
+    const std::vector<std::string> headings = {"ID", "Name", "Note"};
+    CapturedStream added, given;
+    platform::ColorCapableWriter added_to(added, c.terminal), given_to(given, c.terminal);
+    std::unique_ptr<Table> a = NewTable(added_to, headings);
+    for (const Rows* rows : {&c.filed, &c.given}) {
+      for (const std::vector<std::string>& row : *rows) a->Add(row);
+    }
+    a->Print();
+    std::unique_ptr<Table> g = NewTable(given_to, headings);
+    for (const std::vector<std::string>& row : c.filed) g->Add(row);
+    g->PrintRows(c.given.size(),
+                 [&](size_t i, std::vector<std::string>& cells) { cells = c.given[i]; });
+    EXPECT_EQ(given.text(), added.text());
+    g->PrintRows(0, nullptr);
+    EXPECT_EQ(given.text(), added.text()) << "a later print prints nothing more";
+  }
+
+  constexpr size_t kRows = 200000;
+  std::string want = "ID          Name   Note   \n";
+  for (size_t i = 0; i < kRows; ++i) {
+    want += "row-" + std::to_string(i % 10000 + 10000) + "   -      -   \n";
+  }
+  testing_support::ExpectingStream stream(want);
+  const testing_support::HeapPeak peak;
+  std::unique_ptr<Table> t = NewTable(stream, {"ID", "Name", "Note"});
+  t->PrintRows(kRows, [](size_t i, std::vector<std::string>& cells) {
+    cells = {"row-" + std::to_string(i % 10000 + 10000), "-", "-"};
+  });
+  EXPECT_TRUE(stream.Matched()) << "first difference at byte " << stream.Written();
+  // A block of output and one row's cells, however many rows.
+  if (const std::optional<size_t> rise = peak.Rise()) {
+    EXPECT_LE(*rise, 256u * 1024);
+  }
 }
 
 // A cell of many lines prints every line, the other cells empty beside it,

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.hpp"
 #include "sdk/i18n/translate.hpp"
 #include "support/colors.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 #include "support/input.hpp"
 
 namespace sdk::skyrel::terminal {
@@ -69,14 +70,34 @@ TEST_F(UITest, WarnOnErrorOutputWritesWarnsLineOnTheErrorOutput) {
 }
 
 // The values of a message may come from the service: on a terminal their
-// control characters are shown; the format is the program's own.
+// control characters are shown; the format is the program's own. Each
+// stream is a terminal or not on its own.
 TEST_F(UITest, OnATerminalValuesShowTheirControlCharacters) {
-  testing_support::ScopedTerminal terminal(true, false);
-  ui->Say("%s\tdone", {"a\x1b]0;t\x07"});
-  ui->Warn("%s", {"w\r"});
-  ui->Failed("%v", {"f\x9b"});
-  EXPECT_EQ(out.text(), "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n");
-  EXPECT_EQ(err.text(), "FAILED\nf\\u009b\n\n");
+  ScopedColors off(false);
+  const struct {
+    bool out_terminal;
+    bool err_terminal;
+    std::string want_out;
+    std::string want_err;
+  } cases[] = {
+      {true, true, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\\u009b\n\ne\\u000d\n"},
+      {true, false, "a\\u001b]0;t\\u0007\tdone\nw\\u000d\n", "FAILED\nf\x9b\n\ne\r\n"},
+      {false, true, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\\u009b\n\ne\\u000d\n"},
+      {false, false, "a\x1b]0;t\x07\tdone\nw\r\n", "FAILED\nf\x9b\n\ne\r\n"},
+  };
+  for (const auto& c : cases) {
+    out.Clear();
+    err.Clear();
+    platform::ColorCapableWriter shown_out(out, c.out_terminal);
+    platform::ColorCapableWriter shown_err(err, c.err_terminal);
+    std::unique_ptr<UI> terminal_ui = NewUI(in, shown_out, shown_err);
+    terminal_ui->Say("%s\tdone", {"a\x1b]0;t\x07"});
+    terminal_ui->Warn("%s", {"w\r"});
+    terminal_ui->Failed("%v", {"f\x9b"});
+    terminal_ui->WarnOnErrorOutput("%s", {"e\r"});
+    EXPECT_EQ(out.text(), c.want_out) << c.out_terminal << c.err_terminal;
+    EXPECT_EQ(err.text(), c.want_err) << c.out_terminal << c.err_terminal;
+  }
 }
 
 TEST_F(UITest, Ok) {
@@ -135,16 +156,46 @@ TEST_F(UITest, TablesAndQuestionsUseTheUIsStreams) {
 
 TEST(StdUITest, WritesToTheStandardStreamsAndReadsStandardInput) {
   ScopedColors off(false);
-  testing_support::CapturedStandardStreams streams;
-  ScriptedInput in("me\n");
-  testing_support::ScopedStdin stdin_in(in);
-  std::unique_ptr<UI> ui = NewStdUI();
+  testing_support::FakeHost streams;
+  streams.in.Add("me\n");
+  std::unique_ptr<UI> ui = NewStdUI(streams.host);
   ui->Say("hello");
   ui->Failed("bad");
   base::Result<std::string> name = ui->Ask("Name");
   EXPECT_EQ(name.value, "me");
   EXPECT_EQ(streams.out.text(), "hello\nName> me\n");
   EXPECT_EQ(streams.err.text(), "FAILED\nbad\n\n");
+}
+
+// Whether each standard stream is a terminal, and the console's character
+// set, are the host's: a table and a message on the terminal show what the
+// service sent, a pipe gets it as it came.
+TEST(StdUITest, TheHostSaysWhichStreamIsATerminal) {
+  ScopedColors off(false);
+  const struct {
+    bool stdout_terminal;
+    bool stderr_terminal;
+    const char* lang;
+    std::string want_out;
+    std::string want_err;
+  } cases[] = {
+      {true, false, "", "A   B   \n\xc2\xb1   \\u001b   \n", "FAILED\nx\ry\n\n"},
+      {false, true, "", "A   B   \n\xc2\xb1   \x1b   \n", "FAILED\nx\\u000dy\n\n"},
+      {false, false, "ja_JP.eucJP", "A    B   \n\xc2\xb1   \x1b   \n", "FAILED\nx\ry\n\n"},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeHost streams;
+    streams.host.stdout_is_terminal = c.stdout_terminal;
+    streams.host.stderr_is_terminal = c.stderr_terminal;
+    (void)streams.env.Set("LANG", c.lang);
+    std::unique_ptr<UI> ui = NewStdUI(streams.host);
+    std::unique_ptr<Table> table = ui->Table({"A", "B"});
+    table->Add({"\xc2\xb1", "\x1b"});  // ±: two columns under an East Asian set
+    table->Print();
+    ui->Failed("%s", {"x\ry"});
+    EXPECT_EQ(streams.out.text(), c.want_out) << c.stdout_terminal << c.lang;
+    EXPECT_EQ(streams.err.text(), c.want_err) << c.stderr_terminal << c.lang;
+  }
 }
 
 TEST(StdUITest, AWriteFailureIsNotReported) {

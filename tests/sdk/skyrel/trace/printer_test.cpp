@@ -7,7 +7,7 @@
 
 #include "sdk/skyrel/terminal/color.hpp"
 #include "support/colors.hpp"
-#include "support/fakes.hpp"
+#include "support/fake_host.hpp"
 #include "support/real_files.hpp"
 
 namespace sdk::skyrel::trace {
@@ -15,9 +15,17 @@ namespace {
 
 using testing_support::ReadTextFile;
 
+// Standard streams in memory over the real files, which the trace file's
+// tests examine.
+class HostOnDisk : public testing_support::FakeHost {
+ public:
+  HostOnDisk() { host.files = &real_files; }
+  platform::RealFileSystem real_files;
+};
+
 TEST(PrinterTest, LinesAreComposedAndEndWithOneLineFeed) {
-  testing_support::CapturedStandardStreams streams;
-  std::shared_ptr<PrinterCloser> p = NewStdLogger();
+  testing_support::FakeHost streams;
+  std::shared_ptr<PrinterCloser> p = NewStdLogger(streams.err, false);
   p->Print({"a", 1, 2, "b", true});
   p->Print({});
   p->Print({"ends\n"});
@@ -30,18 +38,23 @@ TEST(PrinterTest, LinesAreComposedAndEndWithOneLineFeed) {
 }
 
 TEST(PrinterTest, SettingChoosesTheDestination) {
-  testing_support::CapturedStandardStreams streams;
+  testing_support::FakeHost streams;
   for (const char* off : {"", "false", "FALSE", "False"}) {
-    EXPECT_TRUE(NewLogger(off)->Discards()) << off;
+    EXPECT_TRUE(NewLogger(off, streams.host)->Discards()) << off;
   }
   for (const char* on : {"true", "TRUE", "True"}) {
-    std::shared_ptr<Printer> p = NewLogger(on);
+    std::shared_ptr<Printer> p = NewLogger(on, streams.host);
     p->Println({on});
   }
+  // A path names a file of the host's file system.
+  streams.files.PutFile("/cfg/Trace.log", "before\n");
+  NewLogger("/cfg/Trace.log", streams.host)->Println({"file"});
   EXPECT_EQ(streams.err.text(), "true\nTRUE\nTrue\n");
+  EXPECT_EQ(streams.files.Content("/cfg/Trace.log"), "before\nfile\n");
 }
 
 TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
+  HostOnDisk host;
   testing_support::TempDir dir;
   const std::string path = dir.File("Trace.LOG");
   {
@@ -49,15 +62,15 @@ TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
     ::chmod(path.c_str(), 0644);
   }
   {
-    std::shared_ptr<Printer> p = NewLogger(path);
+    std::shared_ptr<Printer> p = NewLogger(path, host.host);
     p->Println({"one"});
-    NewLogger(path)->Println({"two"});
+    NewLogger(path, host.host)->Println({"two"});
   }
   EXPECT_EQ(ReadTextFile(path), "earlier run\none\ntwo\n");
   EXPECT_FALSE(std::ifstream(dir.File("trace.log")).good());
 
   const std::string fresh = dir.File("New.log");
-  std::shared_ptr<PrinterCloser> p = NewFileLogger(fresh);
+  std::shared_ptr<PrinterCloser> p = NewFileLogger(fresh, host.host);
   p->Print({"x"});
   struct stat st {};
   ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
@@ -68,10 +81,10 @@ TEST(PrinterTest, AFileIsAppendedToAndKeepsTheCaseOfItsPath) {
 }
 
 TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {
-  testing_support::CapturedStandardStreams streams;
+  HostOnDisk streams;
   testing_support::TempDir dir;
   const std::string path = dir.File("missing/trace.log");
-  std::shared_ptr<Printer> p = NewLogger(path);
+  std::shared_ptr<Printer> p = NewLogger(path, streams.host);
   p->Println({"REQUEST:"});
   EXPECT_EQ(streams.err.text(), "An error occurred when creating log file '" + path + "':\nopen " +
                                     path + ": no such file or directory\n\nREQUEST:\n");
@@ -81,7 +94,7 @@ TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {
 // characters as \u and four hexadecimal digits, keeping the line ends of
 // HTTP's wire form and the colours it writes itself; a file keeps them all.
 TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
-  testing_support::CapturedStandardStreams streams;
+  HostOnDisk streams;
   testing_support::TempDir dir;
   const std::string path = dir.File("trace.log");
   const std::string text =
@@ -99,23 +112,22 @@ TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
       {false, false, text},
   };
   for (const auto& c : cases) {
-    const platform::UseHost stderr_kind(
-        testing_support::HostWith(&platform::Host::stderr_is_terminal, c.stderr_terminal));
+    streams.host.stderr_is_terminal = c.stderr_terminal;
     testing_support::ScopedColors colours(c.colours);
     streams.err.Clear();
     const std::string heading = c.colours ? terminal::HeaderColor("REQUEST:") + " " : "";
-    NewLogger("true")->Print({heading + text});
-    NewLogger(path)->Print({heading + text});
+    NewLogger("true", streams.host)->Print({heading + text});
+    NewLogger(path, streams.host)->Print({heading + text});
     EXPECT_EQ(streams.err.text(), c.err) << c.stderr_terminal << c.colours;
   }
   EXPECT_EQ(ReadTextFile(path), text + "\x1b[1mREQUEST:\x1b[0m " + text + text);
 }
 
 TEST(PrinterTest, ActiveTraceLoggerDiscardsUntilSet) {
-  testing_support::CapturedStandardStreams streams;
+  testing_support::FakeHost streams;
   EXPECT_TRUE(ActiveTraceLogger().Discards());
   ActiveTraceLogger().Println({"lost"});
-  SetActiveTraceLogger(NewLogger("true"));
+  SetActiveTraceLogger(NewLogger("true", streams.host));
   ActiveTraceLogger().Println({"kept"});
   SetActiveTraceLogger(nullptr);
   ActiveTraceLogger().Println({"lost"});

@@ -8,8 +8,8 @@
 #include "platform/http/curl_transport.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "sdk/skyrel/trace/printer.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
-#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 #include "support/real_files.hpp"
 
@@ -30,14 +30,14 @@ std::string Steady(std::string trace) {
 
 class TraceTransportTest : public ::testing::Test {
  protected:
-  TraceTransportTest() { SetActiveTraceLogger(NewStdLogger()); }
+  TraceTransportTest() { SetActiveTraceLogger(NewStdLogger(streams_.err, false)); }
   ~TraceTransportTest() override {
     SetActiveTraceLogger(nullptr);
     terminal::SetColorsDisabled(true);
   }
 
   testing_support::FakeEnvironment env_;
-  testing_support::CapturedStandardStreams streams_;
+  testing_support::FakeHost streams_;
 };
 
 TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
@@ -52,7 +52,7 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
   r.header.Add("Authorization", "Basic dmM6dmM=");
   r.header.Add("Content-Type", "application/x-www-form-urlencoded");
   r.header.Add("Crn", "crn:v1:staging:public:wexor-iaas:us-east:a/1::");
-  auto reply = NewTraceLoggingTransport(platform::http::NewCurlTransport({}))->RoundTrip(r);
+  auto reply = NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r);
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
   EXPECT_EQ(reply.value.body, reply_body);  // the caller reads the body unchanged
 
@@ -103,7 +103,7 @@ TEST_F(TraceTransportTest, MultipartBodiesAreSentButNotShown) {
       "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\npassword=x\r\n--b--\r\n";
   Request r = MakeRequest("POST", server.Url("/upload"), body);
   r.header.Add("Content-Type", "multipart/form-data; boundary=b");
-  ASSERT_TRUE(NewTraceLoggingTransport(platform::http::NewCurlTransport({}))->RoundTrip(r).ok());
+  ASSERT_TRUE(NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r).ok());
   EXPECT_TRUE(server.requests().at(0).ends_with(body));
   const std::string trace = Steady(streams_.err.text());
   EXPECT_TRUE(trace.starts_with("\nREQUEST: [TIME]\nPOST /upload HTTP/1.1\r\n")) << trace;
@@ -155,7 +155,10 @@ TEST_F(TraceTransportTest, ElapsedTimeCoversTheRoundTrip) {
 TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
   testing_support::TempDir dir;
   const std::string path = dir.File("trace.log");
-  SetActiveTraceLogger(NewLogger(path));
+  platform::RealFileSystem files;
+  platform::Host on_disk = streams_.host;
+  on_disk.files = &files;
+  SetActiveTraceLogger(NewLogger(path, on_disk));
   std::string big(1024 * 1024, 'x');
   big += R"("apikey":"k"})";
   auto fake = std::make_shared<FakeRoundTrip>();
@@ -175,12 +178,15 @@ TEST_F(TraceTransportTest, NothingIsWrittenWhileTheTraceIsOff) {
   SetActiveTraceLogger(nullptr);
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/", FakeRoundTrip::Reply(200, "body"));
-  base::Result<platform::http::Response> reply;
-  {
-    testing_support::ScopedTransport use(fake);
-    reply = NewTraceLoggingTransport()->RoundTrip(MakeRequest("GET", "http://h/"));
-  }
+  auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/"));
   EXPECT_EQ(reply.value.body, "body");
+  EXPECT_EQ(streams_.err.text(), "");
+}
+
+// There is no transport to fall back on: without one nothing is sent.
+TEST_F(TraceTransportTest, WithoutATransportTheRequestFails) {
+  auto reply = NewTraceLoggingTransport(nullptr)->RoundTrip(MakeRequest("GET", "http://h/x"));
+  EXPECT_EQ(reply.error.Text(), "GET request to h failed: no HTTP transport");
   EXPECT_EQ(streams_.err.text(), "");
 }
 

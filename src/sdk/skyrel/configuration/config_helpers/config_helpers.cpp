@@ -1,6 +1,5 @@
 #include "sdk/skyrel/configuration/config_helpers/config_helpers.hpp"
 
-#include "platform/environment.hpp"
 #include "platform/paths.hpp"
 #include "sdk/common/file_helpers/file_helpers.hpp"
 #include "sdk/skyrel/env.hpp"
@@ -8,39 +7,52 @@
 namespace sdk::skyrel::configuration::config_helpers {
 namespace {
 
-std::string HomeDir() {
-  std::string home = HomeEnv().Get();
-  return home.empty() ? UserHomeDir() : home;
+std::string HomeDir(const platform::Environment& environment) {
+  std::string home = HomeEnv().Get(environment);
+  return home.empty() ? UserHomeDir(environment) : home;
 }
 
 }  // namespace
 
-std::string UserHomeDir() {
-  platform::Environment& env = platform::ProcessEnvironment();
-  std::string home = env.Get("HOMEDRIVE") + env.Get("HOMEPATH");
+std::string UserHomeDir(const platform::Environment& environment) {
+  std::string home = environment.Get("HOMEDRIVE") + environment.Get("HOMEPATH");
   if (!home.empty()) return home;
-  home = env.Get("USERPROFILE");
+  home = environment.Get("USERPROFILE");
   if (!home.empty()) return home;
   // Without these, the tokens would land in ".skyrel" under whatever folder
   // the command runs in; the user's real home is the right place.
-  return platform::OsHomeDir();
+  return platform::OsHomeDir(environment);
 }
 
-std::string ConfigDir() {
-  std::string dir = ConfigHomeEnv().Get();
+std::string ConfigDir(const platform::Environment& environment, platform::FileSystem& files) {
+  std::string dir = ConfigHomeEnv().Get(environment);
   if (!dir.empty()) return dir;
-  const std::string home = HomeDir();
+  const std::string home = HomeDir(environment);
   std::string veltocloud = platform::JoinPath({home, ".veltocloud"});
-  if (common::file_helpers::FileExists(veltocloud)) return veltocloud;
+  if (common::file_helpers::FileExists(files, veltocloud)) return veltocloud;
   return platform::JoinPath({home, ".skyrel"});
 }
 
-std::string ConfigFilePath() { return platform::JoinPath({ConfigDir(), "config.json"}); }
-std::string CFConfigDir() { return platform::JoinPath({ConfigDir(), ".cf"}); }
-std::string CFConfigFilePath() { return platform::JoinPath({CFConfigDir(), "config.json"}); }
-std::string PluginRepoDir() { return platform::JoinPath({ConfigDir(), "plugins"}); }
-std::string PluginDir(std::string_view plugin_name) {
-  return platform::JoinPath({PluginRepoDir(), plugin_name});
+std::string ConfigFilePath(const platform::Environment& environment, platform::FileSystem& files) {
+  return platform::JoinPath({ConfigDir(environment, files), "config.json"});
+}
+
+std::string CFConfigDir(const platform::Environment& environment, platform::FileSystem& files) {
+  return platform::JoinPath({ConfigDir(environment, files), ".cf"});
+}
+
+std::string CFConfigFilePath(const platform::Environment& environment,
+                             platform::FileSystem& files) {
+  return platform::JoinPath({CFConfigDir(environment, files), "config.json"});
+}
+
+std::string PluginRepoDir(const platform::Environment& environment, platform::FileSystem& files) {
+  return platform::JoinPath({ConfigDir(environment, files), "plugins"});
+}
+
+std::string PluginDir(const platform::Environment& environment, platform::FileSystem& files,
+                      std::string_view plugin_name) {
+  return platform::JoinPath({PluginRepoDir(environment, files), plugin_name});
 }
 
 }  // namespace sdk::skyrel::configuration::config_helpers

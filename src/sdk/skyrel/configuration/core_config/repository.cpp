@@ -58,10 +58,12 @@ void ReadWriter::UnsetAPI() {
   cf_->UnsetAPI();
 }
 
-ReadWriter NewCoreConfig(ErrorHandler on_error) {
+ReadWriter NewCoreConfig(const platform::Environment& environment, platform::FileSystem& files,
+                         ErrorHandler on_error) {
   return NewCoreConfigFromPersistor(
-      std::make_unique<DiskPersistor>(config_helpers::CFConfigFilePath()),
-      std::make_unique<DiskPersistor>(config_helpers::ConfigFilePath()), std::move(on_error));
+      std::make_unique<DiskPersistor>(files, config_helpers::CFConfigFilePath(environment, files)),
+      std::make_unique<DiskPersistor>(files, config_helpers::ConfigFilePath(environment, files)),
+      std::move(on_error));
 }
 
 ReadWriter NewCoreConfigFromPersistor(std::unique_ptr<const Persistor> cf_persistor,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "sdk/skyrel/configuration/core_config/cf_config.hpp"
 #include "sdk/skyrel/configuration/core_config/config_store.hpp"
 #include "sdk/skyrel/configuration/core_config/kx_config.hpp"
@@ -55,9 +57,11 @@ class ReadWriter : public kxConfig {
 
 using Repository = ReadWriter;
 
-// A repository over the two files of the configuration folder named by the
-// environment now. Nothing is read until first use.
-ReadWriter NewCoreConfig(ErrorHandler on_error);
+// A repository over the two files of the configuration folder that
+// `environment` names now, in `files` (which outlive it). Nothing is read
+// until first use.
+ReadWriter NewCoreConfig(const platform::Environment& environment, platform::FileSystem& files,
+                         ErrorHandler on_error);
 ReadWriter NewCoreConfigFromPersistor(std::unique_ptr<const Persistor> cf_persistor,
                                       std::unique_ptr<const Persistor> kx_persistor,
                                       ErrorHandler on_error);

@@ -15,19 +15,19 @@ class ConfigHelpersTest : public ::testing::Test {
 
 TEST_F(ConfigHelpersTest, ConfigHomeNamesTheFolderUnchanged) {
   (void)env_.Set("VELTOCLOUD_CONFIG_HOME", "conf//here/");
-  EXPECT_EQ(ConfigDir(), "conf//here/");
-  EXPECT_EQ(ConfigFilePath(), "conf/here/config.json");
-  EXPECT_EQ(CFConfigFilePath(), "conf/here/.cf/config.json");
-  EXPECT_EQ(PluginDir("wexor-iaas"), "conf/here/plugins/wexor-iaas");
+  EXPECT_EQ(ConfigDir(env_, files_), "conf//here/");
+  EXPECT_EQ(ConfigFilePath(env_, files_), "conf/here/config.json");
+  EXPECT_EQ(CFConfigFilePath(env_, files_), "conf/here/.cf/config.json");
+  EXPECT_EQ(PluginDir(env_, files_, "wexor-iaas"), "conf/here/plugins/wexor-iaas");
 }
 
 TEST_F(ConfigHelpersTest, VeltocloudFolderWhenItExistsElseSkyrel) {
   (void)env_.Set("VELTOCLOUD_HOME", "/h");
-  EXPECT_EQ(ConfigDir(), "/h/.skyrel");
+  EXPECT_EQ(ConfigDir(env_, files_), "/h/.skyrel");
   files_.PutFile("/h/.skyrel/config.json", "{}");
-  EXPECT_EQ(ConfigDir(), "/h/.skyrel");
+  EXPECT_EQ(ConfigDir(env_, files_), "/h/.skyrel");
   files_.PutFile("/h/.veltocloud", "a plain file counts too");
-  EXPECT_EQ(ConfigDir(), "/h/.veltocloud");
+  EXPECT_EQ(ConfigDir(env_, files_), "/h/.veltocloud");
 }
 
 TEST_F(ConfigHelpersTest, HomeVariablesInOrder) {
@@ -47,7 +47,7 @@ TEST_F(ConfigHelpersTest, HomeVariablesInOrder) {
   for (const auto& c : cases) {
     testing_support::FakeEnvironment env;
     for (const auto& [k, v] : c.vars) (void)env.Set(k, v);
-    EXPECT_EQ(ConfigDir(), c.want);
+    EXPECT_EQ(ConfigDir(env, files_), c.want);
   }
 }
 

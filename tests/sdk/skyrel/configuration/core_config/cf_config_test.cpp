@@ -78,7 +78,8 @@ constexpr char kTargetedFile[] = R"({
 class CFConfigTest : public ::testing::Test {
  protected:
   cfConfig Store() {
-    return createCFConfigFromPersistor(std::make_unique<DiskPersistor>(kCfFile), Recorder());
+    return createCFConfigFromPersistor(std::make_unique<DiskPersistor>(files_, kCfFile),
+                                       Recorder());
   }
   ErrorHandler Recorder() {
     return [this](const base::Error& e) { errors_.push_back(e.Text()); };
@@ -262,7 +263,7 @@ TEST_F(CFConfigTest, TheWrapperAlsoClearsTheHostsDedicatedTarget) {
   files_.PutFile(kCfFile, kTargetedFile);
   files_.PutFile(kHostFileBesideCf,
                  R"({"KOVATargeted": true, "KOVAEnvID": "env-1", "Locale": "de_DE"})");
-  kxConfig kx(std::make_unique<DiskPersistor>(kHostFileBesideCf), Recorder());
+  kxConfig kx(std::make_unique<DiskPersistor>(files_, kHostFileBesideCf), Recorder());
   cfConfigWrapper wrapper(Store(), kx);
   CFConfig& view = wrapper;
   EXPECT_TRUE(kx.HasTargetedKOVA());

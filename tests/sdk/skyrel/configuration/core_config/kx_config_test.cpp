@@ -68,7 +68,7 @@ constexpr char kForeignFile[] = R"({
 class KXConfigTest : public ::testing::Test {
  protected:
   kxConfig Store() {
-    return kxConfig(std::make_unique<DiskPersistor>(kHostFile),
+    return kxConfig(std::make_unique<DiskPersistor>(files_, kHostFile),
                     [this](const base::Error& e) { errors_.push_back(e.Text()); });
   }
   std::string File() const { return files_.Content(kHostFile).value_or("<missing>"); }

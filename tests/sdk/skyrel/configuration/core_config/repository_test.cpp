@@ -20,7 +20,8 @@ class RepositoryTest : public ::testing::Test {
   RepositoryTest() { (void)env_.Set("VELTOCLOUD_CONFIG_HOME", kHome); }
 
   ReadWriter Repo() {
-    return NewCoreConfig([this](const base::Error& e) { errors_.push_back(e.Text()); });
+    return NewCoreConfig(env_, files_,
+                         [this](const base::Error& e) { errors_.push_back(e.Text()); });
   }
   void PutCF(const std::string& members) {
     files_.PutFile(kCFPath, R"({"ConfigVersion": 3)" + members + "}");
@@ -164,7 +165,7 @@ TEST_F(RepositoryTest, ErrorsGoToTheHandlerOrAreIgnored) {
   EXPECT_EQ(Repo().Locale(), "");
   EXPECT_EQ(errors_, std::vector<std::string>{"open " + std::string(kRepositoryHostFile) +
                                               ": permission denied"});
-  ReadWriter ignoring = NewCoreConfig([](const base::Error&) {});
+  ReadWriter ignoring = NewCoreConfig(env_, files_, [](const base::Error&) {});
   EXPECT_EQ(ignoring.Locale(), "");
   EXPECT_EQ(errors_.size(), 1u);
   EXPECT_EQ(files_.Content(kRepositoryHostFile), R"({"Locale": "de_DE"})");
@@ -193,7 +194,8 @@ TEST(RepositoryOnDiskTest, CreatedFilesAndFoldersAreTheOwnersOnly) {
   const std::string& root = dir.path();
   testing_support::FakeEnvironment env;
   (void)env.Set("VELTOCLOUD_CONFIG_HOME", root + "/cfg");
-  ReadWriter repo = NewCoreConfig([](const base::Error& e) { FAIL() << e.Text(); });
+  platform::RealFileSystem files;
+  ReadWriter repo = NewCoreConfig(env, files, [](const base::Error& e) { FAIL() << e.Text(); });
   repo.Locale();
   repo.CFConfig()->APIEndpoint();
   EXPECT_EQ(testing_support::FileMode(root + "/cfg"), 0700u);
