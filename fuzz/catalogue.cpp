@@ -28,7 +28,7 @@ const base::TemplateValues& Values() {
 std::map<std::string, std::string> Expected(std::string_view catalogue) {
   std::map<std::string, std::string> expected;
   const base::Result<sdk::i18n::CatalogueEntries> entries = sdk::i18n::ReadCatalogue(catalogue);
-  for (const auto& [id, translation] : entries.value) {
+  for (const auto& [id, translation] : entries.value()) {
     auto [it, added] = expected.emplace(id, translation);
     if (!added && !translation.empty()) it->second = translation;
   }
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!translate.ok()) return 0;
 
   for (const auto& [id, translation] : expected) {
-    const std::string out = translate.value(id, Values());
+    const std::string out = translate.value()(id, Values());
     if (translation.empty()) {
       fuzz::Require(out == id, "an id without a translation comes back as it is", id, out);
     } else if (translation.find("{{") == std::string::npos) {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string absent = "an id that no catalogue holds {{.Name}}";
   if (expected.count(absent) == 0) {
-    fuzz::Require(translate.value(absent, Values()) == absent,
+    fuzz::Require(translate.value()(absent, Values()) == absent,
                   "an id the catalogue lacks comes back as it is");
   }
   return 0;

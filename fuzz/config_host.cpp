@@ -76,7 +76,8 @@ Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
   cf_view->SetUAAToken("bearer refreshed");
   if (loaded.cf && fuzz::Readable(cf) && cf_before) {
     const base::Result<base::json::Value> read = base::json::Read(*cf_before);
-    const base::json::Value* version = read.ok() ? read.value.FindFolded("ConfigVersion") : nullptr;
+    const base::json::Value* version =
+        read.ok() ? read.value().FindFolded("ConfigVersion") : nullptr;
     if (version && version->AsInt64() == core_config::kCFConfigVersion) {
       const std::optional<std::string> after = files.Content(kCFPath);
       fuzz::Require(after && fuzz::KeepsKeys(*cf_before, *after, "AccessToken"),

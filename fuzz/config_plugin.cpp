@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key == kChangedKey) continue;
     // Saves write the members of objects in byte order of their keys.
     const base::json::WriteOptions sorted{.sort_keys = true};
-    fuzz::Require(base::json::Write(second->Get(key), sorted).value ==
-                      base::json::Write(first->Get(key), sorted).value,
+    fuzz::Require(base::json::Write(second->Get(key), sorted).value() ==
+                      base::json::Write(first->Get(key), sorted).value(),
                   "a saved store reads back the same", key, *saved);
   }
 

@@ -1,5 +1,5 @@
 // CRN parsing and printing. A text that parses prints as a text that parses
-// to the same CRN and prints the same; a failed parse gives the empty CRN.
+// to the same CRN and prints the same.
 // The JSON form of a CRN reads back to the same CRN, and the input read as
 // JSON either fails or gives a CRN whose JSON form reads back to it.
 //
@@ -32,16 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz::AsText(data, size);
 
   const base::Result<crn::CRN> parsed = crn::Parse(text);
-  if (!parsed.ok()) {
-    fuzz::Require(parsed.value == crn::CRN{}, "a failed parse gives the empty CRN", text);
-  } else if (parsed.value != crn::CRN{}) {
-    const std::string printed = parsed.value.String();
+  if (parsed.ok() && parsed.value() != crn::CRN{}) {
+    const std::string printed = parsed.value().String();
     const base::Result<crn::CRN> again = crn::Parse(printed);
-    fuzz::Require(again.ok() && again.value == parsed.value, "a printed CRN parses to the same CRN",
-                  text, printed);
-    fuzz::Require(again.value.String() == printed, "a reparsed CRN prints the same", printed,
-                  again.value.String());
-    CheckJsonForm(parsed.value);
+    fuzz::Require(again.ok() && again.value() == parsed.value(),
+                  "a printed CRN parses to the same CRN", text, printed);
+    fuzz::Require(again.value().String() == printed, "a reparsed CRN prints the same", printed,
+                  again.value().String());
+    CheckJsonForm(parsed.value());
   }
 
   crn::CRN from_json = crn::New();

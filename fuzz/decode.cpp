@@ -24,7 +24,7 @@ template <class T>
 std::string Outcome(const base::Error& e, const T& v) {
   if (e) return "failure: " + e.Text();
   const base::Result<std::string> json = record::ToJson(v);
-  return json.ok() ? json.value : "unwritable: " + json.error.Text();
+  return json.ok() ? json.value() : "unwritable: " + json.error().Text();
 }
 
 template <class T>

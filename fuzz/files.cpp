@@ -21,9 +21,9 @@ bool Unchanged(const testing_support::FakeFiles& files, const PlantedFile& file)
 
 std::optional<std::set<std::string>> ObjectKeys(std::string_view json) {
   const base::Result<base::json::Value> v = base::json::Read(json);
-  if (!v.ok() || !v.value.is_object()) return std::nullopt;
+  if (!v.ok() || !v.value().is_object()) return std::nullopt;
   std::set<std::string> keys;
-  for (const auto& [key, member] : v.value.members()) keys.insert(key);
+  for (const auto& [key, member] : v.value().members()) keys.insert(key);
   return keys;
 }
 

@@ -31,7 +31,7 @@ void CheckNumbers(const json::Value& v) {
       if (!d) return;
       for (const std::string& text : {json::FormatNumber(*d), json::FormatPositional(*d)}) {
         const base::Result<json::Value> back = json::Read(text);
-        fuzz::Require(back.ok() && back.value.is_number() && back.value.AsDouble() == *d,
+        fuzz::Require(back.ok() && back.value().is_number() && back.value().AsDouble() == *d,
                       "a formatted number reads back to the same double", v.text(), text);
       }
       return;
@@ -55,24 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const base::Result<json::Value> first =
       json::Read(text, json::ReadOptions{.first_value_only = true});
   if (read.ok()) {
-    fuzz::Require(first.ok() && first.value == read.value,
+    fuzz::Require(first.ok() && first.value() == read.value(),
                   "a whole text reads as its first value too", text);
   }
   if (!first.ok()) return 0;
 
   for (const json::WriteOptions& form : kForms) {
-    const base::Result<std::string> written = json::Write(first.value, form);
-    fuzz::Require(written.ok(), "a value read is written", text, written.error.Text());
-    const base::Result<json::Value> again = json::Read(written.value);
-    fuzz::Require(again.ok(), "written JSON reads", written.value, again.error.Text());
+    const base::Result<std::string> written = json::Write(first.value(), form);
+    fuzz::Require(written.ok(), "a value read is written", text, written.error().Text());
+    const base::Result<json::Value> again = json::Read(written.value());
+    fuzz::Require(again.ok(), "written JSON reads", written.value(), again.error().Text());
     if (!form.sort_keys) {
-      fuzz::Require(again.value == first.value, "written JSON reads as the value written", text,
-                    written.value);
+      fuzz::Require(again.value() == first.value(), "written JSON reads as the value written", text,
+                    written.value());
     }
-    const base::Result<std::string> rewritten = json::Write(again.value, form);
-    fuzz::Require(rewritten.ok() && rewritten.value == written.value,
-                  "JSON read back is written the same", written.value, rewritten.value);
+    const base::Result<std::string> rewritten = json::Write(again.value(), form);
+    fuzz::Require(rewritten.ok() && rewritten.value() == written.value(),
+                  "JSON read back is written the same", written.value(), rewritten.value());
   }
-  CheckNumbers(first.value);
+  CheckNumbers(first.value());
   return 0;
 }

@@ -37,14 +37,14 @@ class CannedReply : public http::RoundTripper {
 template <class P>
 void CheckRecordForm(const P& payload) {
   const base::Result<std::string> written = base::record::ToJson(payload);
-  fuzz::Require(written.ok(), "a record read from a reply is written", written.error.Text());
+  fuzz::Require(written.ok(), "a record read from a reply is written", written.error().Text());
   P back{};
-  const base::Error e = base::record::FromJsonText(written.value, back);
-  fuzz::Require(!e, "a written record reads", written.value, e.Text());
+  const base::Error e = base::record::FromJsonText(written.value(), back);
+  fuzz::Require(!e, "a written record reads", written.value(), e.Text());
   const base::Result<std::string> rewritten = base::record::ToJson(back);
-  fuzz::Require(rewritten.ok() && rewritten.value == written.value,
-                "a written record reads into a record written the same", written.value,
-                rewritten.value);
+  fuzz::Require(rewritten.ok() && rewritten.value() == written.value(),
+                "a written record reads into a record written the same", written.value(),
+                rewritten.value());
   (void)base::record::Validate(payload);
 }
 
@@ -63,14 +63,14 @@ void Read(http::Response reply) {
 
   const client::ReadResult result = runtime.Submit(op);
   if (!result.ok()) {
-    (void)result.error.Text();
+    (void)result.error().Text();
     return;
   }
-  if (result.value == nullptr) return;
-  (void)result.value->Text();
-  const auto* ok = dynamic_cast<const OK*>(result.value.get());
+  if (result.value() == nullptr) return;
+  (void)result.value()->Text();
+  const auto* ok = dynamic_cast<const OK*>(result.value().get());
   fuzz::Require(ok != nullptr, "a success is the operation's success record",
-                result.value->TypeName());
+                result.value()->TypeName());
   CheckRecordForm(ok->Payload);
 }
 

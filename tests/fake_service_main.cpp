@@ -41,7 +41,7 @@ int Usage() {
 int main(int argc, char** argv) {
   int port = testing_support::FakeService::kLocalPort;
   std::string config_dir;
-  size_t requests_per_connection = 1;
+  auto after_reply = testing_support::FakeService::AfterReply::kClose;
   int extra_volumes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--write-config" && i + 1 < argc) {
       config_dir = argv[++i];
     } else if (arg == "--keep-alive") {
-      requests_per_connection = 100000;
+      after_reply = testing_support::FakeService::AfterReply::kKeepOpen;
     } else if (arg == "--extra-volumes" && i + 1 < argc) {
       extra_volumes = std::atoi(argv[++i]);
       if (extra_volumes < 0 || extra_volumes > 9999) return Usage();
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   // points the program at whatever holds the port.
   testing_support::FakeService service(
       port, [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); },
-      requests_per_connection, std::chrono::milliseconds(0));
+      after_reply, std::chrono::milliseconds(0));
   if (!service.listening()) return 1;
   if (!config_dir.empty()) {
     if (!testing_support::WriteHostConfiguration(config_dir, {})) {

@@ -15,7 +15,7 @@ Result<std::string> ReadAsset(EmbeddedFiles files, std::string_view path) {
   if (it == files.end()) return Error::New(Format("Asset %s not found", {path}));
   Result<std::string> content = Gunzip(it->gzip, it->size);
   if (!content.ok()) {
-    const std::string read_error = Format("Read %q: %v", {name, content.error.Text()});
+    const std::string read_error = Format("Read %q: %v", {name, content.error().Text()});
     return Error::New(Format("Asset %s can't read by error: %v", {path, read_error}));
   }
   return content;

@@ -1,5 +1,8 @@
 #include "base/error.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace base {
 namespace {
 
@@ -20,5 +23,20 @@ class TextError : public ErrorDetail {
 Error Error::New(std::string text, int http_status) {
   return Make<TextError>(std::move(text), http_status);
 }
+
+namespace internal {
+
+void FailResultWithoutError() {
+  std::fputs("base::Result made from an error that is no error\n", stderr);
+  std::abort();
+}
+
+void FailValueOfFailure(const Error& error) {
+  std::fprintf(stderr, "base::Result: the value of a failure was read; its error: %s\n",
+               error.Text().c_str());
+  std::abort();
+}
+
+}  // namespace internal
 
 }  // namespace base

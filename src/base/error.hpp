@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -49,18 +50,54 @@ class [[nodiscard]] Error {
   std::shared_ptr<const ErrorDetail> detail_;
 };
 
-// A value together with an error, as a function that may fail returns them.
+namespace internal {
+// A Result misused by its caller ends the process: a mistake in the code, not
+// in what the user gave, so every build type checks for it.
+[[noreturn]] void FailResultWithoutError();
+[[noreturn]] void FailValueOfFailure(const Error& error);
+}  // namespace internal
+
+// The value a function made, or the error that kept it from making one.
 template <class T>
-struct Result {
-  Result() = default;
-  Result(T v) : value(std::move(v)) {}      // NOLINT: a value converts implicitly
-  Result(Error e) : error(std::move(e)) {}  // NOLINT: so does an error
-  Result(T v, Error e) : value(std::move(v)), error(std::move(e)) {}
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}     // NOLINT: a value converts implicitly
+  Result(Error error) : error_(std::move(error)) {  // NOLINT: so does an error
+    if (!error_) internal::FailResultWithoutError();
+  }
 
-  bool ok() const { return !error; }
+  bool ok() const { return !error_; }
+  // No error when ok.
+  const Error& error() const { return error_; }
 
-  T value{};
-  Error error;
+  // Reading the value of a failure ends the process.
+  T& value() & {
+    CheckValue();
+    return *value_;
+  }
+  const T& value() const& {
+    CheckValue();
+    return *value_;
+  }
+  // By value, so that the value of a temporary outlives it, as in
+  // `for (x : Read().value())`.
+  T value() && {
+    CheckValue();
+    return std::move(*value_);
+  }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+ private:
+  void CheckValue() const {
+    if (error_) internal::FailValueOfFailure(error_);
+  }
+
+  std::optional<T> value_;
+  Error error_;
 };
 
 }  // namespace base

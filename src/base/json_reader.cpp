@@ -214,7 +214,7 @@ Result<Value> Read(std::string_view text, ReadOptions options) {
 }
 
 Error Check(std::string_view text, ReadOptions options) {
-  return ReadOrCheck(text, options, /*build=*/false).error;
+  return ReadOrCheck(text, options, /*build=*/false).error();
 }
 
 }  // namespace base::json

@@ -47,7 +47,7 @@ std::string RenderPayload(const std::optional<models::Error>& payload) {
 std::string RenderPayload(const models::Object& payload) {
   if (payload.is_null()) return "<nil>";
   base::Result<std::string> json = models::ToJson(payload);
-  return json.ok() ? json.value : "<nil>";
+  return json.ok() ? json.value() : "<nil>";
 }
 
 std::string ResponseText(const ResponseSpec& spec, const std::string& payload) {

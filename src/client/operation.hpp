@@ -151,7 +151,7 @@ std::string RenderPayload(const P& payload) {
     if (!payload) return "<nil>";
   }
   base::Result<std::string> json = models::ToJson(payload);
-  return json.ok() ? json.value : "<nil>";
+  return json.ok() ? json.value() : "<nil>";
 }
 
 // "[GET /x/{id}][404] wcloudTasksGetNotFound  &{Code:0 Description: Error: Message:}".
@@ -200,12 +200,12 @@ class Reader : public ClientResponseReader {
 
   ReadResult ReadResponse(const platform::http::Response& response,
                           const Consumer& consumer) const override {
-    ReadResult out;
+    std::optional<ReadResult> out;
     const bool declared = ((Records::kSpec.code == response.status_code &&
-                            (out = Read<Records>(response, consumer), true)) ||
+                            (out.emplace(Read<Records>(response, consumer)), true)) ||
                            ...);
     if (!declared) return NewUnexpectedStatus(response);
-    return out;
+    return *std::move(out);
   }
 
   const models::FormatRegistry* formats;
@@ -272,9 +272,9 @@ class GroupClient {
   // The result of an operation with one success status.
   template <class R>
   static base::Result<std::optional<R>> One(ReadResult r, std::string_view name) {
-    if (!r.ok()) return r.error;
-    if (auto* v = dynamic_cast<R*>(r.value.get())) return std::optional<R>(std::move(*v));
-    return UnexpectedSuccess(name, r.value.get());
+    if (!r.ok()) return r.error();
+    if (auto* v = dynamic_cast<R*>(r.value().get())) return std::optional<R>(std::move(*v));
+    return UnexpectedSuccess(name, r.value().get());
   }
 
   // The results of an operation with several: each success record in its
@@ -283,11 +283,11 @@ class GroupClient {
   static Results Many(ReadResult r, std::string_view name) {
     Results out;
     if (!r.ok()) {
-      out.error = std::move(r.error);
+      out.error = r.error();
       return out;
     }
-    if (!(Place<Members>(out, r.value.get()) || ...)) {
-      out.error = UnexpectedSuccess(name, r.value.get());
+    if (!(Place<Members>(out, r.value().get()) || ...)) {
+      out.error = UnexpectedSuccess(name, r.value().get());
     }
     return out;
   }

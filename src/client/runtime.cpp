@@ -36,9 +36,9 @@ class JsonDecoder : public Consumer {
     const base::json::ReadOptions options{.first_value_only = true};
     if (base::Error e = base::json::Check(body, options)) return e;
     base::Result<base::json::Value> v = base::json::Read(body, options);
-    if (!v.ok()) return v.error;
+    if (!v.ok()) return v.error();
     if (owned_ != nullptr && body.data() == owned_->data()) std::string().swap(*owned_);
-    return target.FromJson(v.value);
+    return target.FromJson(v.value());
   }
 
  private:
@@ -271,8 +271,8 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
     if (base::Error e = request.SetHeaderParam("Content-Type", {media_type})) return e;
     base::Result<std::string> json =
         request.body_encoder_(base::json::WriteOptions{.escape_html = false});
-    if (!json.ok()) return json.error;
-    wire.body = std::move(json.value) + "\n";
+    if (!json.ok()) return json.error();
+    wire.body = std::move(json.value()) + "\n";
   } else if (MethodCarriesContentType(operation.Method)) {
     if (base::Error e = request.SetHeaderParam("Content-Type", {media_type})) return e;
   }
@@ -282,11 +282,11 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
   }
 
   base::Result<std::string> path = BuildPath(base_path_, request);
-  if (!path.ok()) return path.error;
+  if (!path.ok()) return path.error();
   wire.url.scheme = ChooseScheme(schemes_, operation.Schemes);
   wire.url.host = host_;
   wire.url.has_authority = true;
-  wire.url.path = std::move(path.value);
+  wire.url.path = std::move(path.value());
   wire.url.raw_query = http::EncodeQuery(request.query());
   wire.header = request.header();
 
@@ -300,30 +300,31 @@ ReadResult Runtime::Submit(const ClientOperation& operation) {
 
   const http::Client& client = operation.Client ? *operation.Client : OwnClient();
   base::Result<http::Response> reply = client.Do(std::move(wire));
-  if (!reply.ok()) return reply.error;
+  if (!reply.ok()) return reply.error();
 
-  const std::string content_type = reply.value.header.Get("Content-Type");
+  const std::string content_type = reply.value().header.Get("Content-Type");
   std::string reply_media = "application/json";
   if (!content_type.empty()) {
     base::Result<std::string> parsed = ParseMediaType(content_type);
-    if (!parsed.ok()) return base::Error::New("parse content type: " + parsed.error.Text());
-    reply_media = std::move(parsed.value);
+    if (!parsed.ok()) return base::Error::New("parse content type: " + parsed.error().Text());
+    reply_media = std::move(parsed.value());
   }
   const auto consumer = Consumers.find(reply_media);
   if (consumer == Consumers.end() || !consumer->second) {
     return base::Error::New("no consumer: " + base::Quote(content_type));
   }
-  if (!operation.Reader) return ReadResult();
-  const int status = reply.value.status_code;
+  if (!operation.Reader) return ReadResult(nullptr);
+  const int status = reply.value().status_code;
   ReadResult read =
       consumer->second == JSONConsumer()
-          ? operation.Reader->ReadResponse(reply.value, JsonDecoder(&reply.value.body))
-          : operation.Reader->ReadResponse(reply.value, *consumer->second);
+          ? operation.Reader->ReadResponse(reply.value(), JsonDecoder(&reply.value().body))
+          : operation.Reader->ReadResponse(reply.value(), *consumer->second);
   // An error reply whose body could not be read, such as a gateway's page,
   // keeps its status: the user tells it from a malformed record by that.
-  if (read.error && !read.error.As<ResponseRecord>() && !read.error.As<UnexpectedStatusError>() &&
-      !(status >= 200 && status <= 299)) {
-    return base::Error::New(read.error.Text() + " (status " + std::to_string(status) + ")", status);
+  if (read.error() && !read.error().As<ResponseRecord>() &&
+      !read.error().As<UnexpectedStatusError>() && !(status >= 200 && status <= 299)) {
+    return base::Error::New(read.error().Text() + " (status " + std::to_string(status) + ")",
+                            status);
   }
   return read;
 }

@@ -87,8 +87,8 @@ base::json::Value CRN::ToJSON() const { return base::json::Value::String(String(
 
 base::Error CRN::UnmarshalJSON(std::string_view bytes) {
   base::Result<base::json::Value> read = base::json::Read(bytes);
-  if (!read.ok()) return read.error;
-  return FromJSON(read.value);
+  if (!read.ok()) return read.error();
+  return FromJSON(read.value());
 }
 
 base::Error CRN::FromJSON(const base::json::Value& value) {
@@ -96,8 +96,9 @@ base::Error CRN::FromJSON(const base::json::Value& value) {
     return base::record::Mismatch(value, "string", kTextWording);
   }
   base::Result<CRN> parsed = Parse(value.is_null() ? std::string_view() : value.text());
-  *this = std::move(parsed.value);
-  return parsed.error;
+  // A text that does not parse leaves the empty CRN.
+  *this = parsed.ok() ? std::move(parsed.value()) : CRN{};
+  return parsed.error();
 }
 
 }  // namespace crn

@@ -9,8 +9,8 @@ base::Error base::record::Codec<crn::CRN>::Read(const base::json::Value& v, crn:
   // CRN and the failure.
   base::Result<crn::CRN> parsed =
       crn::Parse(v.is_null() ? std::string_view() : std::string_view(v.text()));
-  out = std::move(parsed.value);
-  return parsed.error;
+  out = parsed.ok() ? std::move(parsed.value()) : crn::CRN{};
+  return parsed.error();
 }
 
 namespace models {

@@ -28,8 +28,8 @@ base::Error AppendFile::Write(std::string_view bytes) {
 base::Result<std::unique_ptr<OutputFile>> RealFileSystem::OpenForAppending(const std::string& path,
                                                                            mode_t mode) {
   base::Result<std::unique_ptr<AppendFile>> file = AppendFile::Open(path, mode);
-  if (!file.ok()) return file.error;
-  return std::unique_ptr<OutputFile>(std::move(file.value));
+  if (!file.ok()) return file.error();
+  return std::unique_ptr<OutputFile>(std::move(file.value()));
 }
 
 base::Error AppendFile::Close() {

@@ -63,9 +63,10 @@ base::Result<std::string> ReadHiddenLine(int fd) {
   hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   hidden.c_lflag |= ICANON | ISIG;
   hidden.c_iflag |= ICRNL;
-  base::Result<std::string> line;
+  std::string line;
+  base::Error failure;
   if (tcsetattr(fd, TCSANOW, &hidden) != 0) {
-    line = ReadFailure(fd, errno);
+    failure = ReadFailure(fd, errno);
   } else {
     bool any = false;
     for (;;) {
@@ -73,20 +74,21 @@ base::Result<std::string> ReadHiddenLine(int fd) {
       const ssize_t n = ::read(fd, &c, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        line = ReadFailure(fd, errno);
+        failure = ReadFailure(fd, errno);
         break;
       }
       if (n == 0) {
-        if (!any) line = EndOfInput();
+        if (!any) failure = EndOfInput();
         break;
       }
       any = true;
       if (c == '\n') break;
-      if (c != '\r') line.value += c;
+      if (c != '\r') line += c;
     }
     tcsetattr(fd, TCSANOW, &saved);
   }
 
+  if (failure) return failure;
   return line;
 }
 

@@ -174,8 +174,8 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
                                                 mode_t new_file_mode) {
   if (data.size() > kMaxFileSize) return TooLarge("write " + path);
   base::Result<std::string> resolved = FileToReplace(path);
-  if (!resolved.ok()) return resolved.error;
-  const std::string& target = resolved.value;
+  if (!resolved.ok()) return resolved.error();
+  const std::string& target = resolved.value();
   mode_t mode = new_file_mode;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;

@@ -12,7 +12,7 @@ TEST(Base64Test, StandardEncoding) {
   EXPECT_EQ(Base64Encode("foo"), "Zm9v");
   EXPECT_EQ(Base64Encode("bx:"), "Yng6");
   EXPECT_EQ(Base64Encode("\xfb\xff"), "+/8=");
-  EXPECT_EQ(Base64Decode("+/8=").value, "\xfb\xff");
+  EXPECT_EQ(Base64Decode("+/8=").value(), "\xfb\xff");
 }
 
 TEST(Base64Test, UrlDecoding) {
@@ -35,7 +35,7 @@ TEST(Base64Test, UrlDecoding) {
     auto r = Base64UrlDecode(c.in);
     EXPECT_EQ(r.ok(), c.ok) << c.in;
     if (c.ok) {
-      EXPECT_EQ(r.value, c.want) << c.in;
+      EXPECT_EQ(r.value(), c.want) << c.in;
     }
   }
 }

@@ -31,10 +31,10 @@ TEST(DateTimeTest, ReadsAcceptedFormsAndWritesMilliseconds) {
   };
   for (const Case& c : cases) {
     Result<DateTime> t = DateTime::Parse(c.in);
-    ASSERT_TRUE(t.ok()) << c.in << ": " << t.error.Text();
-    EXPECT_EQ(t.value.Format(), c.written) << c.in;
-    EXPECT_EQ(t.value.unix_seconds(), c.unix_seconds) << c.in;
-    EXPECT_EQ(t.value.nanos(), c.nanos) << c.in;
+    ASSERT_TRUE(t.ok()) << c.in << ": " << t.error().Text();
+    EXPECT_EQ(t.value().Format(), c.written) << c.in;
+    EXPECT_EQ(t.value().unix_seconds(), c.unix_seconds) << c.in;
+    EXPECT_EQ(t.value().nanos(), c.nanos) << c.in;
   }
 }
 
@@ -63,7 +63,7 @@ TEST(DateTimeTest, RejectsTextsInNoAcceptedForm) {
     Result<DateTime> t = DateTime::Parse(c);
     EXPECT_FALSE(t.ok()) << c;
     if (!t.ok()) {
-      EXPECT_EQ(t.error.Text().rfind(std::string("parsing time \"") + c + "\"", 0), 0u);
+      EXPECT_EQ(t.error().Text().rfind(std::string("parsing time \"") + c + "\"", 0), 0u);
     }
   }
 }
@@ -78,8 +78,8 @@ TEST(DateTimeTest, ZeroValueIsYearOne) {
 }
 
 TEST(DateTimeTest, KeepsOffsetAndInstant) {
-  DateTime a = DateTime::Parse("2019-05-01T14:00:00+02:00").value;
-  DateTime b = DateTime::Parse("2019-05-01T12:00:00Z").value;
+  DateTime a = DateTime::Parse("2019-05-01T14:00:00+02:00").value();
+  DateTime b = DateTime::Parse("2019-05-01T12:00:00Z").value();
   EXPECT_EQ(a.unix_seconds(), b.unix_seconds());
   EXPECT_EQ(a.offset_seconds(), 7200);
   EXPECT_FALSE(a == b);  // same instant, other offset

@@ -10,27 +10,27 @@ namespace {
 TEST(GunzipTest, RestoresTheContent) {
   const std::string text =
       std::string("catalogue \0 with a zero byte", 28) + std::string(70000, 'x');
-  Result<std::string> out = Gunzip(base::Gzip(text).value, text.size());
-  ASSERT_TRUE(out.ok()) << out.error.Text();
-  EXPECT_EQ(out.value, text);
+  Result<std::string> out = Gunzip(base::Gzip(text).value(), text.size());
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  EXPECT_EQ(out.value(), text);
 }
 
 TEST(GzipTest, HeaderHoldsNoNameAndNoTime) {
-  const std::string a = Gzip("same content").value;
+  const std::string a = Gzip("same content").value();
   ASSERT_GE(a.size(), 10u);
   EXPECT_EQ(a.substr(0, 3), "\x1f\x8b\x08");
   EXPECT_EQ(a.substr(3, 5), std::string(5, '\0')) << "no flags, modification time 0";
-  EXPECT_EQ(Gzip("same content").value, a);
+  EXPECT_EQ(Gzip("same content").value(), a);
 }
 
 TEST(GunzipTest, JoinsMembersThatFollowOneAnother) {
-  Result<std::string> out = Gunzip(base::Gzip("ab").value + base::Gzip("cd").value);
-  ASSERT_TRUE(out.ok()) << out.error.Text();
-  EXPECT_EQ(out.value, "abcd");
+  Result<std::string> out = Gunzip(base::Gzip("ab").value() + base::Gzip("cd").value());
+  ASSERT_TRUE(out.ok()) << out.error().Text();
+  EXPECT_EQ(out.value(), "abcd");
 }
 
 TEST(GunzipTest, ReportsBrokenData) {
-  const std::string good = base::Gzip("some text to compress, some text to compress").value;
+  const std::string good = base::Gzip("some text to compress, some text to compress").value();
   std::string bad_crc = good;
   bad_crc[bad_crc.size() - 6] ^= 0x55;
   const struct {
@@ -46,13 +46,13 @@ TEST(GunzipTest, ReportsBrokenData) {
   };
   for (const auto& c : cases) {
     Result<std::string> out = Gunzip(c.data);
-    EXPECT_EQ(out.error.Text(), c.error) << "data of " << c.data.size() << " bytes";
+    EXPECT_EQ(out.error().Text(), c.error) << "data of " << c.data.size() << " bytes";
   }
 }
 
 class ReadAssetTest : public ::testing::Test {
  protected:
-  const std::string good_ = base::Gzip("[]").value;
+  const std::string good_ = base::Gzip("[]").value();
   const EmbeddedFile files_[2] = {
       {"i18n/resources/ko_KR.all.json", good_, 2},
       {"i18n/resources/broken.json", "\x1f\x8b\x08garbage", 0},
@@ -62,19 +62,19 @@ class ReadAssetTest : public ::testing::Test {
 TEST_F(ReadAssetTest, FindsByPathWithSlashesOrBackslashes) {
   for (const char* path : {"i18n/resources/ko_KR.all.json", "i18n\\resources\\ko_KR.all.json"}) {
     Result<std::string> out = ReadAsset(files_, path);
-    ASSERT_TRUE(out.ok()) << out.error.Text();
-    EXPECT_EQ(out.value, "[]");
+    ASSERT_TRUE(out.ok()) << out.error().Text();
+    EXPECT_EQ(out.value(), "[]");
   }
 }
 
 TEST_F(ReadAssetTest, UnknownPathNamesThePathAsGiven) {
-  EXPECT_EQ(ReadAsset(files_, "ko_KR.all.json").error.Text(), "Asset ko_KR.all.json not found");
-  EXPECT_EQ(ReadAsset(files_, "I18N/resources/ko_KR.all.json").error.Text(),
+  EXPECT_EQ(ReadAsset(files_, "ko_KR.all.json").error().Text(), "Asset ko_KR.all.json not found");
+  EXPECT_EQ(ReadAsset(files_, "I18N/resources/ko_KR.all.json").error().Text(),
             "Asset I18N/resources/ko_KR.all.json not found");
 }
 
 TEST_F(ReadAssetTest, UnreadableContentNamesBothPaths) {
-  EXPECT_EQ(ReadAsset(files_, "i18n\\resources\\broken.json").error.Text(),
+  EXPECT_EQ(ReadAsset(files_, "i18n\\resources\\broken.json").error().Text(),
             "Asset i18n\\resources\\broken.json can't read by error: "
             "Read \"i18n/resources/broken.json\": gzip: invalid header");
 }

@@ -89,11 +89,11 @@ TEST(CursorTest, TakesWhatReadTakesAndReadsItTheSame) {
     const Result<Value> read = Read(c.text, {.first_value_only = c.first_value_only});
     EXPECT_EQ(taken, c.taken) << c.text;
     EXPECT_EQ(Check(c.text, {.first_value_only = c.first_value_only}).Text(),
-              read.ok() ? "" : read.error.Text())
+              read.ok() ? "" : read.error().Text())
         << c.text;
     if (taken) {
       ASSERT_TRUE(read.ok()) << c.text;
-      EXPECT_TRUE(v == read.value) << c.text;
+      EXPECT_TRUE(v == read.value()) << c.text;
     } else {
       EXPECT_FALSE(read.ok()) << c.text;
     }
@@ -142,7 +142,8 @@ TEST(CursorTest, SkipChecksWhatItSkips) {
 TEST(ReaderTest, NestingBeyondTheLimitFails) {
   const std::string deepest = std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']');
   EXPECT_TRUE(Read(deepest).ok());
-  EXPECT_EQ(Read('{' + std::string(R"("a":)") + deepest + '}').error.Text(), "exceeded max depth");
+  EXPECT_EQ(Read('{' + std::string(R"("a":)") + deepest + '}').error().Text(),
+            "exceeded max depth");
 }
 
 // Runs `body` on a thread of a 1 MiB stack in a child process, so that an
@@ -188,14 +189,14 @@ TEST(ReaderTest, TheDeepestValueIsSafeOnASmallStack) {
     const std::string deepest = Nested(kMaxDepth);
     Result<Value> read = Read(deepest);
     if (!read.ok()) return 3;
-    Value copy = read.value;
+    Value copy = read.value();
     Result<std::string> written = Write(copy, {.indent = 2, .sort_keys = true});
     if (!written.ok()) return 4;
     Value decoded;
     if (base::record::DecodeJson(deepest, decoded) || !(decoded == copy)) return 5;
     const std::string deeper = Nested(kMaxDepth + 1);
     Value refused;
-    if (Read(deeper).error.Text() != "exceeded max depth") return 6;
+    if (Read(deeper).error().Text() != "exceeded max depth") return 6;
     if (base::record::DecodeJson(deeper, refused).Text() != "exceeded max depth") return 7;
     return 0;
   });

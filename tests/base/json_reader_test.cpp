@@ -9,8 +9,8 @@ namespace {
 
 TEST(ReaderTest, KeepsOrderNumberTextsAndLaterDuplicate) {
   auto r = Read(R"( {"z":1, "a":[true,false,null], "n":-12.50e3, "z":2, "s":"\u00e9\n"} )");
-  ASSERT_TRUE(r.ok()) << r.error.Text();
-  const Value& v = r.value;
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  const Value& v = r.value();
   ASSERT_EQ(v.members().size(), 4u);
   EXPECT_EQ(v.members()[0].first, "z");
   EXPECT_EQ(v.Find("z")->text(), "2");
@@ -37,23 +37,24 @@ TEST(ReaderTest, IntegerConversionsAreStrict) {
   for (const auto& c : cases) {
     auto r = Read(c.text);
     ASSERT_TRUE(r.ok()) << c.text;
-    EXPECT_EQ(r.value.AsInt64(), c.want) << c.text;
+    EXPECT_EQ(r.value().AsInt64(), c.want) << c.text;
   }
-  EXPECT_FALSE(Read("\"30\"").value.AsInt64());
-  EXPECT_FALSE(Read("1e400").value.AsDouble());
-  EXPECT_EQ(Read("1e-400").value.AsDouble(), 0.0);
-  EXPECT_EQ(Read("1.5").value.AsDouble(), 1.5);
+  EXPECT_FALSE(Read("\"30\"").value().AsInt64());
+  EXPECT_EQ(Read("1e400").error().Text(),
+            "json: cannot unmarshal number 1e400 into Go value of type float64");
+  EXPECT_EQ(Read("1e-400").value().AsDouble(), 0.0);
+  EXPECT_EQ(Read("1.5").value().AsDouble(), 1.5);
 }
 
 TEST(ReaderTest, Failures) {
-  EXPECT_EQ(Read("").error.Text(), "unexpected end of JSON input");
-  EXPECT_EQ(Read("{").error.Text(), "unexpected end of JSON input");
-  EXPECT_EQ(Read(R"({"a":1)").error.Text(), "unexpected end of JSON input");
-  EXPECT_EQ(Read("{]").error.Text(), "invalid character ']' in JSON text");
-  EXPECT_EQ(Read("[1] x").error.Text(), "invalid character 'x' in JSON text");
+  EXPECT_EQ(Read("").error().Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read("{").error().Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read(R"({"a":1)").error().Text(), "unexpected end of JSON input");
+  EXPECT_EQ(Read("{]").error().Text(), "invalid character ']' in JSON text");
+  EXPECT_EQ(Read("[1] x").error().Text(), "invalid character 'x' in JSON text");
   EXPECT_FALSE(Read("[1,]").ok());
   EXPECT_FALSE(Read("01").ok());
-  EXPECT_EQ(Read("[1e400]").error.Text(),
+  EXPECT_EQ(Read("[1e400]").error().Text(),
             "json: cannot unmarshal number 1e400 into Go value of type float64");
 }
 
@@ -63,16 +64,16 @@ TEST(ReaderTest, ObjectWithManyMembersKeepsOrderAndLaterDuplicate) {
     text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   text += "\"k7\":\"again\"}";
   auto r = Read(text);
-  ASSERT_TRUE(r.ok()) << r.error.Text();
-  ASSERT_EQ(r.value.members().size(), 50000u);
-  EXPECT_EQ(r.value.members()[7].second.text(), "again");
-  EXPECT_EQ(r.value.members()[49999].first, "k49999");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  ASSERT_EQ(r.value().members().size(), 50000u);
+  EXPECT_EQ(r.value().members()[7].second.text(), "again");
+  EXPECT_EQ(r.value().members()[49999].first, "k49999");
 }
 
 TEST(ReaderTest, FirstValueOnlyIgnoresTheRest) {
   auto r = Read(R"({"a":1} trailing [garbage)", {.first_value_only = true});
-  ASSERT_TRUE(r.ok()) << r.error.Text();
-  EXPECT_EQ(r.value.Find("a")->text(), "1");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(r.value().Find("a")->text(), "1");
   EXPECT_FALSE(Read(R"({"a":1} {"b":2})").ok());
 }
 
@@ -93,9 +94,9 @@ TEST(ReaderTest, FirstValueOnlyNumberEndsWhereJsonNumberEnds) {
   };
   for (const auto& c : cases) {
     auto r = Read(c.text, {.first_value_only = true});
-    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error.Text();
-    EXPECT_EQ(r.value.text(), c.number) << c.text;
-    EXPECT_TRUE(Read(Write(r.value).value).ok()) << c.text;
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().Text();
+    EXPECT_EQ(r.value().text(), c.number) << c.text;
+    EXPECT_TRUE(Read(Write(r.value()).value()).ok()) << c.text;
   }
 }
 
@@ -103,8 +104,8 @@ TEST(ReaderTest, InvalidUtf8ReadAsReplacement) {
   auto r = Read(
       "[\"a\xff\xfe"
       "b\"]");
-  ASSERT_TRUE(r.ok()) << r.error.Text();
-  EXPECT_EQ(r.value.items()[0].text(),
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(r.value().items()[0].text(),
             "a\xef\xbf\xbd\xef\xbf\xbd"
             "b");
 }
@@ -137,12 +138,12 @@ TEST(ReaderTest, Utf8BoundariesInsideAndOutsideStrings) {
   };
   for (const Case& c : cases) {
     auto read = Read(c.json);
-    const std::string got = read.ok() ? read.value.items()[0].text() : read.error.Text();
+    const std::string got = read.ok() ? read.value().items()[0].text() : read.error().Text();
     EXPECT_EQ(got, c.want) << c.json;
   }
   auto key = Read("{\"k\xff\":1}");
   ASSERT_TRUE(key.ok());
-  EXPECT_EQ(key.value.members()[0].first, "k" + r);
+  EXPECT_EQ(key.value().members()[0].first, "k" + r);
 }
 
 TEST(ReaderTest, EveryNumberKeepsItsText) {
@@ -151,7 +152,7 @@ TEST(ReaderTest, EveryNumberKeepsItsText) {
                              "123456789012345678901234567890"}) {
     auto r = Read(std::string("[") + number + "]");
     ASSERT_TRUE(r.ok()) << number;
-    EXPECT_EQ(r.value.items()[0].text(), number);
+    EXPECT_EQ(r.value().items()[0].text(), number);
   }
 }
 
@@ -167,9 +168,9 @@ TEST(ReaderTest, RepeatedKeysAroundTheSizeWhereObjectsIndexTheirKeys) {
       text += "\"k" + std::to_string(repeated) + "\":\"again\",\"last\":true}";
       auto r = Read(text);
       ASSERT_TRUE(r.ok()) << text;
-      ASSERT_EQ(r.value.members().size(), static_cast<size_t>(size) + 1) << text;
-      EXPECT_EQ(r.value.members()[repeated].second.text(), "again") << text;
-      EXPECT_EQ(r.value.members().back().first, "last") << text;
+      ASSERT_EQ(r.value().members().size(), static_cast<size_t>(size) + 1) << text;
+      EXPECT_EQ(r.value().members()[repeated].second.text(), "again") << text;
+      EXPECT_EQ(r.value().members().back().first, "last") << text;
     }
   }
 }
@@ -189,18 +190,18 @@ TEST(ReaderTest, SurrogateEscapesWithoutTheirPartnerReadAsReplacement) {
   };
   for (const Case& c : cases) {
     auto r = Read(c.json);
-    ASSERT_TRUE(r.ok()) << c.json << ": " << r.error.Text();
-    EXPECT_EQ(r.value.items()[0].text(), c.want) << c.json;
+    ASSERT_TRUE(r.ok()) << c.json << ": " << r.error().Text();
+    EXPECT_EQ(r.value().items()[0].text(), c.want) << c.json;
   }
 }
 
 TEST(ReaderTest, DeepNestingFailsCleanly) {
   std::string deep(20000, '[');
-  EXPECT_EQ(Read(deep).error.Text(), "exceeded max depth");
+  EXPECT_EQ(Read(deep).error().Text(), "exceeded max depth");
 }
 
 TEST(ReaderTest, FindFoldedPrefersExactKey) {
-  auto v = Read(R"({"name":"lower","NAME":"upper","Other":1})").value;
+  auto v = Read(R"({"name":"lower","NAME":"upper","Other":1})").value();
   EXPECT_EQ(v.FindFolded("name")->text(), "lower");
   EXPECT_EQ(v.FindFolded("Name")->text(), "upper");
   EXPECT_EQ(v.FindFolded("other")->text(), "1");
@@ -208,8 +209,8 @@ TEST(ReaderTest, FindFoldedPrefersExactKey) {
 }
 
 TEST(ReaderTest, NumbersAmongStringsKeepTheirPlaces) {
-  auto v = Read(R"(["1.0", 2, "-3", {"k-4": 5e0}, -0])").value;
-  EXPECT_EQ(Write(v).value, R"(["1.0",2,"-3",{"k-4":5e0},-0])");
+  auto v = Read(R"(["1.0", 2, "-3", {"k-4": 5e0}, -0])").value();
+  EXPECT_EQ(Write(v).value(), R"(["1.0",2,"-3",{"k-4":5e0},-0])");
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ TEST(WriterTest, NonFiniteNumbersFail) {
   w.EndArray();
   auto r = w.Finish();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error.Text(), "json: unsupported value: +Inf");
+  EXPECT_EQ(r.error().Text(), "json: unsupported value: +Inf");
   Writer n;
   n.Double(std::nan(""));
-  EXPECT_EQ(n.Finish().error.Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(n.Finish().error().Text(), "json: unsupported value: NaN");
   // Held in a value, too.
   Value list = Value::MakeArray({Value::Number(1), Value::Number(-HUGE_VAL)});
-  EXPECT_EQ(Write(list).error.Text(), "json: unsupported value: -Inf");
+  EXPECT_EQ(Write(list).error().Text(), "json: unsupported value: -Inf");
 }
 
 TEST(WriterTest, Int64Exact) {
@@ -69,7 +69,7 @@ TEST(WriterTest, Int64Exact) {
   w.Int(std::numeric_limits<int64_t>::min());
   w.Uint(std::numeric_limits<uint64_t>::max());
   w.EndArray();
-  EXPECT_EQ(w.Finish().value, "[9007199254740993,-9223372036854775808,18446744073709551615]");
+  EXPECT_EQ(w.Finish().value(), "[9007199254740993,-9223372036854775808,18446744073709551615]");
 }
 
 TEST(WriterTest, StringEscapes) {
@@ -150,13 +150,13 @@ Value Sample() {
 
 TEST(WriterTest, CompactKeepsMemberOrder) {
   EXPECT_EQ(
-      Write(Sample()).value,
+      Write(Sample()).value(),
       R"({"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],"empty_object":{},"absent":null})");
 }
 
 TEST(WriterTest, SortedKeysAtEveryLevel) {
   EXPECT_EQ(
-      Write(Sample(), {.sort_keys = true}).value,
+      Write(Sample(), {.sort_keys = true}).value(),
       R"({"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],"empty_object":{}})");
 }
 
@@ -168,7 +168,7 @@ TEST(WriterTest, WriteSortedSortsOnlyThatValue) {
   w.Key("a");
   w.Write(Sample());
   w.EndObject();
-  EXPECT_EQ(w.Finish().value,
+  EXPECT_EQ(w.Finish().value(),
             R"({"z":{"a":{"y":true,"z":null},"absent":null,"b":[1,"x"],"empty_list":[],)"
             R"("empty_object":{}},"a":{"b":[1,"x"],"a":{"z":null,"y":true},"empty_list":[],)"
             R"("empty_object":{},"absent":null}})");
@@ -189,16 +189,16 @@ TEST(WriterTest, IndentedByTwoAndFour) {
       "  \"empty_object\": {},\n"
       "  \"absent\": null\n"
       "}";
-  EXPECT_EQ(Write(Sample(), {.indent = 2}).value, two);
-  EXPECT_EQ(Write(Value::MakeArray({Value::Integer(1)}), {.indent = 4}).value, "[\n    1\n]");
-  EXPECT_EQ(Write(Value::MakeArray(), {.indent = 4}).value, "[]");
-  EXPECT_EQ(Write(Value::String("s"), {.indent = 4}).value, "\"s\"");
+  EXPECT_EQ(Write(Sample(), {.indent = 2}).value(), two);
+  EXPECT_EQ(Write(Value::MakeArray({Value::Integer(1)}), {.indent = 4}).value(), "[\n    1\n]");
+  EXPECT_EQ(Write(Value::MakeArray(), {.indent = 4}).value(), "[]");
+  EXPECT_EQ(Write(Value::String("s"), {.indent = 4}).value(), "\"s\"");
 }
 
 TEST(WriterTest, NumberTextWrittenUnchanged) {
   auto v = Read(R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
-  ASSERT_TRUE(v.ok()) << v.error.Text();
-  EXPECT_EQ(Write(v.value).value, R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
+  ASSERT_TRUE(v.ok()) << v.error().Text();
+  EXPECT_EQ(Write(v.value()).value(), R"({"n":1.50,"big":18446744073709551616,"neg":-0})");
 }
 
 // Keeps what a streaming writer hands it, one text per write; fails from
@@ -242,13 +242,13 @@ TEST(StreamingWriterTest, TheTextHandedIsTheWholeText) {
                                   {.escape_html = true, .indent = 4, .sort_keys = true}};
   for (const char* text : texts) {
     const Result<Value> v = Read(text);
-    ASSERT_TRUE(v.ok()) << text << ": " << v.error.Text();
+    ASSERT_TRUE(v.ok()) << text << ": " << v.error().Text();
     for (const WriteOptions& o : options) {
-      const std::string whole = Write(v.value, o).value;
+      const std::string whole = Write(v.value(), o).value();
       for (size_t block : {size_t{1}, size_t{5}, size_t{64 * 1024}}) {
         KeptSink sink;
         Writer w(o, sink, block);
-        w.Write(v.value);
+        w.Write(v.value());
         EXPECT_FALSE(w.Flush("\n"));
         EXPECT_EQ(sink.Text(), whole + "\n") << text << " in blocks of " << block;
         for (size_t i = 0; i + 1 < sink.writes.size(); ++i) {

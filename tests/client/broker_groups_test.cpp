@@ -1,59 +1,59 @@
 // The broker and platform groups where their operations differ from one
 // another: defaults, optional values, result positions and payload kinds.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include "client/fake_service_client.hpp"
 #include "client/groups.hpp"
-#include "client/loopback_service.hpp"
+#include "support/fake_round_trip.hpp"
 
 namespace client {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LoopbackService;
-using testing::Received;
-using testing::Reply;
+using ::testing::HasSubstr;
+using testing::HeaderLine;
+using testing::Typed;
+using testing_support::ServiceRequest;
 namespace auth = authentication;
 namespace bindings = service_bindings;
 namespace instances = service_instances;
 
 class BrokerGroupsTest : public ::testing::Test {
  protected:
-  std::string Target() const { return service_.Last().target; }
+  std::string Target() const { return service_.last().target; }
 
-  LoopbackService service_;
-  WexorIaas client_ = service_.Client();
+  testing_support::FakeService service_;
+  WexorIaas client_ = testing::ClientOf(service_);
   const Authorizer* auth_ = &testing::TestAuthorizer();
 };
 
 TEST_F(BrokerGroupsTest, WithoutAParameterRecordTheConstructorsRecordIsSent) {
-  testing::RawLoopbackService raw(200);
-  auto catalog = raw.Client().Catalog->CatalogGet(nullptr, nullptr);
-  ASSERT_FALSE(catalog.error) << catalog.error.Text();
-  EXPECT_FALSE(catalog.value->Payload->Services.has_value());
-  Received got = raw.Last();
+  service_.ServeAny({200, "", {}});
+  auto catalog = client_.Catalog->CatalogGet(nullptr, nullptr);
+  ASSERT_FALSE(catalog.error()) << catalog.error().Text();
+  EXPECT_FALSE(catalog.value()->Payload->Services.has_value());
+  ServiceRequest got = service_.last();
   EXPECT_EQ(got.target, "/v2/catalog");
-  ASSERT_NE(got.Header("X-Broker-Api-Version"), nullptr);
-  EXPECT_EQ(*got.Header("X-Broker-Api-Version"), "");
-  EXPECT_EQ(got.Header("Authorization"), nullptr);
+  EXPECT_THAT(got.raw, HasSubstr(HeaderLine("X-Broker-Api-Version", "")));
+  EXPECT_FALSE(got.HasHeader("Authorization"));
 
-  service_.Answer(200, R"({"accessToken":"a"})");
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(nullptr).error);
+  service_.ServeAny(Typed(200, R"({"accessToken":"a"})"));
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(nullptr).error());
   EXPECT_EQ(Target(), "/auth/v1/login?access_type=online");
 
   // The default is the constructor's: a caller may empty it or drop it.
   for (const std::optional<std::string>& access :
        {std::optional<std::string>(""), std::optional<std::string>()}) {
     auto login = auth::NewServiceBrokerAuthLoginParams().WithAccessType(access);
-    ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(&login).error);
+    ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthLogin(&login).error());
     EXPECT_EQ(Target(), "/auth/v1/login");
   }
 }
 
 TEST_F(BrokerGroupsTest, OptionalBooleansAndTextsInTheQuery) {
-  service_.Answer(201);
+  service_.ServeAny(Typed(201));
   auto provision = instances::NewServiceInstanceProvisionParams().WithInstanceID("i");
   const std::pair<std::optional<bool>, const char*> cases[] = {
       {std::nullopt, "/v2/service_instances/i"},
@@ -66,7 +66,7 @@ TEST_F(BrokerGroupsTest, OptionalBooleansAndTextsInTheQuery) {
     EXPECT_EQ(Target(), target);
   }
 
-  service_.Answer(200);
+  service_.ServeAny(Typed(200));
   auto deprovision =
       instances::NewServiceInstanceDeprovisionParams().WithInstanceID("i").WithAcceptsIncomplete(
           true);
@@ -79,50 +79,50 @@ TEST_F(BrokerGroupsTest, OptionalBooleansAndTextsInTheQuery) {
   // Present but empty texts are left out as absent ones are.
   auto poll =
       instances::NewServiceInstanceLastOperationGetParams().WithInstanceID("i").WithOperation("");
-  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   EXPECT_EQ(Target(), "/v2/service_instances/i/last_operation");
   poll.WithPlanID("").WithServiceID("s");
-  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  ASSERT_FALSE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   EXPECT_EQ(Target(), "/v2/service_instances/i/last_operation?service_id=s");
 }
 
 TEST_F(BrokerGroupsTest, RegistrationJoinsItsRegionsAndLeavesOutEmptyTexts) {
-  service_.Answer(200);
+  service_.ServeAny(Typed(200));
   auto p = auth::NewServiceBrokerAuthRegistrationParams()
                .WithRegions({"us-south", "eu-de"})
                .WithTenantID("t")
                .WithPlan("");
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration?regions=us-south%2Ceu-de&tenant_id=t");
   p.SetRegions({"us-south"});
   p.SetTenantID("");
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration?regions=us-south");
   p.SetRegions({});
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthRegistration(&p).error());
   EXPECT_EQ(Target(), "/auth/v1/registration");
 }
 
 TEST_F(BrokerGroupsTest, TheDeviceTokenBodyIsAlwaysSent) {
-  service_.Answer(200);
+  service_.ServeAny(Typed(200));
   auto p = auth::NewServiceBrokerAuthDeviceTokenPostParams();
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(nullptr).error);
-  EXPECT_EQ(service_.Last().body, "{}\n");
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(nullptr).error());
+  EXPECT_EQ(service_.last().body, "{}\n");
   p.SetBody({"dc-1"});
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(&p).error);
-  EXPECT_EQ(service_.Last().body, "{\"deviceCode\":\"dc-1\"}\n");
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthDeviceTokenPost(&p).error());
+  EXPECT_EQ(service_.last().body, "{\"deviceCode\":\"dc-1\"}\n");
 
   // The token request's body, held by reference, is sent only when given.
-  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthTokenPost(nullptr).error);
-  EXPECT_EQ(service_.Last().body, "");
-  ASSERT_NE(service_.Last().Header("Content-Type"), nullptr);
+  ASSERT_FALSE(client_.Authentication->ServiceBrokerAuthTokenPost(nullptr).error());
+  EXPECT_EQ(service_.last().body, "");
+  EXPECT_THAT(service_.last().raw, HasSubstr("\r\nContent-Type:"));
 }
 
 TEST(DeviceTokenBodyTest, ReadAndWrittenAsItsOneKey) {
   auth::ServiceBrokerAuthDeviceTokenPostBody body{"d"};
-  EXPECT_EQ(models::MarshalBinary(body).value, R"({"deviceCode":"d"})");
-  EXPECT_EQ(models::MarshalBinary(auth::ServiceBrokerAuthDeviceTokenPostBody{}).value, "{}");
-  EXPECT_EQ(models::MarshalBinary<auth::ServiceBrokerAuthDeviceTokenPostBody>(nullptr).value, "");
+  EXPECT_EQ(models::MarshalBinary(body).value(), R"({"deviceCode":"d"})");
+  EXPECT_EQ(models::MarshalBinary(auth::ServiceBrokerAuthDeviceTokenPostBody{}).value(), "{}");
+  EXPECT_EQ(models::MarshalBinary<auth::ServiceBrokerAuthDeviceTokenPostBody>(nullptr).value(), "");
   EXPECT_FALSE(models::Validate(auth::ServiceBrokerAuthDeviceTokenPostBody{}));
   EXPECT_TRUE(models::UnmarshalBinary(R"({"deviceCode":7})", body));
   EXPECT_EQ(body.DeviceCode, "d");
@@ -131,23 +131,23 @@ TEST(DeviceTokenBodyTest, ReadAndWrittenAsItsOneKey) {
 }
 
 TEST_F(BrokerGroupsTest, HealthByHeadHasAnEmptyRecord) {
-  service_.Answer(200, R"({"status":"ok"})");
+  service_.ServeAny(Typed(200, R"({"status":"ok"})"));
   auto get = client_.IaasServiceBroker->ServiceBrokerHealth(nullptr);
-  ASSERT_FALSE(get.error) << get.error.Text();
-  EXPECT_EQ(get.value->Payload->Status, "ok");
+  ASSERT_FALSE(get.error()) << get.error().Text();
+  EXPECT_EQ(get.value()->Payload->Status, "ok");
 
   auto head = client_.IaasServiceBroker->ServiceBrokerHealthHead(nullptr);
-  ASSERT_FALSE(head.error) << head.error.Text();
-  EXPECT_EQ(service_.Last().method, "HEAD");
-  ASSERT_TRUE(head.value->Payload.has_value());
-  EXPECT_FALSE(head.value->Payload->Status.has_value());
-  EXPECT_EQ(head.value->Error(),
+  ASSERT_FALSE(head.error()) << head.error().Text();
+  EXPECT_EQ(service_.last().method, "HEAD");
+  ASSERT_TRUE(head.value()->Payload.has_value());
+  EXPECT_FALSE(head.value()->Payload->Status.has_value());
+  EXPECT_EQ(head.value()->Error(),
             "[HEAD /broker/v1/health][200] serviceBrokerHealthHeadOK  "
             "{\"status\":null}");
 
-  service_.Answer(400, R"({"code":400})");
+  service_.ServeAny(Typed(400, R"({"code":400})"));
   head = client_.IaasServiceBroker->ServiceBrokerHealthHead(nullptr);
-  EXPECT_EQ(head.error.Text(),
+  EXPECT_EQ(head.error().Text(),
             "[HEAD /broker/v1/health][400] serviceBrokerHealthHeadBadRequest  "
             "&{Code:0 Description: Error: Message:}");
 }
@@ -156,7 +156,7 @@ TEST_F(BrokerGroupsTest, EachSuccessHasItsOwnResult) {
   auto binding = bindings::NewServiceBindingBindingParams().WithInstanceID("i").WithBindingID("b");
   for (int code : {200, 201, 202}) {
     SCOPED_TRACE(code);
-    service_.Answer(code, R"({"operation":"op-1","syslog_drain_url":"s"})");
+    service_.ServeAny(Typed(code, R"({"operation":"op-1","syslog_drain_url":"s"})"));
     bindings::ServiceBindingBindingResults r =
         client_.ServiceBindings->ServiceBindingBinding(&binding, auth_);
     ASSERT_FALSE(r.error) << r.error.Text();
@@ -173,7 +173,7 @@ TEST_F(BrokerGroupsTest, EachSuccessHasItsOwnResult) {
       EXPECT_EQ(r.Accepted->Payload->Operation, "op-1");
     }
   }
-  service_.Answer(409, R"({"code":409,"description":"d","error":"e","message":"m"})");
+  service_.ServeAny(Typed(409, R"({"code":409,"description":"d","error":"e","message":"m"})"));
   bindings::ServiceBindingBindingResults r =
       client_.ServiceBindings->ServiceBindingBinding(&binding, auth_);
   EXPECT_FALSE(r.OK || r.Created || r.Accepted);
@@ -188,7 +188,7 @@ TEST_F(BrokerGroupsTest, OpenPayloadsHoldWhatCameOrNothing) {
       bindings::NewServiceBindingUnbindingParams().WithInstanceID("i").WithBindingID("b");
   const std::pair<const char*, bool> unbound[] = {{"", true}, {"{}", false}};
   for (const auto& [body, absent] : unbound) {
-    service_.Answer(200, body);
+    service_.ServeAny(Typed(200, body));
     auto r = client_.ServiceBindings->ServiceBindingUnbinding(&unbinding, auth_);
     ASSERT_TRUE(r.OK.has_value()) << r.error.Text();
     EXPECT_EQ(r.OK->Payload.is_null(), absent) << body;
@@ -197,55 +197,61 @@ TEST_F(BrokerGroupsTest, OpenPayloadsHoldWhatCameOrNothing) {
 
   const char* documents[] = {R"(["a",2.50])", R"("text")", R"({"swagger":"2.0"})"};
   for (const char* document : documents) {
-    service_.Answer(200, document);
+    service_.ServeAny(Typed(200, document));
     auto r = client_.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr);
-    ASSERT_FALSE(r.error) << r.error.Text();
-    EXPECT_EQ(models::ToJson(r.value->Payload).value, document);
+    ASSERT_FALSE(r.error()) << r.error().Text();
+    EXPECT_EQ(models::ToJson(r.value()->Payload).value(), document);
   }
-  const Received got = service_.Last();
+  const testing_support::ServiceRequest got = service_.last();
   EXPECT_EQ(got.target, "/v1/swagger.json");
-  EXPECT_EQ(got.Header("Authorization"), nullptr);
-  EXPECT_EQ(got.Header("Crn"), nullptr);
-  EXPECT_EQ(got.Header("X-Broker-Api-Version"), nullptr);
+  EXPECT_FALSE(got.HasHeader("Authorization"));
+  EXPECT_FALSE(got.HasHeader("Crn"));
+  EXPECT_FALSE(got.HasHeader("X-Broker-Api-Version"));
 }
 
 // An empty id would name the collection, or the instance instead of one of
 // its bindings: the request is refused before it is sent.
 TEST_F(BrokerGroupsTest, EmptyOrDotIdsAreRefusedWithNothingSent) {
   auto get = client_.ServiceInstances->ServiceInstanceGet(nullptr, auth_);
-  EXPECT_EQ(get.error.Text(), "path parameter instance_id must not be empty, \".\" or \"..\"");
+  EXPECT_EQ(get.error().Text(), "path parameter instance_id must not be empty, \".\" or \"..\"");
   auto poll = instances::NewServiceInstanceLastOperationGetParams().WithInstanceID("");
-  EXPECT_TRUE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error);
+  EXPECT_TRUE(client_.ServiceInstances->ServiceInstanceLastOperationGet(&poll, auth_).error());
   auto unbinding =
       bindings::NewServiceBindingUnbindingParams().WithInstanceID("i").WithBindingID("..");
   EXPECT_EQ(client_.ServiceBindings->ServiceBindingUnbinding(&unbinding, auth_).error.Text(),
             "path parameter binding_id must not be empty, \".\" or \"..\"");
   auto put = skyrel_service_instances::NewSkyrelServiceInstancePutParams().WithInstanceID(".");
-  EXPECT_TRUE(client_.SkyrelServiceInstances->SkyrelServiceInstancePut(&put, auth_).error);
+  EXPECT_TRUE(client_.SkyrelServiceInstances->SkyrelServiceInstancePut(&put, auth_).error());
   EXPECT_TRUE(service_.requests().empty());
 }
 
-TEST_F(BrokerGroupsTest, AContextOutlivesTheTimeout) {
-  Reply slow;
-  slow.status = 200;
-  slow.delay = 300ms;
-  service_.Answer(slow);
+// The request carries the context's deadline, none here, in place of the
+// timeout's.
+TEST(BrokerContextTest, AContextOutlivesTheTimeout) {
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  fake->On("GET", "http://svc.example/v2/service_instances/i",
+           testing_support::FakeRoundTrip::Reply(200));
+  WexorIaas client = New(
+      NewRuntime("svc.example", "/", {"http"},
+                 std::make_shared<const platform::http::Client>(platform::http::Client{fake, {}})));
   auto p =
       instances::NewServiceInstanceGetParams().WithInstanceID("i").WithTimeout(50ms).WithContext(
           Context());
-  auto r = client_.ServiceInstances->ServiceInstanceGet(&p, auth_);
-  EXPECT_FALSE(r.error) << r.error.Text();
-  EXPECT_TRUE(r.value.has_value());
+  auto r = client.ServiceInstances->ServiceInstanceGet(&p, &testing::TestAuthorizer());
+  EXPECT_FALSE(r.error()) << r.error().Text();
+  EXPECT_TRUE(r.value().has_value());
+  ASSERT_EQ(fake->requests().size(), 1u);
+  EXPECT_FALSE(fake->requests()[0].deadline.has_value());
 }
 
 TEST_F(BrokerGroupsTest, AZeroTimeoutLeavesNoTime) {
-  service_.Answer(200);
+  service_.ServeAny(Typed(200));
   auto p = catalog::NewCatalogGetParams().WithTimeout(0ms);
   auto r = client_.Catalog->CatalogGet(&p, nullptr);
-  EXPECT_FALSE(r.value.has_value());
+  EXPECT_FALSE(r.ok());
   EXPECT_TRUE(
-      platform::http::IsTransportError(r.error, platform::http::TransportError::Kind::kTimeout))
-      << r.error.Text();
+      platform::http::IsTransportError(r.error(), platform::http::TransportError::Kind::kTimeout))
+      << r.error().Text();
   EXPECT_TRUE(service_.requests().empty());
 }
 

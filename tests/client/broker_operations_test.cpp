@@ -1,6 +1,7 @@
 // Every operation of the broker and platform API against a loopback service:
 // what goes on the wire, and what each declared and undeclared status gives.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +9,7 @@
 #include <sstream>
 
 #include "base/strings.hpp"
-#include "client/loopback_service.hpp"
+#include "client/fake_service_client.hpp"
 #include "client/operation_walk.hpp"
 #include "client/w_cloud_tasks/w_cloud_tasks_client.hpp"
 
@@ -16,8 +17,10 @@
 namespace client::broker_operations {
 namespace {
 
-using testing::LoopbackService;
-using testing::Received;
+using ::testing::HasSubstr;
+using testing::HeaderLine;
+using testing::Typed;
+using testing_support::ServiceRequest;
 
 // Which of the two broker headers an operation writes.
 enum class Broker { kNone, kVersion, kVersionAndIdentity };
@@ -268,7 +271,7 @@ class BrokerOperationTest : public ::testing::TestWithParam<Row> {
   }
   CallOutcome Call(const CallOptions& options) { return op_->call(client_, options); }
 
-  void ExpectBrokerHeaders(const Received& got, const char* version, const char* identity);
+  void ExpectBrokerHeaders(const ServiceRequest& got, const char* version, const char* identity);
   std::string Prefix(int code) const {
     return "[" + std::string(row_.request) + "][" + std::to_string(code) + "] " +
            testing::TextName(row_.name, code) + "  ";
@@ -281,25 +284,21 @@ class BrokerOperationTest : public ::testing::TestWithParam<Row> {
   const OperationInfo* op_ = nullptr;
   std::map<std::string, std::string> ids_;
   std::string expected_path_;
-  LoopbackService service_;
-  WexorIaas client_ = service_.Client();
+  testing_support::FakeService service_;
+  WexorIaas client_ = testing::ClientOf(service_);
 };
 
-void BrokerOperationTest::ExpectBrokerHeaders(const Received& got, const char* version,
+void BrokerOperationTest::ExpectBrokerHeaders(const ServiceRequest& got, const char* version,
                                               const char* identity) {
-  const std::string* v = got.Header("X-Broker-Api-Version");
-  const std::string* i = got.Header("X-Broker-Api-Originating-Identity");
   if (row_.headers == Broker::kNone) {
-    EXPECT_EQ(v, nullptr);
+    EXPECT_FALSE(got.HasHeader("X-Broker-Api-Version"));
   } else {
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(*v, version);
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("X-Broker-Api-Version", version)));
   }
   if (row_.headers != Broker::kVersionAndIdentity || identity == nullptr) {
-    EXPECT_EQ(i, nullptr);
+    EXPECT_FALSE(got.HasHeader("X-Broker-Api-Originating-Identity"));
   } else {
-    ASSERT_NE(i, nullptr);
-    EXPECT_EQ(*i, identity);
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("X-Broker-Api-Originating-Identity", identity)));
   }
 }
 
@@ -310,38 +309,35 @@ void BrokerOperationTest::SendsItsRequest() {
   EXPECT_EQ(op_->takes_authorizer, row_.auth);
   CallOptions options = With(AllValues());
   if (row_.body) options.values["body"] = row_.body;
-  service_.Answer(split_.successes[0].first);
+  service_.ServeAny(Typed(split_.successes[0].first));
   CallOutcome out = Call(options);
   ASSERT_FALSE(out.error) << out.error.Text();
 
-  const Received got = service_.Last();
+  const testing_support::ServiceRequest got = service_.last();
   EXPECT_EQ(got.method, split_.method);
   const std::string query = row_.query;
   EXPECT_EQ(got.target, expected_path_ + (query.empty() ? "" : "?" + query));
-  ASSERT_NE(got.Header("Accept"), nullptr);
-  EXPECT_EQ(*got.Header("Accept"), "application/json");
+  EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Accept", "application/json")));
   if (split_.method == "GET" || split_.method == "HEAD") {
-    EXPECT_EQ(got.Header("Content-Type"), nullptr);
+    EXPECT_FALSE(got.HasHeader("Content-Type"));
   } else {
-    ASSERT_NE(got.Header("Content-Type"), nullptr);
-    EXPECT_EQ(*got.Header("Content-Type"), "application/json");
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Content-Type", "application/json")));
   }
   if (row_.auth) {
-    ASSERT_NE(got.Header("Authorization"), nullptr);
-    EXPECT_EQ(*got.Header("Authorization"), "Bearer tok");
-    ASSERT_NE(got.Header("Crn"), nullptr);
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Authorization", "Bearer tok")));
+    EXPECT_THAT(got.raw, HasSubstr("\r\nCrn: "));
   } else {
-    EXPECT_EQ(got.Header("Authorization"), nullptr);
-    EXPECT_EQ(got.Header("Crn"), nullptr);
+    EXPECT_FALSE(got.HasHeader("Authorization"));
+    EXPECT_FALSE(got.HasHeader("Crn"));
   }
   ExpectBrokerHeaders(got, "2.14", "cloudfoundry eyJ1c2VyX2lkIjoiMSJ9");
   EXPECT_EQ(got.body, row_.body ? std::string(row_.body) + "\n" : "");
 }
 
 void BrokerOperationTest::WithTheConstructorsValuesSendsItsDefaults() {
-  testing::RawLoopbackService raw(split_.successes[0].first);
-  ASSERT_FALSE(op_->call(raw.Client(), With({})).error);
-  Received got = raw.Last();
+  service_.ServeAny({split_.successes[0].first, "", {}});
+  ASSERT_FALSE(op_->call(client_, With({})).error);
+  ServiceRequest got = service_.last();
   EXPECT_EQ(got.method, split_.method);
   const std::string bare_query = row_.bare_query;
   EXPECT_EQ(got.target, expected_path_ + (bare_query.empty() ? "" : "?" + bare_query));
@@ -352,8 +348,8 @@ void BrokerOperationTest::WithTheConstructorsValuesSendsItsDefaults() {
   // An originating identity that is present goes out even when empty.
   CallOptions empty_identity;
   empty_identity.values["X-Broker-API-Originating-Identity"] = "";
-  ASSERT_FALSE(op_->call(raw.Client(), With(empty_identity)).error);
-  ExpectBrokerHeaders(raw.Last(), "", "");
+  ASSERT_FALSE(op_->call(client_, With(empty_identity)).error);
+  ExpectBrokerHeaders(service_.last(), "", "");
 
   // Its time limit is the default one.
   auto keeping = std::make_shared<KeepingTransport>();
@@ -367,7 +363,7 @@ void BrokerOperationTest::GivesTheRecordOfEachDeclaredStatus() {
   for (const auto& [code, payload] : split_.successes) {
     SCOPED_TRACE(code);
     const std::string& sample = kPayloads.at(payload);
-    service_.Answer(code, sample);
+    service_.ServeAny(Typed(code, sample));
     CallOutcome out = Call(With({}));
     ASSERT_FALSE(out.error) << out.error.Text();
     ASSERT_NE(out.result, nullptr);
@@ -378,7 +374,7 @@ void BrokerOperationTest::GivesTheRecordOfEachDeclaredStatus() {
     }
 
     // An empty body: an empty record, or no open value at all.
-    service_.Answer(code);
+    service_.ServeAny(Typed(code));
     out = Call(With({}));
     ASSERT_NE(out.result, nullptr) << out.error.Text();
     const std::string text = out.result->Text();
@@ -393,7 +389,7 @@ void BrokerOperationTest::GivesTheRecordOfEachDeclaredStatus() {
   }
   for (int code : split_.errors) {
     SCOPED_TRACE(code);
-    service_.Answer(code, R"({"code":409,"description":"d","error":"e","message":"m"})");
+    service_.ServeAny(Typed(code, R"({"code":409,"description":"d","error":"e","message":"m"})"));
     CallOutcome out = Call(With({}));
     EXPECT_EQ(out.result, nullptr);
     const auto* record = out.error.As<ResponseRecord>();
@@ -404,7 +400,7 @@ void BrokerOperationTest::GivesTheRecordOfEachDeclaredStatus() {
               Prefix(code) + (Bodiless() ? "&{Code:0 Description: Error: Message:}"
                                          : "&{Code:409 Description:d Error:e "
                                            "Message:m}"));
-    service_.Answer(code);
+    service_.ServeAny(Typed(code));
     EXPECT_EQ(Call(With({})).error.Text(), Prefix(code) + "&{Code:0 Description: Error: Message:}");
   }
 }
@@ -415,7 +411,7 @@ void BrokerOperationTest::GivesTheDecodersErrorForABodyItCannotRead() {
   if (!split_.errors.empty()) codes.push_back(split_.errors[0]);
   for (int code : codes) {
     SCOPED_TRACE(code);
-    service_.Answer(code, R"({"a":)");
+    service_.ServeAny(Typed(code, R"({"a":)"));
     CallOutcome out = Call(With({}));
     EXPECT_EQ(out.result, nullptr);
     ASSERT_TRUE(out.error);
@@ -430,7 +426,7 @@ void BrokerOperationTest::GivesUnexpectedStatusErrorForUndeclaredStatuses() {
   for (int code : {201, 204, 404, 410, 500, 503}) {
     if (declared.count(code)) continue;
     SCOPED_TRACE(code);
-    service_.Answer(code);
+    service_.ServeAny(Typed(code));
     CallOutcome out = Call(With({}));
     EXPECT_EQ(out.result, nullptr);
     const auto* unexpected = out.error.As<UnexpectedStatusError>();

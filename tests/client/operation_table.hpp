@@ -96,9 +96,9 @@ void FillCommon(P& p, const CallOptions& o) {
 
 template <class R>
 CallOutcome OutcomeOf(base::Result<std::optional<R>> r) {
-  if (!r.ok()) return {nullptr, r.error};
-  if (!r.value) return {};
-  return {std::make_shared<R>(std::move(*r.value)), {}};
+  if (!r.ok()) return {nullptr, r.error()};
+  if (!r.value()) return {};
+  return {std::make_shared<R>(std::move(*r.value())), {}};
 }
 
 template <class... R>

@@ -1,6 +1,7 @@
 // Every operation of the aggregate client against a loopback service: what
 // goes on the wire, and what each declared and one undeclared status give.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,15 +9,16 @@
 
 #include "base/json_reader.hpp"
 #include "base/strings.hpp"
-#include "client/loopback_service.hpp"
+#include "client/fake_service_client.hpp"
 #include "client/operation_walk.hpp"
 
 // A namespace of its own: the service and broker tables share their helpers' names.
 namespace client::service_operations {
 namespace {
 
-using testing::LoopbackService;
-using testing::Reply;
+using ::testing::HasSubstr;
+using testing::HeaderLine;
+using testing::Typed;
 
 struct Row {
   const char* name;
@@ -276,44 +278,40 @@ class OperationTest : public ::testing::TestWithParam<Row> {
   const OperationInfo* op_ = nullptr;
   CallOptions options_;
   std::string expected_path_;
-  LoopbackService service_;
-  WexorIaas client_ = service_.Client();
+  testing_support::FakeService service_;
+  WexorIaas client_ = testing::ClientOf(service_);
 };
 
 void OperationTest::SendsItsRequest() {
   EXPECT_EQ(op_->method, split_.method);
   EXPECT_EQ(op_->path, split_.pattern);
   EXPECT_EQ(op_->takes_authorizer, row_.auth);
-  service_.Answer(split_.successes[0]);
+  service_.ServeAny(Typed(split_.successes[0]));
   CallOutcome out = Call();
   ASSERT_FALSE(out.error) << out.error.Text();
 
-  const testing::Received got = service_.Last();
+  const testing_support::ServiceRequest got = service_.last();
   EXPECT_EQ(got.method, split_.method);
   const std::string query = row_.query;
   EXPECT_EQ(got.target, expected_path_ + (query.empty() ? "" : "?" + query));
-  ASSERT_NE(got.Header("Accept"), nullptr);
-  EXPECT_EQ(*got.Header("Accept"), "application/json");
+  EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Accept", "application/json")));
   if (split_.method == "GET") {
-    EXPECT_EQ(got.Header("Content-Type"), nullptr);
+    EXPECT_FALSE(got.HasHeader("Content-Type"));
   } else {
-    ASSERT_NE(got.Header("Content-Type"), nullptr);
-    EXPECT_EQ(*got.Header("Content-Type"), "application/json");
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Content-Type", "application/json")));
   }
   if (row_.auth) {
-    ASSERT_NE(got.Header("Authorization"), nullptr);
-    EXPECT_EQ(*got.Header("Authorization"), "Bearer tok");
-    ASSERT_NE(got.Header("Crn"), nullptr);
-    EXPECT_EQ(*got.Header("Crn"), "crn:v1:bluemix:public:wx:us-south:a/1::");
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Authorization", "Bearer tok")));
+    EXPECT_THAT(got.raw, HasSubstr(HeaderLine("Crn", "crn:v1:bluemix:public:wx:us-south:a/1::")));
   } else {
-    EXPECT_EQ(got.Header("Authorization"), nullptr);
-    EXPECT_EQ(got.Header("Crn"), nullptr);
+    EXPECT_FALSE(got.HasHeader("Authorization"));
+    EXPECT_FALSE(got.HasHeader("Crn"));
   }
-  EXPECT_EQ(got.Header("Accept-Language") != nullptr,
+  EXPECT_EQ(got.HasHeader("Accept-Language"),
             std::string_view(row_.name).starts_with("WcloudEvents"));
   if (row_.body) {
     ASSERT_TRUE(got.body.ends_with("}\n")) << got.body;
-    EXPECT_TRUE(base::json::Read(got.body).value.is_object()) << got.body;
+    EXPECT_TRUE(base::json::Read(got.body).value().is_object()) << got.body;
   } else {
     EXPECT_EQ(got.body, "");
   }
@@ -324,19 +322,19 @@ void OperationTest::WithoutOptionalValuesSendsNoQueryBodyOrLanguage() {
        {"filter", "affinity", "regionZone", "time", "Accept-Language", "body"}) {
     options_.values.erase(optional);
   }
-  service_.Answer(split_.successes[0]);
+  service_.ServeAny(Typed(split_.successes[0]));
   ASSERT_FALSE(Call().error);
-  const testing::Received got = service_.Last();
+  const testing_support::ServiceRequest got = service_.last();
   EXPECT_EQ(got.target, expected_path_);
   EXPECT_EQ(got.body, "");
-  EXPECT_EQ(got.Header("Accept-Language"), nullptr);
+  EXPECT_FALSE(got.HasHeader("Accept-Language"));
 }
 
 void OperationTest::GivesTheRecordOfEachDeclaredStatus() {
   const std::string group(op_->group);
   for (int code : split_.successes) {
     SCOPED_TRACE(code);
-    service_.Answer(code);
+    service_.ServeAny(Typed(code));
     CallOutcome out = Call();
     ASSERT_FALSE(out.error) << out.error.Text();
     ASSERT_NE(out.result, nullptr);
@@ -345,7 +343,7 @@ void OperationTest::GivesTheRecordOfEachDeclaredStatus() {
   }
   for (int code : split_.errors) {
     SCOPED_TRACE(code);
-    service_.Answer(code, R"({"code":409,"description":"d","error":"e","message":"m"})");
+    service_.ServeAny(Typed(code, R"({"code":409,"description":"d","error":"e","message":"m"})"));
     CallOutcome out = Call();
     EXPECT_EQ(out.result, nullptr);
     const auto* record = out.error.As<ResponseRecord>();
@@ -360,11 +358,9 @@ void OperationTest::GivesTheRecordOfEachDeclaredStatus() {
 void OperationTest::GivesUnexpectedStatusErrorForAnUndeclaredStatus() {
   const bool declares_404 = std::count(split_.errors.begin(), split_.errors.end(), 404) > 0;
   const int code = declares_404 ? 418 : 404;
-  Reply reply;
-  reply.status = code;
-  reply.body = "secret body";
-  reply.headers = {{"X-Secret", "hidden"}};
-  service_.Answer(reply);
+  testing_support::ServiceReply reply = Typed(code, "secret body");
+  reply.headers.emplace_back("X-Secret", "hidden");
+  service_.ServeAny(reply);
   CallOutcome out = Call();
   EXPECT_EQ(out.result, nullptr);
   const auto* unexpected = out.error.As<UnexpectedStatusError>();

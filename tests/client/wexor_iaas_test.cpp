@@ -66,17 +66,17 @@ TEST(WexorIaasTest, TheBrokerAndPlatformGroupsSendThroughTheTransportSetLast) {
       NewRuntime("svc", "/", {"https"},
                  std::make_shared<const platform::http::Client>(platform::http::Client{fake, {}})));
 
-  EXPECT_FALSE(c.Authentication->ServiceBrokerAuthInfoUser(nullptr, nullptr).error);
+  EXPECT_FALSE(c.Authentication->ServiceBrokerAuthInfoUser(nullptr, nullptr).error());
   auto record = skyrel_service_instances::NewSkyrelServiceInstanceGetParams().WithInstanceID("i");
-  EXPECT_FALSE(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&record, nullptr).error);
-  EXPECT_FALSE(c.Catalog->CatalogGet(nullptr, nullptr).error);
-  EXPECT_FALSE(c.IaasServiceBroker->ServiceBrokerVersion(nullptr, nullptr).error);
+  EXPECT_FALSE(c.SkyrelServiceInstances->SkyrelServiceInstanceGet(&record, nullptr).error());
+  EXPECT_FALSE(c.Catalog->CatalogGet(nullptr, nullptr).error());
+  EXPECT_FALSE(c.IaasServiceBroker->ServiceBrokerVersion(nullptr, nullptr).error());
   auto binding =
       service_bindings::NewServiceBindingGetParams().WithInstanceID("i").WithBindingID("b");
-  EXPECT_FALSE(c.ServiceBindings->ServiceBindingGet(&binding, nullptr).error);
+  EXPECT_FALSE(c.ServiceBindings->ServiceBindingGet(&binding, nullptr).error());
   auto instance = service_instances::NewServiceInstanceGetParams().WithInstanceID("i");
-  EXPECT_FALSE(c.ServiceInstances->ServiceInstanceGet(&instance, nullptr).error);
-  EXPECT_FALSE(c.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr).error);
+  EXPECT_FALSE(c.ServiceInstances->ServiceInstanceGet(&instance, nullptr).error());
+  EXPECT_FALSE(c.SwaggerSpec->ServiceBrokerSwaggerspec(nullptr).error());
   EXPECT_EQ(fake->requests().size(), std::size(urls));
 }
 
@@ -97,7 +97,7 @@ TEST(TransportConfigTest, TheClientsOfAConfigurationSendNothing) {
   EXPECT_EQ(runtime->host(), "localhost");
   EXPECT_EQ(runtime->base_path(), "/");
   EXPECT_EQ(runtime->schemes(), std::vector<std::string>{"http"});
-  EXPECT_EQ(fallback.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+  EXPECT_EQ(fallback.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error().Text(),
             "GET request to localhost failed: no HTTP transport");
 
   TransportConfig config = TransportConfig().WithHost("svc:8").WithBasePath("").WithSchemes({});
@@ -106,7 +106,7 @@ TEST(TransportConfigTest, TheClientsOfAConfigurationSendNothing) {
   EXPECT_EQ(runtime->host(), "svc:8");
   EXPECT_EQ(runtime->base_path(), "/");
   EXPECT_TRUE(runtime->schemes().empty());
-  EXPECT_EQ(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error.Text(),
+  EXPECT_EQ(c.WCloudImages->WcloudImagesGetall(nullptr, nullptr).error().Text(),
             "GET request to svc failed: no HTTP transport");
   EXPECT_EQ(static_cast<Runtime*>(DefaultWexorIaas().Transport.get())->host(), "localhost");
 }

@@ -21,10 +21,10 @@ CRN Make(std::string scope_type, std::string scope) {
 
 TEST(CRNTest, ParsesEverySegmentAndWritesTheTextBack) {
   base::Result<CRN> r = Parse("crn:v1:c:t:svc:r:a/123:inst:type:res");
-  ASSERT_TRUE(r.ok()) << r.error.Text();
-  EXPECT_EQ(r.value, Make("a", "123"));
-  EXPECT_EQ(r.value.ScopeSegment(), "a/123");
-  EXPECT_EQ(r.value.String(), "crn:v1:c:t:svc:r:a/123:inst:type:res");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(r.value(), Make("a", "123"));
+  EXPECT_EQ(r.value().ScopeSegment(), "a/123");
+  EXPECT_EQ(r.value().String(), "crn:v1:c:t:svc:r:a/123:inst:type:res");
 }
 
 TEST(CRNTest, ScopesThatParse) {
@@ -45,17 +45,17 @@ TEST(CRNTest, ScopesThatParse) {
   };
   for (const Case& c : cases) {
     base::Result<CRN> r = Parse(c.text);
-    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error.Text();
-    EXPECT_EQ(r.value.ScopeType, c.scope_type) << c.text;
-    EXPECT_EQ(r.value.Scope, c.scope) << c.text;
-    EXPECT_EQ(r.value.String(), c.written) << c.text;
-    base::Result<CRN> again = Parse(r.value.String());
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().Text();
+    EXPECT_EQ(r.value().ScopeType, c.scope_type) << c.text;
+    EXPECT_EQ(r.value().Scope, c.scope) << c.text;
+    EXPECT_EQ(r.value().String(), c.written) << c.text;
+    base::Result<CRN> again = Parse(r.value().String());
     ASSERT_TRUE(again.ok()) << c.text;
-    EXPECT_EQ(again.value, r.value) << c.text;
+    EXPECT_EQ(again.value(), r.value()) << c.text;
   }
 }
 
-TEST(CRNTest, MalformedTextsGiveTheEmptyCRN) {
+TEST(CRNTest, MalformedTextsFail) {
   struct Case {
     const char* text;
     const char* error;
@@ -71,18 +71,17 @@ TEST(CRNTest, MalformedTextsGiveTheEmptyCRN) {
   };
   for (const Case& c : cases) {
     base::Result<CRN> r = Parse(c.text);
-    EXPECT_EQ(r.error.Text(), c.error) << c.text;
-    EXPECT_EQ(r.value, CRN{}) << c.text;
+    EXPECT_EQ(r.error().Text(), c.error) << c.text;
   }
-  EXPECT_EQ(Parse("crn:v1:c:t:svc:r:abc:inst:type:res").error.Text(), ErrMalformedScope().Text());
+  EXPECT_EQ(Parse("crn:v1:c:t:svc:r:abc:inst:type:res").error().Text(), ErrMalformedScope().Text());
 }
 
 TEST(CRNTest, EmptyAndNewCRNs) {
   base::Result<CRN> empty = Parse("");
   EXPECT_TRUE(empty.ok());
-  EXPECT_EQ(empty.value, CRN{});
+  EXPECT_EQ(empty.value(), CRN{});
   EXPECT_EQ(CRN{}.String(), ":::::::::");
-  EXPECT_EQ(Parse(CRN{}.String()).error.Text(), "malformed CRN");
+  EXPECT_EQ(Parse(CRN{}.String()).error().Text(), "malformed CRN");
   EXPECT_EQ(New().String(), "crn:v1::::::::");
   EXPECT_TRUE(Parse(New().String()).ok());
 }

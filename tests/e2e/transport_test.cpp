@@ -44,7 +44,8 @@ TEST_F(RawServiceTest, AStatusThatIsNotThreeDigitsFailsTheCommand) {
   for (const char* status_line :
        {"HTTP/1.1 500X3636900040 Internal Server Error", "HTTP/1.1 200X9999999999999 OK",
         "HTTP/1.1 2000 OK", "HTTP/1.1 -200 OK"}) {
-    RawHttpServer server([&](const std::string&) { return Answer(status_line); }, kLocalPort);
+    RawHttpServer server(
+        [&](const testing_support::ServiceRequest&) { return Answer(status_line); }, kLocalPort);
     const ProgramResult run = Run({"instance-delete", "x"});
     EXPECT_EQ(run.out, Progress("Deleting instance x") +
                            Failed("DELETE request to localhost failed: malformed reply"))
@@ -80,8 +81,8 @@ TEST_F(RawServiceTest, AReplyCutOffInItsHeadersFailsTheCommand) {
   };
   for (const char* raw :
        {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Le", "HTTP/1.1 200 OK\r\n"}) {
-    RawHttpServer server([&](const std::string&) { return std::string(raw); }, kLocalPort,
-                         RawHttpServer::AfterReply::kClose);
+    RawHttpServer server([&](const testing_support::ServiceRequest&) { return std::string(raw); },
+                         kLocalPort, RawHttpServer::AfterReply::kClose);
     for (const auto& c : commands) {
       const ProgramResult run = Run(c.args);
       EXPECT_EQ(run.out, c.out) << c.args[0] << " " << raw;
@@ -109,7 +110,8 @@ TEST_F(RawServiceTest, AHugeHostTimeoutStillLetsTheRequestThrough) {
       {"1e300", 2},
       {"1.7976931348623157e308", 2},
   };
-  RawHttpServer server([](const std::string&) { return Answer("HTTP/1.1 200 OK"); }, kLocalPort);
+  RawHttpServer server(
+      [](const testing_support::ServiceRequest&) { return Answer("HTTP/1.1 200 OK"); }, kLocalPort);
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteHostFileWith(std::string("\"HTTPTimeout\": ") + c.timeout));
     const ProgramResult run = Run({"instance-delete", "x"});

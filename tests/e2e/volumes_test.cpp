@@ -126,8 +126,8 @@ TEST_F(VolumeCommandsTest, VolumesLongWarnsForTheVolumeItCannotFetchAndShowsTheO
          "]\n",
          "Unable to fetch details for volume v-9\n");
   const base::Result<base::json::Value> parsed = base::json::Read(run.out);
-  ASSERT_TRUE(parsed.ok()) << parsed.error.Text();
-  EXPECT_EQ(parsed.value.items().size(), 2u);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Text();
+  EXPECT_EQ(parsed.value().items().size(), 2u);
   EXPECT_EQ(service_.requests().size(), 8u);
 
   service_.Expect("GET", Volumes(), JsonReply(200, R"({"volumes": [{"volumeID": "v-9"}]})"));

@@ -89,7 +89,7 @@ TEST(InstancesResponseTest, LastOperationTakesAnyValueAndNullKeepsTexts) {
   for (const char* v : {R"({"a":1})", "[1]", R"("t")", "2.50", "true"}) {
     Instance i = Read<Instance>(std::string(R"({"last_operation":)") + v + "}");
     ASSERT_TRUE(i.LastOperation) << v;
-    EXPECT_EQ(ToJson(*i.LastOperation).value, v);
+    EXPECT_EQ(ToJson(*i.LastOperation).value(), v);
   }
   Instance i = Read<Instance>(R"({"name":"n","last_operation":{"a":1}})");
   ASSERT_FALSE(FromJsonText(R"({"name":null,"migrated":null,"last_operation":null})", i));

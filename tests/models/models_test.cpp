@@ -69,10 +69,10 @@ TEST(DataModelTest, EveryEmptyRecordWritesAndReadsBack) {
     const base::Result<std::string> json = ToJson(empty);
     ASSERT_TRUE(json.ok()) << DescriptorOf<R>().name();
     R back{};
-    ASSERT_FALSE(FromJsonText(json.value, back)) << DescriptorOf<R>().name();
-    EXPECT_EQ(ToJson(back).value, json.value) << DescriptorOf<R>().name();
-    EXPECT_EQ(MarshalBinary(&empty).value, json.value) << DescriptorOf<R>().name();
-    EXPECT_FALSE(UnmarshalBinary(std::string(1, '\0') + json.value + std::string(2, '\0'), back))
+    ASSERT_FALSE(FromJsonText(json.value(), back)) << DescriptorOf<R>().name();
+    EXPECT_EQ(ToJson(back).value(), json.value()) << DescriptorOf<R>().name();
+    EXPECT_EQ(MarshalBinary(&empty).value(), json.value()) << DescriptorOf<R>().name();
+    EXPECT_FALSE(UnmarshalBinary(std::string(1, '\0') + json.value() + std::string(2, '\0'), back))
         << DescriptorOf<R>().name();
     // Validating twice gives the same result.
     EXPECT_EQ(Validate(empty).Text(), Validate(back).Text()) << DescriptorOf<R>().name();

@@ -35,7 +35,8 @@ TEST(TokenTest, ExpiresKeptToTheMillisecond) {
       R"({"accessToken":"a","refreshToken":"r","type":"bearer","expires":"2019-05-01T12:00:00.123456Z"})");
   EXPECT_EQ(Json(t), R"({"accessToken":"a","expires":"2019-05-01T12:00:00.123Z",)"
                      R"("refreshToken":"r","type":"bearer"})");
-  EXPECT_EQ(Read<Token>(Json(t)).Expires, base::DateTime::Parse("2019-05-01T12:00:00.123Z").value);
+  EXPECT_EQ(Read<Token>(Json(t)).Expires,
+            base::DateTime::Parse("2019-05-01T12:00:00.123Z").value());
   EXPECT_EQ(Read<Token>(R"({"expires":"2019-05-01T12:00:00+01:00"})").Expires->unix_seconds(),
             1556708400);
   EXPECT_EQ(Check(t), "valid");

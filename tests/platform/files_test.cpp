@@ -304,7 +304,7 @@ TEST_F(RealFilesTest, ASaveReplacesExactlyTheFileAReadOpens) {
       EXPECT_FALSE(e) << c.name << ": " << e.Text();
       want[c.replaced] = want.count(c.replaced) ? "0640 new" : "0600 new";
       const auto read = fs_.ReadFile(path);
-      EXPECT_EQ(read.ok() ? read.value : read.error.Text(), "new") << c.name;
+      EXPECT_EQ(read.ok() ? read.value() : read.error().Text(), "new") << c.name;
     } else {
       std::string error = c.error;
       error.replace(error.find("{}"), 2, path);
@@ -321,8 +321,8 @@ TEST_F(RealFilesTest, SymbolicLinkLoopIsAnErrorAndStays) {
   ASSERT_EQ(::symlink("other.json", a.c_str()), 0);
   ASSERT_EQ(::symlink("config.json", b.c_str()), 0);
   auto read = fs_.ReadFile(a);
-  EXPECT_EQ(read.error.Text(), "open " + a + ": too many levels of symbolic links");
-  EXPECT_EQ(KindOf(read.error), FileErrorKind::kOther);
+  EXPECT_EQ(read.error().Text(), "open " + a + ": too many levels of symbolic links");
+  EXPECT_EQ(KindOf(read.error()), FileErrorKind::kOther);
   base::Error e = fs_.WriteFileAtomically(a, "{}", 0600);
   EXPECT_EQ(e.Text(), "open " + a + ": too many levels of symbolic links");
   EXPECT_TRUE(std::filesystem::is_symlink(a));
@@ -338,8 +338,8 @@ TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
     const std::string path = dir_ + "/" + std::to_string(static_cast<int>(kind)) + ".json";
     ASSERT_TRUE(MakeNotAFile(path, kind)) << Describe(kind);
     const auto read = fs_.ReadFile(path);
-    EXPECT_EQ(read.error.Text(), path + ": not a regular file") << Describe(kind);
-    EXPECT_EQ(KindOf(read.error), FileErrorKind::kOther) << Describe(kind);
+    EXPECT_EQ(read.error().Text(), path + ": not a regular file") << Describe(kind);
+    EXPECT_EQ(KindOf(read.error()), FileErrorKind::kOther) << Describe(kind);
     EXPECT_EQ(fs_.WriteFileAtomically(path, "{}", 0600).Text(), path + ": not a regular file")
         << Describe(kind);
     EXPECT_TRUE(IsStill(path, kind)) << Describe(kind);
@@ -352,11 +352,11 @@ TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
 TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNeitherReadNorWritten) {
   const std::string path = dir_ + "/config.json";
   ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize + 1));
-  EXPECT_EQ(fs_.ReadFile(path).error.Text(), path + ": larger than 16 MiB");
+  EXPECT_EQ(fs_.ReadFile(path).error().Text(), path + ": larger than 16 MiB");
   ASSERT_TRUE(MakeSparseFile(path, kMaxFileSize));
   const auto whole = fs_.ReadFile(path);
-  ASSERT_TRUE(whole.ok()) << whole.error.Text();
-  EXPECT_EQ(whole.value.size(), kMaxFileSize);
+  ASSERT_TRUE(whole.ok()) << whole.error().Text();
+  EXPECT_EQ(whole.value().size(), kMaxFileSize);
 
   ASSERT_TRUE(testing_support::WriteTextFile(path, "old"));
   const base::Error e = fs_.WriteFileAtomically(path, std::string(kMaxFileSize + 1, 'x'), 0600);
@@ -366,14 +366,14 @@ TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNeitherReadNorWritten) {
   EXPECT_EQ(EntriesIn(dir_), 1);
   const std::string largest(kMaxFileSize, 'y');
   ASSERT_FALSE(fs_.WriteFileAtomically(path, largest, 0600));
-  EXPECT_TRUE(fs_.ReadFile(path).value == largest);
+  EXPECT_TRUE(fs_.ReadFile(path).value() == largest);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {
   auto missing = fs_.ReadFile(dir_ + "/none.json");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(KindOf(missing.error), FileErrorKind::kNotFound);
-  EXPECT_EQ(missing.error.Text(), "open " + dir_ + "/none.json: no such file or directory");
+  EXPECT_EQ(KindOf(missing.error()), FileErrorKind::kNotFound);
+  EXPECT_EQ(missing.error().Text(), "open " + dir_ + "/none.json: no such file or directory");
   EXPECT_FALSE(fs_.Exists(dir_ + "/none.json"));
   EXPECT_TRUE(fs_.Exists(dir_));
 }

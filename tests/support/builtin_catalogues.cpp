@@ -11,8 +11,8 @@ namespace testing_support {
 namespace {
 
 std::string Bytes(const base::Result<std::string>& asset) {
-  EXPECT_TRUE(asset.ok()) << asset.error.Text();
-  return asset.value;
+  EXPECT_TRUE(asset.ok()) << asset.error().Text();
+  return asset.value();
 }
 
 }  // namespace
@@ -20,8 +20,8 @@ std::string Bytes(const base::Result<std::string>& asset) {
 CatalogueEntries ParseCatalogue(const std::string& bytes) {
   CatalogueEntries entries;
   base::Result<base::json::Value> json = base::json::Read(bytes);
-  EXPECT_TRUE(json.ok() && json.value.is_array());
-  for (const base::json::Value& e : json.value.items()) {
+  EXPECT_TRUE(json.ok() && json.value().is_array());
+  for (const base::json::Value& e : json.value().items()) {
     const base::json::Value* id = e.Find("id");
     const base::json::Value* translation = e.Find("translation");
     EXPECT_EQ(e.members().size(), 2u);

@@ -16,7 +16,7 @@ sdk::plugin::PluginConfig& FakePluginContext::PluginConfig() {
 
 base::Result<std::string> FakePluginContext::RefreshIAMToken() {
   ++refreshes;
-  if (refreshed_token.ok()) iam_token = refreshed_token.value;
+  if (refreshed_token.ok()) iam_token = refreshed_token.value();
   return refreshed_token;
 }
 

@@ -7,8 +7,8 @@ namespace testing_support {
 platform::http::Request MakeRequest(std::string_view method, std::string_view url,
                                     std::string body) {
   auto r = platform::http::NewRequest(method, url, std::move(body));
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
+  EXPECT_TRUE(r.ok()) << r.error().Text();
+  return r.value();
 }
 
 FakeRoundTrip::~FakeRoundTrip() {
@@ -19,12 +19,18 @@ FakeRoundTrip::~FakeRoundTrip() {
 
 FakeRoundTrip& FakeRoundTrip::On(std::string method, std::string url,
                                  platform::http::Response reply) {
-  stubs_.push_back({std::move(method), std::move(url), std::move(reply)});
+  stubs_.push_back({std::move(method), std::move(url), std::move(reply), {}});
   return *this;
 }
 
 FakeRoundTrip& FakeRoundTrip::Fail(std::string method, std::string url, base::Error error) {
-  stubs_.push_back({std::move(method), std::move(url), std::move(error)});
+  stubs_.push_back({std::move(method), std::move(url), std::move(error), {}});
+  return *this;
+}
+
+FakeRoundTrip& FakeRoundTrip::On(std::string method, std::string url, Exchange exchange) {
+  stubs_.push_back(
+      {std::move(method), std::move(url), platform::http::Response{}, std::move(exchange)});
   return *this;
 }
 
@@ -35,7 +41,7 @@ base::Result<platform::http::Response> FakeRoundTrip::RoundTrip(
   for (Stub& s : stubs_) {
     if (!s.used && s.method == request.method && s.url == url) {
       s.used = true;
-      return s.result;
+      return s.exchange ? s.exchange(request) : s.result;
     }
   }
   ADD_FAILURE() << "unexpected request " << request.method << " " << url;

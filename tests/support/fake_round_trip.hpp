@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ platform::http::Request MakeRequest(std::string_view method, std::string_view ur
 // stub that was never used, when the fake is destroyed.
 class FakeRoundTrip : public platform::http::RoundTripper {
  public:
+  using Exchange =
+      std::function<base::Result<platform::http::Response>(const platform::http::Request&)>;
+
   ~FakeRoundTrip() override;
 
   // Answers the next request for `method` and `url` (its whole text, query
@@ -26,6 +30,9 @@ class FakeRoundTrip : public platform::http::RoundTripper {
   FakeRoundTrip& On(std::string method, std::string url, platform::http::Response reply);
   // Fails the next such request with `error`, once.
   FakeRoundTrip& Fail(std::string method, std::string url, base::Error error);
+  // Ends the next such request with what `exchange` makes of it, once: a
+  // stub that acts while the request is on its way (cancels it, takes time).
+  FakeRoundTrip& On(std::string method, std::string url, Exchange exchange);
 
   base::Result<platform::http::Response> RoundTrip(const platform::http::Request& request) override;
 
@@ -41,6 +48,7 @@ class FakeRoundTrip : public platform::http::RoundTripper {
     std::string method;
     std::string url;
     base::Result<platform::http::Response> result;
+    Exchange exchange;  // when set, makes the result
     bool used = false;
   };
   std::vector<Stub> stubs_;

@@ -9,32 +9,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "support/http_servers.hpp"
 
 namespace testing_support {
-
-using HeaderLines = std::vector<std::pair<std::string, std::string>>;
-
-// One request as the service received it.
-struct ServiceRequest {
-  std::string method;
-  std::string target;   // the raw path and query, as sent
-  HeaderLines headers;  // sorted by name, ignoring case
-  std::string body;
-
-  // The first value of the header, its name compared ignoring case; empty
-  // when the request has none.
-  std::string Header(std::string_view name) const;
-  bool HasHeader(std::string_view name) const;
-};
 
 struct ServiceReply {
   int status = 200;
@@ -49,16 +32,18 @@ class FakeService {
   // The port of the plugin's local mode.
   static constexpr int kLocalPort = 8080;
 
-  using Reporter = std::function<void(const std::string& problem)>;
+  using Reporter = RawHttpServer::Reporter;
+  using AfterReply = RawHttpServer::AfterReply;
   using Responder = std::function<ServiceReply(const ServiceRequest&)>;
   using Logger = std::function<void(const ServiceRequest&, const ServiceReply&)>;
 
   // Listens on 127.0.0.1 at `port` (0 for an ephemeral one), waiting up to
   // `wait_for_port` while another listener holds it. Problems go to
-  // `report`; by default each one fails the running test. A connection is
-  // closed after `requests_per_connection` requests.
-  explicit FakeService(int port = 0, Reporter report = {}, size_t requests_per_connection = 1,
-                       std::chrono::milliseconds wait_for_port = std::chrono::seconds(60));
+  // `report`; by default each one fails the running test. Each connection is
+  // closed after its first reply, unless `after_reply` keeps it open for more.
+  explicit FakeService(int port = 0, Reporter report = {},
+                       AfterReply after_reply = AfterReply::kClose,
+                       std::chrono::milliseconds wait_for_port = std::chrono::minutes(1));
   // Stops, then reports what Verify reports.
   ~FakeService();
   FakeService(const FakeService&) = delete;
@@ -72,16 +57,25 @@ class FakeService {
   // `respond` returns, for as long as the service runs. Scripted replies
   // are looked up first.
   FakeService& Serve(std::string method, std::string pattern, Responder respond);
+  // Answers every request that no scripted reply or route answers with
+  // `reply`, for as long as the service runs: a stand-in whose every answer
+  // is the same. It replaces the reply given before; until one is given,
+  // such a request is unexpected.
+  FakeService& ServeAny(ServiceReply reply);
   // Called for every request with the reply it got, on the serving thread.
   void SetLogger(Logger log);
 
-  bool listening() const { return port_ > 0; }
-  int port() const { return port_; }
+  bool listening() const { return server_->listening(); }
+  int port() const { return server_->port(); }
   // "127.0.0.1:<port>"
   std::string host() const;
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string Url(std::string_view path = "/") const { return server_->Url(path); }
 
   // Every request so far, in the order received.
   std::vector<ServiceRequest> requests() const;
+  // The latest request, or an empty record before the first.
+  ServiceRequest last() const;
 
   // Reports every request that nothing answered and every scripted reply
   // left unused, and forgets them.
@@ -104,17 +98,18 @@ class FakeService {
   };
 
   ServiceReply Answer(const ServiceRequest& request);
+  // The reply's bytes, as an HTTP/1.1 server sends them.
+  std::string Bytes(const ServiceRequest& request, const ServiceReply& reply) const;
 
   Reporter report_;
-  std::unique_ptr<httplib::Server> server_;
-  int port_ = 0;
-  std::thread thread_;
+  AfterReply after_reply_;
   mutable std::mutex mu_;
   std::vector<Script> scripts_;
   std::vector<Route> routes_;
-  std::vector<ServiceRequest> requests_;
+  std::optional<ServiceReply> any_;
   std::vector<ServiceRequest> unexpected_;
   Logger log_;
+  std::unique_ptr<RawHttpServer> server_;  // made last and stopped first
 };
 
 // Whether `path` matches `pattern` segment by segment, "*" matching any one.

@@ -8,7 +8,7 @@ namespace testing_support::samples {
 
 using base::json::Value;
 
-std::string Json(const Value& v) { return base::json::Write(v).value; }
+std::string Json(const Value& v) { return base::json::Write(v).value(); }
 
 std::string Text(const Value& object, std::string_view key) {
   const Value* v = object.Find(key);

@@ -55,7 +55,7 @@ std::string InstanceOf(const std::string& target) {
 // The service's state: its instances, changed by the requests.
 class SampleState {
  public:
-  SampleState() : instances_(base::json::Read(kSampleInstances).value.items()) {}
+  SampleState() : instances_(base::json::Read(kSampleInstances).value().items()) {}
 
   ServiceReply List(const ServiceRequest& r) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -81,10 +81,10 @@ class SampleState {
 
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    if (!body.ok() || !body.value.is_object()) {
+    if (!body.ok() || !body.value().is_object()) {
       return ErrorReply(400, "bad request", "the request body is not a JSON object");
     }
-    const Value& in = body.value;
+    const Value& in = body.value();
     const std::string name = Text(in, "serverName");
     std::lock_guard<std::mutex> lock(mu_);
     if (const Value* existing = Find(name)) {
@@ -110,8 +110,8 @@ class SampleState {
     std::lock_guard<std::mutex> lock(mu_);
     Value* i = Find(InstanceOf(r.target));
     if (i == nullptr) return NotFound(400, "bad request", r);
-    if (body.ok() && body.value.is_object()) {
-      for (const auto& [key, value] : body.value.members()) i->Set(key, value);
+    if (body.ok() && body.value().is_object()) {
+      for (const auto& [key, value] : body.value().members()) i->Set(key, value);
     }
     i->Set("updatedDate", Value::String(Now()));
     Value reply = Value::MakeObject();
@@ -132,7 +132,7 @@ class SampleState {
 
   ServiceReply Action(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    const std::string action = body.ok() ? Text(body.value, "action") : std::string();
+    const std::string action = body.ok() ? Text(body.value(), "action") : std::string();
     std::lock_guard<std::mutex> lock(mu_);
     Value* i = Find(InstanceOf(r.target));
     if (i == nullptr) return NotFound(500, "internal server error", r);
@@ -173,7 +173,7 @@ class SampleState {
     body.Set("state", Member(*i, "status"));
     body.Set("owner", base::json::Read(R"({"email": "owner@example.com", "isZuzodiz": false,
                                           "kerrowIDs": ["K-1042", "K-2077"]})")
-                          .value);
+                          .value());
     return JsonReply(200, Json(body));
   }
 

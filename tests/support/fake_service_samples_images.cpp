@@ -57,7 +57,7 @@ std::string ImageOf(const ServiceRequest& r, size_t from_end = 0) {
 // The images of the catalogue and of the cloud instance.
 class ImageState {
  public:
-  ImageState() : catalogue_(base::json::Read(kCatalogueImages).value.items()) {
+  ImageState() : catalogue_(base::json::Read(kCatalogueImages).value().items()) {
     owned_.assign(catalogue_.begin(), catalogue_.begin() + 2);
   }
 
@@ -69,10 +69,10 @@ class ImageState {
   // A copy from the catalogue ("root-project") or an import ("url").
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    if (!body.ok() || !body.value.is_object()) {
+    if (!body.ok() || !body.value().is_object()) {
       return ErrorReply(400, "bad request", "the request body is not a JSON object");
     }
-    const Value& in = body.value;
+    const Value& in = body.value();
     const std::string source = Text(in, "source");
     std::lock_guard<std::mutex> lock(mu_);
     if (source == "root-project") {
@@ -103,7 +103,7 @@ class ImageState {
     const std::string id = ImageOf(r, 1);
     std::lock_guard<std::mutex> lock(mu_);
     if (Find(owned_, id) == nullptr) return ErrorReply(404, "not found", NotFound(id));
-    if (!body.ok() || Text(body.value, "bucketName").empty()) {
+    if (!body.ok() || Text(body.value(), "bucketName").empty()) {
       return ErrorReply(400, "bad request", "bucketName is required");
     }
     return JsonReply(202, "{}");

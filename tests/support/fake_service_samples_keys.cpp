@@ -37,7 +37,7 @@ std::string KeyOf(const ServiceRequest& r) {
 
 class SampleKeys {
  public:
-  SampleKeys() : keys_(base::json::Read(kSampleKeys).value.items()) {}
+  SampleKeys() : keys_(base::json::Read(kSampleKeys).value().items()) {}
 
   ServiceReply List(const ServiceRequest&) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -55,14 +55,14 @@ class SampleKeys {
 
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    if (!body.ok() || Text(body.value, "name").empty() || Text(body.value, "sshKey").empty()) {
+    if (!body.ok() || Text(body.value(), "name").empty() || Text(body.value(), "sshKey").empty()) {
       return ErrorReply(400, "bad request", "a key needs a name and a key text");
     }
     std::lock_guard<std::mutex> lock(mu_);
-    if (const Value* existing = Find(Text(body.value, "name"))) {
+    if (const Value* existing = Find(Text(body.value(), "name"))) {
       return JsonReply(200, Json(*existing));
     }
-    keys_.push_back(Stored(body.value));
+    keys_.push_back(Stored(body.value()));
     return JsonReply(201, Json(keys_.back()));
   }
 
@@ -71,10 +71,10 @@ class SampleKeys {
     std::lock_guard<std::mutex> lock(mu_);
     Value* key = Find(KeyOf(r));
     if (key == nullptr) return ErrorReply(400, "bad request", "key " + KeyOf(r) + " not found");
-    if (!body.ok() || Text(body.value, "name").empty() || Text(body.value, "sshKey").empty()) {
+    if (!body.ok() || Text(body.value(), "name").empty() || Text(body.value(), "sshKey").empty()) {
       return ErrorReply(422, "unprocessable entity", "a key needs a name and a key text");
     }
-    Value updated = Stored(body.value);
+    Value updated = Stored(body.value());
     updated.Set("creationDate", *key->Find("creationDate"));
     *key = std::move(updated);
     return JsonReply(200, Json(*key));

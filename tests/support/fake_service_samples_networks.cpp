@@ -57,7 +57,7 @@ ServiceReply NotFound(std::string_view what) {
 class NetworkSamples {
  public:
   NetworkSamples() {
-    for (const char* text : {kPrivate, kPublic}) Add(base::json::Read(text).value);
+    for (const char* text : {kPrivate, kPublic}) Add(base::json::Read(text).value());
   }
 
   ServiceReply List(const ServiceRequest& r) {
@@ -84,11 +84,11 @@ class NetworkSamples {
 
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    if (!body.ok() || !body.value.is_object()) return JsonReply(400, R"({"code": 400})");
+    if (!body.ok() || !body.value().is_object()) return JsonReply(400, R"({"code": 400})");
     std::lock_guard<std::mutex> lock(mutex_);
-    const Value* name = body.value.Find("name");
+    const Value* name = body.value().Find("name");
     const std::string id = "net-" + std::to_string(++created_);
-    Value network = body.value;
+    Value network = body.value();
     network.Set("networkID", Value::String(id));
     network.Set("vlanID", Value::Integer(1000));
     if (name && name->is_string() && FindByName(name->text())) return JsonReply(200, Json(network));
@@ -98,11 +98,11 @@ class NetworkSamples {
 
   ServiceReply Update(const ServiceRequest& r) {
     base::Result<Value> body = base::json::Read(r.body);
-    if (!body.ok() || !body.value.is_object()) return JsonReply(400, R"({"code": 400})");
+    if (!body.ok() || !body.value().is_object()) return JsonReply(400, R"({"code": 400})");
     std::lock_guard<std::mutex> lock(mutex_);
     Value* network = Find(LastSegment(r.target));
     if (!network) return NotFound("network");
-    for (const auto& [key, value] : body.value.members()) {
+    for (const auto& [key, value] : body.value().members()) {
       if (!value.is_null()) network->Set(key, value);
     }
     return JsonReply(200, Json(*network));
@@ -159,7 +159,7 @@ void ServeHosts(FakeService& service) {
     return JsonReply(200, std::string(R"({"region": "us-south", "hosts": )") + kHosts + "}");
   });
   service.Serve("GET", "/broker/v1/openstacks/*/hosts/*", [](const ServiceRequest& r) {
-    const Value hosts = base::json::Read(kHosts).value;
+    const Value hosts = base::json::Read(kHosts).value();
     for (const Value& host : hosts.items()) {
       if (r.target.find("/site-dal10/") != std::string::npos &&
           host.Find("hostname")->text() == LastSegment(r.target)) {

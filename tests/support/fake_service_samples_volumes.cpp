@@ -58,7 +58,7 @@ ServiceReply NotFound(int status, const std::string& what) {
 class VolumeState {
  public:
   explicit VolumeState(int extra_volumes)
-      : volumes_(base::json::Read(kSampleVolumes).value.items()) {
+      : volumes_(base::json::Read(kSampleVolumes).value().items()) {
     for (int i = 1; i <= extra_volumes; ++i) {
       Value v = volumes_.back();
       char id[20];
@@ -84,17 +84,17 @@ class VolumeState {
 
   ServiceReply Create(const ServiceRequest& r) {
     base::Result<Value> in = base::json::Read(r.body);
-    if (!in.ok() || !in.value.is_object()) return NotFound(400, "request body");
+    if (!in.ok() || !in.value().is_object()) return NotFound(400, "request body");
     std::lock_guard<std::mutex> lock(mu_);
     Value v = Value::MakeObject();
     char id[32];  // room for any int, so the id is never cut
     std::snprintf(id, sizeof id, "vol-data-%04d", ++last_id_);
     v.Set("volumeID", Value::String(id));
-    v.Set("name", Value::String(Text(in.value, "name")));
-    v.Set("diskType", Value::String(Text(in.value, "diskType")));
+    v.Set("name", Value::String(Text(in.value(), "name")));
+    v.Set("diskType", Value::String(Text(in.value(), "diskType")));
     v.Set("state", Value::String("creating"));
     for (const char* key : {"size", "shareable"}) {
-      if (const Value* given = in.value.Find(key)) v.Set(key, *given);
+      if (const Value* given = in.value().Find(key)) v.Set(key, *given);
     }
     v.Set("bootable", Value::Bool(false));
     v.Set("creationDate", Value::String(Now()));
@@ -108,8 +108,8 @@ class VolumeState {
     std::lock_guard<std::mutex> lock(mu_);
     Value* v = Find(Segments(r).back());
     if (v == nullptr) return NotFound(400, "volume " + Segments(r).back());
-    if (in.ok() && in.value.is_object()) {
-      for (const auto& [key, value] : in.value.members()) v->Set(key, value);
+    if (in.ok() && in.value().is_object()) {
+      for (const auto& [key, value] : in.value().members()) v->Set(key, value);
     }
     v->Set("lastUpdateDate", Value::String(Now()));
     return JsonReply(200, Json(*v));

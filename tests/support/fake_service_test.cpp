@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "support/http_servers.hpp"
+
 namespace testing_support {
 namespace {
 
@@ -56,7 +58,8 @@ TEST(FakeServiceTest, AFixedPortIsTakenOnlyWhenFree) {
   auto first = std::make_unique<FakeService>(0, problems.reporter());
   const int port = first->port();
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Long enough for the second to find the port taken, most times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     first.reset();
   });
   FakeService second(port, problems.reporter());
@@ -106,6 +109,51 @@ TEST(FakeServiceTest, ServesRoutesByPathPatternAfterTheScriptedReplies) {
                                   Pair("/items/7/more", "599")));
   service.Verify();
   EXPECT_EQ(problems.seen.size(), 1u);
+}
+
+// The reply's bytes: the status line with its reason, the reply's headers,
+// a JSON type for a body that names none, the length, and the end of the
+// connection unless it is kept open. A reply to HEAD carries no body.
+TEST(FakeServiceTest, RepliesInTheBytesOfAnHttpServer) {
+  FakeService service;
+  service.Expect("GET", "/n", JsonReply(201, R"({"n":1})"))
+      .Expect("HEAD", "/n", JsonReply(200, "{}"))
+      .Expect("DELETE", "/n", ServiceReply{404, "gone", {{"Content-Type", "text/plain"}}});
+  EXPECT_EQ(ExchangeBytes(service.port(), "GET /n HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 7\r\n"
+            "Connection: close\r\n\r\n{\"n\":1}");
+  EXPECT_EQ(ExchangeBytes(service.port(), "HEAD /n HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+            "Connection: close\r\n\r\n");
+  EXPECT_EQ(ExchangeBytes(service.port(), "DELETE /n HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n"
+            "Connection: close\r\n\r\ngone");
+
+  FakeService kept(0, {}, FakeService::AfterReply::kKeepOpen);
+  kept.Expect("GET", "/a", JsonReply(204, "")).Expect("GET", "/b", JsonReply(200, "[]"));
+  EXPECT_EQ(ExchangeBytes(kept.port(), "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n"
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+}
+
+// A stand-in whose every answer is the same answers what no script and no
+// route answers, so nothing is unexpected; until it is set, that is.
+TEST(FakeServiceTest, ServeAnyAnswersWhatNothingElseDoes) {
+  Problems problems;
+  FakeService service(0, problems.reporter());
+  service.Expect("GET", "/scripted", JsonReply(201, "{}"));
+  service.Serve("GET", "/routed", [](const ServiceRequest&) { return JsonReply(202, "{}"); });
+  httplib::Client client("127.0.0.1", service.port());
+  EXPECT_EQ(client.Get("/other")->status, FakeService::kUnexpectedStatus);
+  service.ServeAny(JsonReply(500, "{}"));
+  EXPECT_EQ(client.Get("/other")->status, 500);
+  EXPECT_EQ(client.Delete("/routed")->status, 500);
+  EXPECT_EQ(client.Get("/routed")->status, 202);
+  EXPECT_EQ(client.Get("/scripted")->status, 201);
+  service.ServeAny(JsonReply(204, ""));
+  EXPECT_EQ(client.Get("/scripted")->status, 204);
+  service.Verify();
+  EXPECT_THAT(problems.seen, ElementsAre("the fake service got an unexpected request: GET /other"));
 }
 
 TEST(FakeServiceTest, PathPatternsMatchWholeSegments) {

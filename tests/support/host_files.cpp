@@ -35,7 +35,7 @@ bool WriteConfigFile(const std::string& path, std::string_view text) {
 }
 
 std::string IndentedJson(const Value& document) {
-  return base::json::Write(document, {.escape_html = true, .indent = 2}).value;
+  return base::json::Write(document, {.escape_html = true, .indent = 2}).value();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::string StoredToken(const HostSession& session) {
   claims.Set("email", Value::String(session.user_email));
   claims.Set("account", Value::MakeObject({{"bss", Value::String(session.account_guid)}}));
   claims.Set("exp", Value::Integer(4102444800));  // 2100-01-01
-  return MakeToken(base::json::Write(claims).value);
+  return MakeToken(base::json::Write(claims).value());
 }
 
 std::string HostConfigText(const HostSession& session) {

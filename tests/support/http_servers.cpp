@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
+#include "base/strings.hpp"
 #include "support/fakes.hpp"
-#include "support/real_files.hpp"
 
 namespace testing_support {
 namespace {
@@ -21,24 +26,42 @@ const platform::Environment& NoProxies() {
   return environment;
 }
 
-// Writes a self-signed certificate for 127.0.0.1 and its key into `dir`.
-bool MakeSelfSignedCertificate(const std::string& dir) {
-  const std::string cmd =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
-      "-nodes -days 2 -subj /CN=127.0.0.1 "
-      "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
-      dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
+// Whether `fd` has bytes to read before `stop` is signalled.
+bool WaitReadable(int fd, int stop) {
+  while (true) {
+    pollfd p[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+    const int r = ::poll(p, 2, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 || (p[1].revents & POLLIN)) return false;
+    if (p[0].revents) return true;
+  }
 }
 
-bool WaitReadable(int fd, const std::atomic<bool>& stop) {
-  while (!stop) {
-    pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, 20);
-    if (r > 0) return true;
-    if (r < 0 && errno != EINTR) return false;
+// The request line and header lines of a request's head, its empty line
+// left out.
+ServiceRequest ParseHead(std::string_view head) {
+  ServiceRequest request;
+  bool request_line = true;
+  for (size_t pos = 0; pos <= head.size();) {
+    const size_t end = std::min(head.find("\r\n", pos), head.size());
+    const std::string_view line = head.substr(pos, end - pos);
+    pos = end + 2;
+    if (request_line) {
+      request_line = false;
+      const size_t first = line.find(' ');
+      const size_t last = line.rfind(' ');
+      request.method = std::string(line.substr(0, first));
+      if (first != std::string_view::npos && last > first) {
+        request.target = std::string(line.substr(first + 1, last - first - 1));
+      }
+      continue;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    request.headers.emplace_back(std::string(line.substr(0, colon)),
+                                 std::string(base::TrimSpace(line.substr(colon + 1))));
   }
-  return false;
+  return request;
 }
 
 }  // namespace
@@ -50,43 +73,25 @@ std::shared_ptr<platform::http::RoundTripper> LoopbackTransport(
 
 platform::TransportFactory LoopbackTransports() { return &LoopbackTransport; }
 
-LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes, Scheme scheme) {
-  if (scheme == Scheme::kHttps) {
-    TempDir dir;  // the server reads its files when it is made
-    if (!MakeSelfSignedCertificate(dir.path())) ADD_FAILURE() << "openssl failed";
-    server_ = std::make_unique<httplib::SSLServer>(dir.File("cert.pem").c_str(),
-                                                   dir.File("key.pem").c_str());
-    scheme_ = "https";
-  } else {
-    server_ = std::make_unique<httplib::Server>();
-    scheme_ = "http";
+std::string ServiceRequest::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (base::EqualFoldAscii(key, name)) return value;
   }
-  // One request per connection, so stopping never waits for an idle one.
-  server_->set_keep_alive_max_count(1);
-  routes(*server_);
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) ADD_FAILURE() << "cannot bind a loopback port";
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // A stop that comes before the accept loop runs would be missed, and the
-  // destructor would wait for ever.
-  while (port_ > 0 && !server_->is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  return {};
 }
 
-LoopbackServer::~LoopbackServer() {
-  server_->stop();
-  thread_.join();
+bool ServiceRequest::HasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& header) { return base::EqualFoldAscii(header.first, name); });
 }
 
-std::string LoopbackServer::Url(std::string_view path) const {
-  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
-}
-
-RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply)
-    : respond_(std::move(respond)), after_reply_(after_reply) {
+RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply, Reporter report,
+                             std::chrono::milliseconds wait_for_port)
+    : respond_(std::move(respond)), after_reply_(after_reply), stop_(::eventfd(0, EFD_CLOEXEC)) {
+  if (!report) report = [](const std::string& problem) { ADD_FAILURE() << problem; };
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  // A fixed port is taken again at once after the suite's last server there.
+  // A fixed port is taken again at once after the suite's last server
+  // there; SO_REUSEPORT stays off, so no two servers share one.
   const int reuse = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in addr{};
@@ -94,26 +99,36 @@ RawHttpServer::RawHttpServer(Responder respond, int port, AfterReply after_reply
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-      ::listen(listener_, 16) != 0 ||
+  const auto give_up = std::chrono::steady_clock::now() + wait_for_port;
+  int bound;
+  while ((bound = ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len)) != 0 &&
+         errno == EADDRINUSE && port != 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (bound != 0 || ::listen(listener_, 64) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ADD_FAILURE() << "cannot listen on a loopback port";
+    report("cannot listen on 127.0.0.1:" + std::to_string(port));
+    return;
   }
   port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
 
 RawHttpServer::~RawHttpServer() {
-  stop_ = true;
-  thread_.join();
+  // Never read, the count keeps every wait on it woken.
+  const uint64_t one = 1;
+  const ssize_t written = ::write(stop_, &one, sizeof one);
+  (void)written;
+  if (thread_.joinable()) thread_.join();
   ::close(listener_);
+  ::close(stop_);
 }
 
 std::string RawHttpServer::Url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-std::vector<std::string> RawHttpServer::requests() const {
+std::vector<ServiceRequest> RawHttpServer::requests() const {
   std::lock_guard<std::mutex> lock(mu_);
   return requests_;
 }
@@ -128,45 +143,57 @@ void RawHttpServer::Serve() {
   while (WaitReadable(listener_, stop_)) {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    ServeConnection(fd);
-    ::close(fd);
+    // Threads of connections that have ended are joined as new ones come,
+    // so a long-running fake holds only the open ones.
+    std::erase_if(connections_, [](Connection& c) {
+      if (!*c.done) return false;
+      c.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections_.push_back({std::thread([this, fd, done] {
+                              ServeConnection(fd);
+                              ::close(fd);
+                              *done = true;
+                            }),
+                            done});
   }
+  for (Connection& c : connections_) c.thread.join();
 }
 
 void RawHttpServer::ServeConnection(int fd) {
   std::string buffer;
   char chunk[65536];
+  const auto read_more = [&] {
+    if (!WaitReadable(fd, stop_)) return false;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<size_t>(n));
+    return true;
+  };
   while (true) {
     // One request: the head up to the empty line, then Content-Length bytes.
     size_t head_end;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
-      if (!WaitReadable(fd, stop_)) return;
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n <= 0) return;
-      buffer.append(chunk, static_cast<size_t>(n));
+      if (!read_more()) return;
     }
-    size_t length = 0;
-    const std::string head = buffer.substr(0, head_end);
-    for (std::string_view key : {"\r\nContent-Length: ", "\r\ncontent-length: "}) {
-      if (size_t at = head.find(key); at != std::string::npos) {
-        length = std::strtoul(head.c_str() + at + key.size(), nullptr, 10);
-      }
-    }
+    ServiceRequest request = ParseHead(std::string_view(buffer).substr(0, head_end));
+    const size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
     while (buffer.size() < head_end + 4 + length) {
-      if (!WaitReadable(fd, stop_)) return;
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n <= 0) return;
-      buffer.append(chunk, static_cast<size_t>(n));
+      if (!read_more()) return;
     }
-    std::string raw = buffer.substr(0, head_end + 4 + length);
-    buffer.erase(0, raw.size());
+    request.raw = buffer.substr(0, head_end + 4 + length);
+    request.body = request.raw.substr(head_end + 4);
+    buffer.erase(0, request.raw.size());
     {
       std::lock_guard<std::mutex> lock(mu_);
-      requests_.push_back(raw);
+      requests_.push_back(request);
     }
-    const std::string reply = respond_(raw);
+    const std::string reply = respond_(request);
     if (reply.empty()) {
-      while (!stop_) ::usleep(10000);
+      pollfd stop{stop_, POLLIN, 0};
+      while (::poll(&stop, 1, -1) < 0 && errno == EINTR) {
+      }
       return;
     }
     std::string_view rest = reply;
@@ -177,6 +204,30 @@ void RawHttpServer::ServeConnection(int fd) {
     }
     if (after_reply_ == AfterReply::kClose) return;
   }
+}
+
+std::string ExchangeBytes(int port, std::string_view bytes) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval patience{60, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string got;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    for (std::string_view rest = bytes; !rest.empty();) {
+      const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    ::shutdown(fd, SHUT_WR);
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return got;
 }
 
 }  // namespace testing_support

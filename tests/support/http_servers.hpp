@@ -1,17 +1,18 @@
 #pragma once
 
-// Servers for HTTP tests, all on 127.0.0.1 at ephemeral ports, each serving
-// on a thread of its own until it is destroyed.
-
-#include <httplib.h>
+// The loopback HTTP server of the tests: it reads each request byte for
+// byte into one record and answers with the bytes its responder makes. The
+// fake service is built on it.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -26,57 +27,64 @@ std::shared_ptr<platform::http::RoundTripper> LoopbackTransport(
 // Transports for a host, each a new LoopbackTransport with the options asked.
 platform::TransportFactory LoopbackTransports();
 
-// A cpp-httplib server. `routes` registers its handlers before it starts.
-class LoopbackServer {
- public:
-  enum class Scheme { kHttp, kHttps };
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
 
-  explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
-                          Scheme scheme = Scheme::kHttp);
-  ~LoopbackServer();
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
+// One request as a loopback server received it.
+struct ServiceRequest {
+  std::string method;
+  std::string target;   // as sent: "/a%2Fb?x=1", or a proxy's "http://host/x"
+  HeaderLines headers;  // in the order and spelling received, values trimmed
+  std::string body;
+  std::string raw;  // every byte of it, head and body
 
-  int port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by `path`.
-  std::string Url(std::string_view path = "/") const;
-
- private:
-  std::unique_ptr<httplib::Server> server_;
-  std::string scheme_;
-  int port_ = 0;
-  std::thread thread_;
+  // The first value of the header `name`, compared ignoring case as HTTP
+  // header names are; empty when the request has none.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
 };
 
-// A TCP server that reads HTTP/1.1 requests byte for byte (head and a
-// Content-Length body) and answers each with the bytes `respond` returns.
-// A responder that returns nothing leaves the request unanswered until the
-// server stops: a server that does not answer. It also serves as a fake
-// proxy, which answers absolute-form requests itself.
+// A TCP server on 127.0.0.1 that reads HTTP/1.1 requests (head and a
+// Content-Length body) and answers each with the bytes `respond` returns,
+// one thread per connection, until it is destroyed. A responder that
+// returns nothing leaves the request unanswered until the server stops: a
+// server that does not answer. It also serves as a fake proxy, which
+// answers absolute-form requests itself.
 class RawHttpServer {
  public:
-  using Responder = std::function<std::string(const std::string& raw_request)>;
+  using Responder = std::function<std::string(const ServiceRequest& request)>;
+  using Reporter = std::function<void(const std::string& problem)>;
   // kClose ends the connection once a reply is sent, so a reply cut short
   // is all the client ever gets.
   enum class AfterReply { kKeepOpen, kClose };
 
-  // Listens at `port`, 0 for an ephemeral one.
+  // Listens at `port`, 0 for an ephemeral one. Test runs of other checkouts
+  // may hold a fixed port for a while: it is waited for, up to
+  // `wait_for_port`. A server that cannot listen tells `report`, by default
+  // failing the running test.
   explicit RawHttpServer(Responder respond, int port = 0,
-                         AfterReply after_reply = AfterReply::kKeepOpen);
+                         AfterReply after_reply = AfterReply::kKeepOpen, Reporter report = {},
+                         std::chrono::milliseconds wait_for_port = std::chrono::minutes(1));
   ~RawHttpServer();
   RawHttpServer(const RawHttpServer&) = delete;
   RawHttpServer& operator=(const RawHttpServer&) = delete;
 
+  bool listening() const { return port_ > 0; }
   int port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `path`.
   std::string Url(std::string_view path = "/") const;
-  // Every request received so far, as it arrived.
-  std::vector<std::string> requests() const;
+  // Every request received so far, in the order received.
+  std::vector<ServiceRequest> requests() const;
 
   // A reply with the status line, the header lines and a Content-Length body.
   static std::string Reply(std::string_view status_line, std::string_view body,
                            std::string_view header_lines = "");
 
  private:
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   void Serve();
   void ServeConnection(int fd);
 
@@ -84,10 +92,16 @@ class RawHttpServer {
   AfterReply after_reply_;
   int listener_ = -1;
   int port_ = 0;
-  std::atomic<bool> stop_{false};
+  int stop_;  // an event file, signalled when the server is destroyed
   mutable std::mutex mu_;
-  std::vector<std::string> requests_;
+  std::vector<ServiceRequest> requests_;
+  std::vector<Connection> connections_;  // the serving thread's alone
   std::thread thread_;
 };
+
+// Sends `bytes` to 127.0.0.1:`port`, ends the sending side, and gives what
+// the server sends until it closes the connection, or until a minute passes
+// without a byte.
+std::string ExchangeBytes(int port, std::string_view bytes);
 
 }  // namespace testing_support

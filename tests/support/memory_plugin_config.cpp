@@ -14,8 +14,8 @@ class MemoryPersistor : public sdk::skyrel::configuration::Persistor {
   }
   base::Error Save(const sdk::skyrel::configuration::DataInterface& data) const override {
     base::Result<std::string> text = data.Marshal();
-    if (text.ok()) *content_ = text.value;
-    return text.error;
+    if (text.ok()) *content_ = text.value();
+    return text.error();
   }
 
  private:

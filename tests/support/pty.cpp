@@ -108,7 +108,7 @@ bool PtyProcess::WaitForEcho(bool on, std::chrono::milliseconds timeout) {
 
 int PtyProcess::Wait() {
   if (status_ >= 0) return status_;
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto deadline = Clock::now() + kPatience;
   int raw_status = 0;
   while (waitpid(pid_, &raw_status, WNOHANG) != pid_) {
     if (Clock::now() > deadline) kill(pid_, SIGKILL);

@@ -18,8 +18,8 @@ using base::record::Validate;
 template <class T>
 std::string Json(const T& v) {
   base::Result<std::string> r = ToJson(v);
-  EXPECT_TRUE(r.ok()) << r.error.Text();
-  return r.value;
+  EXPECT_TRUE(r.ok()) << r.error().Text();
+  return r.value();
 }
 
 // Reads `text` into a fresh value both ways, through a tree and straight
@@ -32,7 +32,7 @@ base::Error ReadBothWays(std::string_view text, T& v) {
   base::Error decoded = base::record::DecodeJson(text, straight);
   EXPECT_EQ(decoded.Text(), e.Text()) << text;
   if (!e && !decoded) {
-    EXPECT_EQ(ToJson(straight).value, ToJson(v).value) << text;
+    EXPECT_EQ(ToJson(straight).value(), ToJson(v).value()) << text;
   }
   return e;
 }

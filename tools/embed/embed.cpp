@@ -78,9 +78,9 @@ std::string Literal(const std::string& bytes) {
 // translation differs from its id.
 base::Result<std::vector<std::string>> IdentityTemplates(const std::string& content) {
   base::Result<sdk::i18n::CatalogueEntries> entries = sdk::i18n::ParseCatalogue(content);
-  if (!entries.ok()) return entries.error;
+  if (!entries.ok()) return entries.error();
   std::vector<std::string> templates;
-  for (const auto& [id, translation] : entries.value) {
+  for (const auto& [id, translation] : entries.value()) {
     if (translation != id) {
       return base::Error::New("the translation of " + Literal(id) + " is not its id");
     }
@@ -103,13 +103,13 @@ bool WriteFile(const std::string& path, const std::string& content) {
 // not read back from its entries as it is written.
 base::Result<std::string> Packed(const std::string& content) {
   base::Result<sdk::i18n::CatalogueEntries> entries = sdk::i18n::ParseCatalogue(content);
-  if (!entries.ok()) return entries.error;
-  if (sdk::i18n::CatalogueFile(entries.value) != content) {
+  if (!entries.ok()) return entries.error();
+  if (sdk::i18n::CatalogueFile(entries.value()) != content) {
     return base::Error::New(
         "not written as catalogues are: two-blank indentation, only the needed escapes, no line "
         "end at the end");
   }
-  return sdk::i18n::PackCatalogue(entries.value);
+  return sdk::i18n::PackCatalogue(entries.value());
 }
 
 int main(int argc, char** argv) {
@@ -166,28 +166,28 @@ int main(int argc, char** argv) {
     if (file == identity) {
       const base::Result<std::vector<std::string>> ids = IdentityTemplates(content);
       if (!ids.ok()) {
-        std::cerr << "wexor_embed_tool: " << file << ": " << ids.error.Text() << "\n";
+        std::cerr << "wexor_embed_tool: " << file << ": " << ids.error().Text() << "\n";
         return 1;
       }
-      for (const std::string& id : ids.value) {
+      for (const std::string& id : ids.value()) {
         templates += "    {" + Literal(id) + ", " + std::to_string(id.size()) + "},\n";
       }
     }
     if (catalogues) {
       base::Result<std::string> packed = Packed(content);
       if (!packed.ok()) {
-        std::cerr << "wexor_embed_tool: " << file << ": " << packed.error.Text() << "\n";
+        std::cerr << "wexor_embed_tool: " << file << ": " << packed.error().Text() << "\n";
         return 1;
       }
-      content = std::move(packed.value);
+      content = std::move(packed.value());
     }
     const base::Result<std::string> compressed = base::Gzip(content);
     if (!compressed.ok()) {
-      std::cerr << "wexor_embed_tool: " << file << ": " << compressed.error.Text() << "\n";
+      std::cerr << "wexor_embed_tool: " << file << ": " << compressed.error().Text() << "\n";
       return 1;
     }
     const std::string var = "kFile" + std::to_string(i - 4);
-    source += "constexpr char " + var + "[] = " + Initializer(compressed.value) + ";\n\n";
+    source += "constexpr char " + var + "[] = " + Initializer(compressed.value()) + ";\n\n";
     table += "    {" + Literal(file) + ", {" + var + ", sizeof " + var + "}, " +
              std::to_string(content.size()) + "},\n";
   }

@@ -52,8 +52,8 @@ base::Error DecodeConverted(base::json::Cursor& in, T& out, ReadContext& c, Conv
 
 base::Error ReadDateTime(std::string_view text, base::DateTime& out) {
   base::Result<base::DateTime> t = base::DateTime::Parse(text);
-  if (!t.ok()) return t.error;
-  out = t.value;
+  if (!t.ok()) return t.error();
+  out = t.value();
   return {};
 }
 

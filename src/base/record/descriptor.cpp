@@ -85,9 +85,9 @@ FieldSpec FieldSpec::ReportedAs(std::string_view name) && {
 std::vector<std::string> EnumValues(std::string_view json_array) {
   base::Result<base::json::Value> parsed = base::json::Read(json_array);
   std::vector<std::string> values;
-  bool ok = parsed.ok() && parsed.value.is_array();
+  bool ok = parsed.ok() && parsed.value().is_array();
   if (ok) {
-    for (const base::json::Value& item : parsed.value.items()) {
+    for (const base::json::Value& item : parsed.value().items()) {
       ok = ok && item.is_string();
       values.push_back(item.text());
     }

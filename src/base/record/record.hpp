@@ -61,8 +61,8 @@ template <class T>
 base::Error FromJsonText(std::string_view text, T& target, ReadOptions options = {}) {
   base::Result<base::json::Value> json =
       base::json::Read(text, {.first_value_only = options.first_value_only});
-  if (!json.ok()) return json.error;
-  return FromJson(json.value, target, options);
+  if (!json.ok()) return json.error();
+  return FromJson(json.value(), target, options);
 }
 
 // Reads `text` into `target` straight from the parser's events, with no

@@ -152,8 +152,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport : public RoundTripper {
  public:
-  CurlTransport(const Environment& environment, TransportOptions options)
-      : environment_(environment), options_(options) {}
+  CurlTransport(const Environment& environment, TransportOptions options,
+                const CurlLibrary* library)
+      : environment_(environment), options_(options), library_(library) {}
   ~CurlTransport() override {
     if (handle_) curl_->easy_cleanup(handle_);
   }
@@ -175,7 +176,7 @@ class CurlTransport : public RoundTripper {
 
     std::lock_guard<std::mutex> lock(mu_);
     if (!handle_) {
-      curl_ = Curl();
+      curl_ = library_ ? library_ : Curl();
       if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
       handle_ = curl_->easy_init();
       if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
@@ -275,6 +276,7 @@ class CurlTransport : public RoundTripper {
 
   const Environment& environment_;
   TransportOptions options_;
+  const CurlLibrary* library_;  // none: the loaded library
   std::mutex mu_;
   const CurlLibrary* curl_ = nullptr;  // loaded on the first request
   CURL* handle_ = nullptr;
@@ -284,7 +286,13 @@ class CurlTransport : public RoundTripper {
 
 std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
                                                TransportOptions options) {
-  return std::make_shared<CurlTransport>(environment, options);
+  return std::make_shared<CurlTransport>(environment, options, nullptr);
+}
+
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options,
+                                               const CurlLibrary& library) {
+  return std::make_shared<CurlTransport>(environment, options, &library);
 }
 
 }  // namespace platform::http

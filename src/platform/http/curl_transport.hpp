@@ -8,6 +8,8 @@
 
 namespace platform::http {
 
+struct CurlLibrary;
+
 struct TransportOptions {
   // Accept any server certificate. Only the service client whose host
   // configuration turns certificate checks off sets it.
@@ -23,5 +25,10 @@ struct TransportOptions {
 // (ProxyFor). One connection is kept and reused.
 std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
                                                TransportOptions options = {});
+// The same over the entry points `library` in place of the loaded library:
+// tests wrap them to see what each exchange asks of libcurl.
+std::shared_ptr<RoundTripper> NewCurlTransport(const Environment& environment,
+                                               TransportOptions options,
+                                               const CurlLibrary& library);
 
 }  // namespace platform::http

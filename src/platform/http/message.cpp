@@ -25,13 +25,13 @@ std::string Response::Status() const {
 
 base::Result<Request> NewRequest(std::string_view method, std::string_view url, std::string body) {
   auto parsed = ParseUrl(url);
-  if (!parsed.ok()) return parsed.error;
+  if (!parsed.ok()) return parsed.error();
   Request r;
   r.method = method.empty() ? "GET" : std::string(method);
   if (!IsValidHeaderName(r.method)) {
     return base::Error::New(base::Format("invalid method %q", {r.method}));
   }
-  r.url = std::move(parsed.value);
+  r.url = std::move(parsed.value());
   r.body = std::move(body);
   return r;
 }

@@ -229,7 +229,7 @@ Values ParseQuery(std::string_view raw_query) {
     auto name = QueryUnescape(pair.substr(0, eq));
     auto value = QueryUnescape(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
     if (!name.ok() || !value.ok()) continue;
-    values[name.value].push_back(std::move(value.value));
+    values[name.value()].push_back(std::move(value.value()));
   }
   return values;
 }

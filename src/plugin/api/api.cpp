@@ -39,14 +39,13 @@ WiaasClient NewWiaasClient(sdk::plugin::PluginContext& context) {
   return c;
 }
 
-base::Result<std::optional<platform::http::Response>> IamCall(
-    WiaasClient& client, sdk::common::rest::Request& request,
-    std::optional<sdk::common::rest::Into> result) {
-  auto sent = client.Client.Do(request, result);
-  if (sent.ok() || !sent.value || sent.value->status_code != 401) return sent;
+sdk::common::rest::Reply IamCall(WiaasClient& client, sdk::common::rest::Request& request,
+                                 std::optional<sdk::common::rest::Into> result) {
+  sdk::common::rest::Reply sent = client.Client.Do(request, result);
+  if (sent.ok() || !sent.response || sent.response->status_code != 401) return sent;
   base::Result<std::string> token = client.Pc->RefreshIAMToken();
-  if (!token.ok()) return {std::nullopt, token.error};
-  client.Client.DefaultHeader = IdentityHeaders(token.value);
+  if (!token.ok()) return {.error = token.error()};
+  client.Client.DefaultHeader = IdentityHeaders(token.value());
   return client.Client.Do(request, result);
 }
 

@@ -41,8 +41,7 @@ WiaasClient NewWiaasClient(sdk::plugin::PluginContext& context);
 // attempt refreshes the identity token once, puts the new one in both
 // headers and sends the request again. The reply of the last attempt comes
 // back with its error, as the REST client gives them.
-base::Result<std::optional<platform::http::Response>> IamCall(
-    WiaasClient& client, sdk::common::rest::Request& request,
-    std::optional<sdk::common::rest::Into> result);
+sdk::common::rest::Reply IamCall(WiaasClient& client, sdk::common::rest::Request& request,
+                                 std::optional<sdk::common::rest::Into> result);
 
 }  // namespace plugin::api

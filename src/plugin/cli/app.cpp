@@ -76,11 +76,11 @@ Outcome App::Run(const std::vector<std::string>& args) {
   if (!global.ok()) {
     (void)out->Write(kIncorrectUsage);
     ShowAppHelp();
-    return UsageError(global.error);
+    return UsageError(global.error());
   }
   const auto is_on = [&](const char* flag) {
-    auto it = global.value.values.find(flag);
-    return it != global.value.values.end() && std::get<bool>(it->second);
+    auto it = global.value().values.find(flag);
+    return it != global.value().values.end() && std::get<bool>(it->second);
   };
   if (is_on("help")) {
     ShowAppHelp();
@@ -90,7 +90,7 @@ Outcome App::Run(const std::vector<std::string>& args) {
     (void)out->Write(base::Format("%v version %v\n", {name, version}));
     return {};
   }
-  const std::vector<std::string>& words = global.value.rest;
+  const std::vector<std::string>& words = global.value().rest;
   if (words.empty()) {
     ShowAppHelp();
     return {};
@@ -118,16 +118,16 @@ Outcome App::RunCommand(const Command& command, const std::vector<std::string>& 
   if (!parsed.ok()) {
     (void)out->Write(kIncorrectUsage);
     ShowCommandHelp(command);
-    return UsageError(parsed.error);
+    return UsageError(parsed.error());
   }
-  auto help = parsed.value.values.find("help");
-  if (help != parsed.value.values.end() && std::get<bool>(help->second)) {
+  auto help = parsed.value().values.find("help");
+  if (help != parsed.value().values.end() && std::get<bool>(help->second)) {
     ShowCommandHelp(command);
     return {};
   }
-  parsed.value.values.erase("help");
-  const Invocation invocation(command.name, std::move(parsed.value.rest),
-                              std::move(parsed.value.values));
+  parsed.value().values.erase("help");
+  const Invocation invocation(command.name, std::move(parsed.value().rest),
+                              std::move(parsed.value().values));
   base::Error error = &command == &HelpCommand() ? Help(invocation)
                       : command.action           ? command.action(invocation)
                                                  : base::Error();

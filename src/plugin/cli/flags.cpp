@@ -165,9 +165,9 @@ base::Result<ParsedFlags> ParseFlags(const std::vector<Flag>& flags,
     base::Result<double> number = ParseNumber(*value);
     if (!number.ok()) {
       return base::Error::New(
-          base::Format("invalid value %q for flag -%s: %s", {*value, name, number.error.Text()}));
+          base::Format("invalid value %q for flag -%s: %s", {*value, name, number.error().Text()}));
     }
-    parsed.values[flag->name] = number.value;
+    parsed.values[flag->name] = number.value();
   }
   parsed.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return parsed;

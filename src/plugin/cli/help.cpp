@@ -97,10 +97,10 @@ void DefaultHelpPrinter(platform::OutputStream& out, platform::OutputStream& err
                         std::string_view template_text, const TemplateValue& data) {
   base::Result<std::string> text = RenderTemplate(template_text, data);
   if (!text.ok()) {
-    (void)err.Write("help template: " + text.error.Text() + "\n");
+    (void)err.Write("help template: " + text.error().Text() + "\n");
     return;
   }
-  (void)out.Write(AlignColumns(text.value));
+  (void)out.Write(AlignColumns(text.value()));
 }
 
 std::string CommandHelpTemplate(std::string_view name_heading, std::string_view usage_heading,

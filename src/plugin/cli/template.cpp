@@ -75,8 +75,8 @@ base::Error Execute(const std::vector<Node>& nodes, const TemplateValue& dot, st
       continue;
     }
     base::Result<const TemplateValue*> value = Resolve(dot, node.text);
-    if (!value.ok()) return value.error;
-    const TemplateValue& v = *value.value;
+    if (!value.ok()) return value.error();
+    const TemplateValue& v = *value.value();
     switch (node.kind) {
       case Node::Kind::kPrint:
         if (!v.is_text()) return base::Error::New("can't print ." + node.text);

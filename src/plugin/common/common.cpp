@@ -70,15 +70,16 @@ base::Result<std::string> FindSiteOfRegion(const client::WexorIaas& client,
   const client::AuthorizerFunc authorizer = utils::BearerTokenAndCRN(context);
   const auto listed = client.OpenStacks->ServiceBrokerOpenstacksGet(&params, &authorizer);
   if (!listed.ok()) {
-    return base::Error::Wrap(
-        wording == SiteListFailure::kGettingOpenstacks
-            ? base::Format("failed getting openstacks: %v", {listed.error})
-            : base::Format("failed finding openstack id for region %v: %v", {region, listed.error}),
-        listed.error);
+    return base::Error::Wrap(wording == SiteListFailure::kGettingOpenstacks
+                                 ? base::Format("failed getting openstacks: %v", {listed.error()})
+                                 : base::Format("failed finding openstack id for region %v: %v",
+                                                {region, listed.error()}),
+                             listed.error());
   }
-  const std::optional<std::string> site = SiteOf(
-      listed.value ? listed.value->Payload.value_or(models::OpenStacks{}) : models::OpenStacks{},
-      region);
+  const std::optional<std::string> site =
+      SiteOf(listed.value() ? listed.value()->Payload.value_or(models::OpenStacks{})
+                            : models::OpenStacks{},
+             region);
   if (!site || site->empty()) {
     return base::Error::New(base::Format("failed finding openstack id for region %v", {region}));
   }

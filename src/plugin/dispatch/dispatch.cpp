@@ -90,7 +90,7 @@ base::Error checkServiceTarget(PluginContext& context, UI& ui, const cli::Invoca
   // A store that cannot be read counts as no target.
   base::Result<std::string> target =
       context.PluginConfig().GetString(std::string(utils::kServiceCRNKey));
-  if (target.ok() && !target.value.empty()) return {};
+  if (target.ok() && !target.value().empty()) return {};
   return utils::FailWithError(
       T("A service target has not been set. Please specify your service target.\nUse 'veltocloud "
         "wx service-list' for a list of all services in the targeted region, and use 'veltocloud "

@@ -105,16 +105,16 @@ std::string CatalogueAssetName(std::string_view locale) {
 base::Error loadFromAsset(std::string_view locale) {
   const std::string name = CatalogueAssetName(locale);
   base::Result<std::string> bytes = base::ReadAsset(resources::Files(), name);
-  if (!bytes.ok()) return bytes.error;
-  return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value);
+  if (!bytes.ok()) return bytes.error();
+  return sdk::i18n::TranslationStore().LoadTranslation(name, bytes.value());
 }
 
 sdk::i18n::TranslateFunc initWithLocale(std::string_view locale) {
   if (locale == kDefaultLocale) return EnglishCatalogue;
   if (base::Error e = loadFromAsset(locale)) platform::Stop(e.Text(), 2);
   base::Result<sdk::i18n::TranslateFunc> f = sdk::i18n::TranslationStore().Tfunc(locale);
-  if (!f.ok()) platform::Stop(f.error.Text(), 2);
-  return f.value;
+  if (!f.ok()) platform::Stop(f.error().Text(), 2);
+  return f.value();
 }
 
 sdk::i18n::TranslateFunc Init(std::string_view host_locale, const detection::Detector& detector) {

@@ -42,8 +42,8 @@ base::Error WriteFailed(const base::Error& error) {
 }  // namespace
 
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui) {
-  if (!encoded.ok()) return EncodingFailed(encoded.error);
-  std::string& text = encoded.value;
+  if (!encoded.ok()) return EncodingFailed(encoded.error());
+  std::string& text = encoded.value();
   if (!text.empty() && !text.ends_with('\n')) text += '\n';
   if (base::Error e = ui.Writer().Write(text)) return WriteFailed(e);
   return {};

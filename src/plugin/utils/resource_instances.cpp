@@ -43,11 +43,11 @@ base::Result<std::vector<models::Instance>> ListInstances(api::WiaasClient& clie
   const auto page_key = [](std::string_view url) {
     base::Result<::platform::http::Url> parsed = ::platform::http::ParseUrl(url);
     if (!parsed.ok()) return std::string(url);
-    parsed.value.raw_query =
-        ::platform::http::EncodeQuery(::platform::http::ParseQuery(parsed.value.raw_query));
-    return parsed.value.String();
+    parsed.value().raw_query =
+        ::platform::http::EncodeQuery(::platform::http::ParseQuery(parsed.value().raw_query));
+    return parsed.value().String();
   };
-  if (auto first = request.Build(); first.ok()) read.insert(page_key(first.value.url.String()));
+  if (auto first = request.Build(); first.ok()) read.insert(page_key(first.value().url.String()));
   for (;;) {
     // A fresh record per page: a page without "resources" adds nothing.
     models::InstancesResponse page;
@@ -56,7 +56,7 @@ base::Result<std::vector<models::Instance>> ListInstances(api::WiaasClient& clie
                             }));
     if (!got.ok()) {
       ActiveTraceLogger().Println(
-          {"Instances request failed: " + (got.value ? got.value->Status() : std::string())});
+          {"Instances request failed: " + (got.response ? got.response->Status() : std::string())});
       return got.error;
     }
     for (models::Instance& instance : page.Resources.value_or(models::Instances{})) {
@@ -111,13 +111,13 @@ base::Result<std::vector<ResourceInstance>> CustomerInstances(
   auto got = service.WCloudTenants->WcloudTenantsGet(&params, &authorizer);
   if (!got.ok()) {
     ui.Say("Unable to get customer account %v cloud instance or does not exist: \n%v",
-           {WarningColor(tenant), CrashedColor(got.error.Text())});
-    return got.error;
+           {WarningColor(tenant), CrashedColor(got.error().Text())});
+    return got.error();
   }
   std::vector<ResourceInstance> found;
   models::RecordList<models::CloudInstanceReference> references;
-  if (got.value && got.value->Payload && got.value->Payload->CloudInstances) {
-    references = *got.value->Payload->CloudInstances;
+  if (got.value() && got.value()->Payload && got.value()->Payload->CloudInstances) {
+    references = *got.value()->Payload->CloudInstances;
   }
   for (const auto& entry : references) {
     if (!entry || entry->Region.value_or("") != region) continue;
@@ -168,15 +168,15 @@ base::Result<std::vector<ResourceInstance>> GetResourceInstances(
   base::Result<CatalogService> service = GetServiceID(client, client.WiaasServiceName);
   if (!service.ok()) {
     ActiveTraceLogger().Println({"Failed to get service ID for:" + client.WiaasServiceName});
-    return service.error;
+    return service.error();
   }
   base::Result<std::vector<models::Instance>> instances =
-      ListInstances(client, service.value.ID, context.CurrentResourceGroup().GUID);
-  if (!instances.ok()) return instances.error;
+      ListInstances(client, service.value().ID, context.CurrentResourceGroup().GUID);
+  if (!instances.ok()) return instances.error();
 
   const std::string region = GetRegion(context);
   std::vector<ResourceInstance> listed;
-  for (const models::Instance& instance : instances.value) {
+  for (const models::Instance& instance : instances.value()) {
     if (instance.RegionID.find(region) != std::string::npos) {
       listed.push_back({instance.Crn, instance.Name});
     }

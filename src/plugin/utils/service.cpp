@@ -52,23 +52,20 @@ std::string GetToken(PluginContext& context) {
 }
 
 base::Result<crn::CRN> getCRN(PluginContext& context) {
-  const crn::CRN empty = crn::New();
   base::Result<std::string> text = context.PluginConfig().GetString(std::string(kServiceCRNKey));
-  if (!text.ok()) return {empty, text.error};
-  if (text.value.empty()) return {empty, base::Error::New("Unable to get CRN - it is empty")};
-  base::Result<crn::CRN> parsed = crn::Parse(text.value);
-  if (!parsed.ok()) return {empty, parsed.error};
-  return parsed;
+  if (!text.ok()) return text.error();
+  if (text.value().empty()) return base::Error::New("Unable to get CRN - it is empty");
+  return crn::Parse(text.value());
 }
 
 std::string GetInstanceID(PluginContext& context) {
   base::Result<crn::CRN> crn = getCRN(context);
   if (!crn.ok()) {
     sdk::skyrel::trace::ActiveTraceLogger().Println(
-        {"Unable to get InstanceID:" + crn.error.Text()});
+        {"Unable to get InstanceID:" + crn.error().Text()});
     return {};
   }
-  return crn.value.ServiceInstance;
+  return crn.value().ServiceInstance;
 }
 
 client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
@@ -78,8 +75,8 @@ client::AuthorizerFunc BearerTokenAndCRN(PluginContext& context) {
       return e;
     }
     base::Result<crn::CRN> crn = getCRN(context);
-    if (!crn.ok()) return crn.error;
-    const std::string text = crn.value.String();
+    if (!crn.ok()) return crn.error();
+    const std::string text = crn.value().String();
     sdk::skyrel::trace::ActiveTraceLogger().Println({"Instance CRN:" + text});
     return request.SetHeaderParam("CRN", {text});
   });

@@ -54,11 +54,11 @@ base::Result<CatalogueEntries> Unpack(std::string_view bytes) {
 
 base::Result<CatalogueEntries> ParseCatalogue(std::string_view bytes) {
   base::Result<base::json::Value> doc = base::json::Read(bytes);
-  if (!doc.ok()) return doc.error;
-  if (!doc.value.is_array()) return NotACatalogue("the document is not an array");
+  if (!doc.ok()) return doc.error();
+  if (!doc.value().is_array()) return NotACatalogue("the document is not an array");
   CatalogueEntries entries;
-  entries.reserve(doc.value.items().size());
-  for (const base::json::Value& item : doc.value.items()) {
+  entries.reserve(doc.value().items().size());
+  for (const base::json::Value& item : doc.value().items()) {
     const base::json::Value* id = item.is_object() ? item.Find("id") : nullptr;
     const base::json::Value* translation = item.is_object() ? item.Find("translation") : nullptr;
     if (!id || !id->is_string() || !translation || !translation->is_string()) {
@@ -98,7 +98,7 @@ std::string CatalogueFile(const CatalogueEntries& entries) {
     out.EndObject();
   }
   out.EndArray();
-  return out.Finish().value;
+  return out.Finish().value();
 }
 
 }  // namespace sdk::i18n

@@ -18,10 +18,10 @@ constexpr std::string_view kSuffix = ".all.json";
 
 TranslateFunc DefaultFunc() {
   base::Result<TranslateFunc> f = TranslationStore().Tfunc(kDefaultLocale);
-  if (f.ok()) return f.value;
+  if (f.ok()) return f.value();
   // Start-up loads English first; a caller that came earlier loads it here.
   loadAsset(kDefaultAsset);
-  return TranslationStore().Tfunc(kDefaultLocale).value;
+  return TranslationStore().Tfunc(kDefaultLocale).value();
 }
 
 // Chinese regions stand for their script.
@@ -66,9 +66,9 @@ void loadAsset(std::string_view path) { loadAsset(resources::Files(), path); }
 void loadAsset(base::EmbeddedFiles files, std::string_view path) {
   base::Result<std::string> bytes = base::ReadAsset(files, path);
   if (!bytes.ok()) {
-    platform::Stop(base::Format("Could not load asset '%s': %s", {path, bytes.error.Text()}));
+    platform::Stop(base::Format("Could not load asset '%s': %s", {path, bytes.error().Text()}));
   }
-  if (base::Error e = TranslationStore().LoadTranslation(path, bytes.value)) {
+  if (base::Error e = TranslationStore().LoadTranslation(path, bytes.value())) {
     platform::Stop(base::Format("Could not load translations '%s': %s", {path, e.Text()}));
   }
 }
@@ -89,7 +89,7 @@ TranslateFunc Tfunc(std::initializer_list<std::string_view> locales) {
         if (key == supported.end()) continue;
         loadAsset(key->second);
         base::Result<TranslateFunc> f = TranslationStore().Tfunc(key->first);
-        return f.ok() ? f.value : fallback;
+        return f.ok() ? f.value() : fallback;
       }
     }
   }

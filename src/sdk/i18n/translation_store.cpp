@@ -90,8 +90,8 @@ base::Error Bundle::LoadTranslation(std::string_view file_name, std::string_view
   }
 
   base::Result<CatalogueEntries> parsed = ReadCatalogue(bytes);
-  if (!parsed.ok()) return parsed.error;
-  CatalogueEntries& entries = parsed.value;
+  if (!parsed.ok()) return parsed.error();
+  CatalogueEntries& entries = parsed.value();
 
   if (entries.empty()) return {};
   std::unique_lock lock(mutex_);

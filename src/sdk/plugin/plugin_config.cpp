@@ -130,14 +130,14 @@ base::Error InvalidType(const std::string& key, const char* expected, const Valu
   return base::Error::Make<PluginConfigInvalidTypeError>(key, expected, stored);
 }
 
-// The getter's rule: absent or null gives the default and no error; a value
-// that does not convert gives the default and the error.
+// The getter's rule: absent or null gives the default; a value that does not
+// convert fails.
 template <class T>
 base::Result<T> Converted(const std::string& key, const Value& stored, T default_value,
                           const char* expected, std::optional<T> converted) {
   if (stored.is_null()) return default_value;
   if (converted) return std::move(*converted);
-  return {std::move(default_value), InvalidType(key, expected, stored)};
+  return InvalidType(key, expected, stored);
 }
 
 }  // namespace
@@ -195,14 +195,14 @@ base::Result<std::string> pluginConfig::Document::Marshal() const {
 
 base::Error pluginConfig::Document::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);
-  if (!document.ok()) return document.error;
-  if (document.value.is_null()) return {};
-  if (!document.value.is_object()) {
-    return base::record::Mismatch(document.value, "map[string]interface {}",
+  if (!document.ok()) return document.error();
+  if (document.value().is_null()) return {};
+  if (!document.value().is_object()) {
+    return base::record::Mismatch(document.value(), "map[string]interface {}",
                                   skyrel::models::kFrameworkWording);
   }
-  if (base::Error e = HoldNumbersAsFloats(document.value)) return e;
-  for (auto& [key, value] : document.value.members()) members[key] = std::move(value);
+  if (base::Error e = HoldNumbersAsFloats(document.value())) return e;
+  for (auto& [key, value] : document.value().members()) members[key] = std::move(value);
   return {};
 }
 

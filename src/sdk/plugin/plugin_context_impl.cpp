@@ -92,11 +92,11 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
       skyrel::authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, std::move(rest));
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(readWriter_.IAMRefreshToken());
-  if (!token.ok()) return token.error;
-  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
-  std::string text = token.value.TokenText();
+  if (!token.ok()) return token.error();
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value())) return e;
+  std::string text = token.value().TokenText();
   readWriter_.SetIAMToken(text);
-  readWriter_.SetIAMRefreshToken(token.value.RefreshToken);
+  readWriter_.SetIAMRefreshToken(token.value().RefreshToken);
   return text;
 }
 
@@ -108,11 +108,11 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
       {CFConfig->AuthenticationEndpoint()}, common::rest::NewClient(transports_({})));
   base::Result<skyrel::authentication::Token> token =
       client.RefreshToken(CFConfig->UAARefreshToken());
-  if (!token.ok()) return token.error;
-  if (base::Error e = skyrel::authentication::UnusableToken(token.value)) return e;
-  std::string text = token.value.TokenText();
+  if (!token.ok()) return token.error();
+  if (base::Error e = skyrel::authentication::UnusableToken(token.value())) return e;
+  std::string text = token.value().TokenText();
   CFConfig->SetUAAToken(text);
-  CFConfig->SetUAARefreshToken(token.value.RefreshToken);
+  CFConfig->SetUAARefreshToken(token.value().RefreshToken);
   return text;
 }
 

@@ -12,11 +12,11 @@ int SendMetadata(PluginMetadata metadata, const platform::Host& host) {
   metadata.SDKVersion = VersionType{framework.Major, framework.Minor, framework.Build};
   base::Result<std::string> json = MarshalMetadata(metadata);
   if (!json.ok()) {
-    (void)host.err->Write(json.error.Text() + "\n");
+    (void)host.err->Write(json.error().Text() + "\n");
     return 2;
   }
   // A failed write fails the run on the way out (platform::FinishRun).
-  (void)host.out->Write(json.value);
+  (void)host.out->Write(json.value());
   return 0;
 }
 

@@ -13,10 +13,10 @@ std::vector<std::string> AssetNames() { return base::AssetNames(Files()); }
 
 base::Result<std::string> CatalogueAsset(base::EmbeddedFiles files, std::string_view path) {
   base::Result<std::string> bytes = base::ReadAsset(files, path);
-  if (!bytes.ok() || !i18n::IsPackedCatalogue(bytes.value)) return bytes;
-  base::Result<i18n::CatalogueEntries> entries = i18n::ReadCatalogue(bytes.value);
-  if (!entries.ok()) return entries.error;
-  return i18n::CatalogueFile(entries.value);
+  if (!bytes.ok() || !i18n::IsPackedCatalogue(bytes.value())) return bytes;
+  base::Result<i18n::CatalogueEntries> entries = i18n::ReadCatalogue(bytes.value());
+  if (!entries.ok()) return entries.error();
+  return i18n::CatalogueFile(entries.value());
 }
 
 }  // namespace sdk::resources

@@ -195,7 +195,7 @@ TEST(RecordJsonTest, EachCompositeUnsetEmptyAndSet) {
     EXPECT_EQ(json, c.want) << c.state;
     Composites back = Read<Composites>(json);
     // Date-times come back to the millisecond.
-    if (v.ReqDate) v.ReqDate = base::DateTime::Parse(v.ReqDate->Format()).value;
+    if (v.ReqDate) v.ReqDate = base::DateTime::Parse(v.ReqDate->Format()).value();
     EXPECT_EQ(back, v) << c.state;
   }
 }
@@ -203,14 +203,14 @@ TEST(RecordJsonTest, EachCompositeUnsetEmptyAndSet) {
 TEST(RecordJsonTest, WritesIndentedAndEscaped) {
   Inner in{"<a&b>", ""};
   base::Result<std::string> r = ToJson(in, {.indent = 4});
-  EXPECT_EQ(r.value, "{\n    \"name\": \"\\u003ca\\u0026b\\u003e\"\n}");
+  EXPECT_EQ(r.value(), "{\n    \"name\": \"\\u003ca\\u0026b\\u003e\"\n}");
 }
 
 TEST(RecordJsonTest, NonFiniteNumberCannotBeWritten) {
   Scalars s;
   s.ReqNum = std::numeric_limits<double>::infinity();
   base::Result<std::string> r = ToJson(s);
-  EXPECT_EQ(r.error.Text(), "json: unsupported value: +Inf");
+  EXPECT_EQ(r.error().Text(), "json: unsupported value: +Inf");
 }
 
 TEST(RecordReadTest, MatchesMembersByKeyThenWithoutCase) {
@@ -397,28 +397,28 @@ TEST(OpenValueTest, WrittenWithSortedKeysAndNumberTextKept) {
   Composites c = Read<Composites>(R"({"open":{"b":1.50,"a":[true,null,"x",{"z":1,"y":2e0}]}})");
   ASSERT_TRUE(c.Open);
   base::Result<std::string> open = ToJson(*c.Open);
-  EXPECT_EQ(open.value, R"({"a":[true,null,"x",{"y":2e0,"z":1}],"b":1.50})");
+  EXPECT_EQ(open.value(), R"({"a":[true,null,"x",{"y":2e0,"z":1}],"b":1.50})");
   // Through the binary form the numbers are held as floats.
   Composites binary;
   ASSERT_FALSE(UnmarshalBinary(R"({"open":{"b":1.50,"a":9007199254740993}})", binary));
-  EXPECT_EQ(ToJson(*binary.Open).value, R"({"a":9007199254740992,"b":1.5})");
+  EXPECT_EQ(ToJson(*binary.Open).value(), R"({"a":9007199254740992,"b":1.5})");
 }
 
 TEST(OpenValueTest, AcceptsEveryKindOfValue) {
   for (const char* v : {R"({"k":1})", "[1,2]", "\"t\"", "3.25", "true", "false"}) {
     Composites c = Read<Composites>(std::string(R"({"open":)") + v + "}");
     ASSERT_TRUE(c.Open) << v;
-    EXPECT_EQ(ToJson(*c.Open).value, v);
+    EXPECT_EQ(ToJson(*c.Open).value(), v);
   }
 }
 
 TEST(BinaryFormTest, AbsentRecordGivesNoBytes) {
   base::Result<std::string> r = MarshalBinary(static_cast<const Inner*>(nullptr));
   EXPECT_TRUE(r.ok());
-  EXPECT_EQ(r.value, "");
+  EXPECT_EQ(r.value(), "");
   Inner in{"a", "b"};
-  EXPECT_EQ(MarshalBinary(&in).value, R"({"name":"a","note":"b"})");
-  EXPECT_EQ(MarshalBinary(in).value, R"({"name":"a","note":"b"})");
+  EXPECT_EQ(MarshalBinary(&in).value(), R"({"name":"a","note":"b"})");
+  EXPECT_EQ(MarshalBinary(in).value(), R"({"name":"a","note":"b"})");
 }
 
 TEST(BinaryFormTest, UnmarshalTrimsNulBytesAndReplacesTheTarget) {

@@ -3,22 +3,127 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <thread>
 
+#include "platform/http/curl_library.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
+#include "support/https_server.hpp"
 
 namespace platform::http {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::LoopbackServer;
 using testing_support::MakeRequest;
 using testing_support::RawHttpServer;
+using testing_support::ServiceRequest;
 
-std::string Ok(const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
+std::string Ok(const ServiceRequest&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
+
+// The libcurl entry points with easy_setopt wrapped: the long options each
+// exchange sets are kept, with the time each was set, and all are handed on.
+class SeenOptions {
+ public:
+  struct Seen {
+    long value;
+    Clock::time_point when;
+  };
+
+  SeenOptions() : library_(*Curl()) {
+    library_.easy_setopt = &SetOption;
+    active_ = this;
+  }
+  ~SeenOptions() { active_ = nullptr; }
+  SeenOptions(const SeenOptions&) = delete;
+  SeenOptions& operator=(const SeenOptions&) = delete;
+
+  const CurlLibrary& library() const { return library_; }
+  // The value last given to `option`, if it was given one.
+  std::optional<Seen> Long(CURLoption option) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto found = longs_.find(option);
+    return found == longs_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+ private:
+  // The argument's type follows from the option's number.
+  static CURLcode SetOption(CURL* handle, CURLoption option, ...) {
+    const auto real = Curl()->easy_setopt;
+    va_list args;
+    va_start(args, option);
+    CURLcode code;
+    if (option < CURLOPTTYPE_OBJECTPOINT) {
+      const long value = va_arg(args, long);
+      {
+        std::lock_guard<std::mutex> lock(active_->mu_);
+        active_->longs_[option] = {value, Clock::now()};
+      }
+      code = real(handle, option, value);
+    } else if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB) {
+      code = real(handle, option, va_arg(args, void*));
+    } else if (option < CURLOPTTYPE_OFF_T) {
+      code = real(handle, option, va_arg(args, void (*)()));
+    } else {
+      code = real(handle, option, va_arg(args, curl_off_t));
+    }
+    va_end(args);
+    return code;
+  }
+
+  static inline SeenOptions* active_ = nullptr;
+  CurlLibrary library_;
+  mutable std::mutex mu_;
+  std::map<CURLoption, Seen> longs_;
+};
+
+// A server that holds each request unanswered until it is released, then
+// answers `reply`. One held for a minute is answered "504 Held Too Long", so
+// a client that waits in vain fails its test instead of hanging it.
+class HeldServer {
+ public:
+  explicit HeldServer(std::string reply = RawHttpServer::Reply("HTTP/1.1 200 OK", "late"))
+      : reply_(std::move(reply)) {}
+  ~HeldServer() { Release(); }
+  HeldServer(const HeldServer&) = delete;
+  HeldServer& operator=(const HeldServer&) = delete;
+
+  std::string Url(std::string_view path) const { return server_.Url(path); }
+  size_t received() const { return server_.requests().size(); }
+  // Returns once a request has arrived, or the server is released.
+  void WaitForRequest() {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait(lock, [this] { return arrived_ || released_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::string Hold() {
+    std::unique_lock<std::mutex> lock(mu_);
+    arrived_ = true;
+    cv_.notify_all();
+    if (!cv_.wait_for(lock, 1min, [this] { return released_; })) {
+      return RawHttpServer::Reply("HTTP/1.1 504 Held Too Long", "");
+    }
+    return reply_;
+  }
+
+  std::string reply_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool arrived_ = false;
+  bool released_ = false;
+  RawHttpServer server_{[this](const ServiceRequest&) { return Hold(); }};  // stops first
+};
 
 class CurlTransportTest : public ::testing::Test {
  protected:
@@ -40,41 +145,41 @@ TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
   Request del = MakeRequest("DELETE", server.Url("/thing"));
   for (const Request& r : {get, post, put, del}) {
     auto reply = client_.Do(r);
-    ASSERT_TRUE(reply.ok()) << reply.error.Text();
-    EXPECT_EQ(reply.value.body, "done");
+    ASSERT_TRUE(reply.ok()) << reply.error().Text();
+    EXPECT_EQ(reply.value().body, "done");
   }
-  const std::vector<std::string> got = server.requests();
+  const std::vector<ServiceRequest> got = server.requests();
   ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[0], DumpRequest(get, true).value);
-  EXPECT_EQ(got[1], DumpRequest(post, true).value);
-  EXPECT_EQ(got[2], DumpRequest(put, true).value);
-  EXPECT_EQ(got[3], DumpRequest(del, true).value);
+  EXPECT_EQ(got[0].raw, DumpRequest(get, true).value());
+  EXPECT_EQ(got[1].raw, DumpRequest(post, true).value());
+  EXPECT_EQ(got[2].raw, DumpRequest(put, true).value());
+  EXPECT_EQ(got[3].raw, DumpRequest(del, true).value());
 }
 
 TEST_F(CurlTransportTest, ReadsTheReply) {
-  RawHttpServer server([](const std::string&) {
+  RawHttpServer server([](const ServiceRequest&) {
     return RawHttpServer::Reply("HTTP/1.1 404 Nothing Here", "{\"a\":1}",
                                 "content-type: application/json\r\nX-Multi: 1\r\nx-multi: 2\r\n");
   });
   auto reply = client_.Do(MakeRequest("GET", server.Url("/missing")));
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.status_code, 404);
-  EXPECT_EQ(reply.value.Status(), "404 Nothing Here");
-  EXPECT_EQ(reply.value.header.Get("Content-Type"), "application/json");
-  EXPECT_EQ(reply.value.header.ValuesOf("X-Multi"), (Header::Values{"1", "2"}));
-  EXPECT_EQ(reply.value.body, "{\"a\":1}");
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().status_code, 404);
+  EXPECT_EQ(reply.value().Status(), "404 Nothing Here");
+  EXPECT_EQ(reply.value().header.Get("Content-Type"), "application/json");
+  EXPECT_EQ(reply.value().header.ValuesOf("X-Multi"), (Header::Values{"1", "2"}));
+  EXPECT_EQ(reply.value().body, "{\"a\":1}");
 }
 
 // A followed redirect would carry the bearer token and the CRN elsewhere.
 TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowingThem) {
-  RawHttpServer server([](const std::string&) {
+  RawHttpServer server([](const ServiceRequest&) {
     return RawHttpServer::Reply("HTTP/1.1 302 Found", "", "Location: http://127.0.0.1:1/steal\r\n");
   });
   Request r = MakeRequest("GET", server.Url("/x"));
   r.header.Add("Authorization", "Bearer secret");
   auto reply = client_.Do(r);
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.status_code, 302);
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().status_code, 302);
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -83,7 +188,7 @@ TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   Request r = MakeRequest("POST", server.Url("/x"));
   r.header.Add("Crn", "crn\r\nX-Evil: 1");
   auto reply = client_.Do(r);
-  EXPECT_EQ(reply.error.Text(),
+  EXPECT_EQ(reply.error().Text(),
             "POST request to 127.0.0.1 failed: invalid value for header \"Crn\"");
   EXPECT_TRUE(server.requests().empty());
 }
@@ -124,11 +229,11 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
   };
   Client limited{NewCurlTransport(env_, {}), 10s};
   for (const std::string& raw : replies) {
-    RawHttpServer server([&](const std::string&) { return raw; });
+    RawHttpServer server([&](const ServiceRequest&) { return raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
-    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: malformed reply")
+    EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: malformed reply")
         << raw.substr(0, 80);
-    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol));
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kProtocol));
   }
 }
 
@@ -154,12 +259,12 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
   };
   Client limited{NewCurlTransport(env_, {}), 10s};
   for (const auto& c : cut) {
-    RawHttpServer server([&](const std::string&) { return c.raw; }, 0,
+    RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
                          RawHttpServer::AfterReply::kClose);
     auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
-    EXPECT_EQ(reply.error.Text(), std::string("DELETE request to 127.0.0.1 failed: ") + c.cause)
+    EXPECT_EQ(reply.error().Text(), std::string("DELETE request to 127.0.0.1 failed: ") + c.cause)
         << c.shape;
-    EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kProtocol)) << c.shape;
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kProtocol)) << c.shape;
   }
 
   const struct {
@@ -173,11 +278,11 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
       {"a body up to the end of the connection", "HTTP/1.0 200 OK\r\n\r\n{}", "{}"},
   };
   for (const auto& c : whole) {
-    RawHttpServer server([&](const std::string&) { return c.raw; }, 0,
+    RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
                          RawHttpServer::AfterReply::kClose);
     auto reply = limited.Do(MakeRequest("DELETE", server.Url("/v1/items/1")));
-    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
-    EXPECT_EQ(reply.value.body, c.body) << c.shape;
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+    EXPECT_EQ(reply.value().body, c.body) << c.shape;
   }
 }
 
@@ -199,11 +304,11 @@ TEST_F(CurlTransportTest, ReadsTheStatusOfEveryWellFormedStatusLine) {
        "Created"},
   };
   for (const Case& c : cases) {
-    RawHttpServer server([&](const std::string&) { return c.raw; });
+    RawHttpServer server([&](const ServiceRequest&) { return c.raw; });
     auto reply = client_.Do(MakeRequest("GET", server.Url("/x")));
-    ASSERT_TRUE(reply.ok()) << reply.error.Text() << " " << c.raw;
-    EXPECT_EQ(reply.value.status_code, c.status) << c.raw;
-    EXPECT_EQ(reply.value.reason, c.reason) << c.raw;
+    ASSERT_TRUE(reply.ok()) << reply.error().Text() << " " << c.raw;
+    EXPECT_EQ(reply.value().status_code, c.status) << c.raw;
+    EXPECT_EQ(reply.value().reason, c.reason) << c.raw;
   }
 }
 
@@ -235,65 +340,65 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
   };
   Client limited{NewCurlTransport(env_, {.max_body_bytes = kLimit}), 20s};
   for (const auto& c : cases) {
-    RawHttpServer server([&](const std::string&) { return c.raw; });
+    RawHttpServer server([&](const ServiceRequest&) { return c.raw; });
     auto reply = limited.Do(MakeRequest("GET", server.Url("/v1/items")));
     if (!c.fails) {
-      ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error.Text();
-      EXPECT_LE(reply.value.body.size(), kLimit) << c.shape;
+      ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+      EXPECT_LE(reply.value().body.size(), kLimit) << c.shape;
       continue;
     }
-    EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 1 MiB")
+    EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: reply body larger than 1 MiB")
         << c.shape;
   }
   // The limit of every transport, for a body that only announces its size.
-  RawHttpServer server([](const std::string&) {
+  RawHttpServer server([](const ServiceRequest&) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string((size_t{256} << 20) + 1) +
            "\r\n\r\n{\"items\":[";
   });
   auto reply = client_.Do(MakeRequest("GET", server.Url("/v1/items")));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: reply body larger than 256 MiB");
+  EXPECT_EQ(reply.error().Text(),
+            "GET request to 127.0.0.1 failed: reply body larger than 256 MiB");
 }
 
 TEST_F(CurlTransportTest, VerifiesCertificatesUnlessSwitchedOff) {
-  LoopbackServer server(
-      [](httplib::Server& s) {
-        s.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
-          res.set_content("tls", "text/plain");
-        });
-      },
-      LoopbackServer::Scheme::kHttps);
+  testing_support::HttpsServer server([](httplib::Server& s) {
+    s.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("tls", "text/plain");
+    });
+  });
   auto refused = client_.Do(MakeRequest("GET", server.Url("/secure")));
-  EXPECT_EQ(refused.error.Text(),
+  EXPECT_EQ(refused.error().Text(),
             "GET request to 127.0.0.1 failed: server certificate not trusted");
-  EXPECT_TRUE(IsTransportError(refused.error, TransportError::Kind::kTls));
+  EXPECT_TRUE(IsTransportError(refused.error(), TransportError::Kind::kTls));
 
   Client insecure{NewCurlTransport(env_, {.skip_tls_verification = true}), std::nullopt};
   auto reached = insecure.Do(MakeRequest("GET", server.Url("/secure")));
-  ASSERT_TRUE(reached.ok()) << reached.error.Text();
-  EXPECT_EQ(reached.value.body, "tls");
+  ASSERT_TRUE(reached.ok()) << reached.error().Text();
+  EXPECT_EQ(reached.value().body, "tls");
 }
 
 TEST_F(CurlTransportTest, UsesTheProxyOfTheEnvironmentExceptForLoopback) {
   RawHttpServer proxy(
-      [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "from proxy"); });
+      [](const ServiceRequest&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "from proxy"); });
   RawHttpServer direct(Ok);
   (void)env_.Set("HTTP_PROXY", proxy.Url(""));
 
   auto via = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x?q=1"));
-  ASSERT_TRUE(via.ok()) << via.error.Text();
-  EXPECT_EQ(via.value.body, "from proxy");
+  ASSERT_TRUE(via.ok()) << via.error().Text();
+  EXPECT_EQ(via.value().body, "from proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
-  EXPECT_TRUE(proxy.requests()[0].starts_with("GET http://service.invalid/v1/x?q=1 HTTP/1.1\r\n"))
-      << proxy.requests()[0];
+  EXPECT_TRUE(
+      proxy.requests()[0].raw.starts_with("GET http://service.invalid/v1/x?q=1 HTTP/1.1\r\n"))
+      << proxy.requests()[0].raw;
 
   auto loopback = client_.Do(MakeRequest("GET", direct.Url("/y")));
-  ASSERT_TRUE(loopback.ok()) << loopback.error.Text();
-  EXPECT_EQ(loopback.value.body, "done");
+  ASSERT_TRUE(loopback.ok()) << loopback.error().Text();
+  EXPECT_EQ(loopback.value().body, "done");
   EXPECT_EQ(proxy.requests().size(), 1u);
 
   (void)env_.Set("NO_PROXY", "service.invalid");
   auto excluded = client_.Do(MakeRequest("GET", "http://service.invalid/v1/x"));
-  EXPECT_EQ(excluded.error.Text(), "GET request to service.invalid failed: host name not found");
+  EXPECT_EQ(excluded.error().Text(), "GET request to service.invalid failed: host name not found");
   EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
@@ -307,42 +412,71 @@ TEST_F(CurlTransportTest, IgnoresProxyVariablesOutsideTheEnvironmentSeam) {
   auto reply = client_.Do(MakeRequest("GET", direct.Url("/z")));
   ::unsetenv("http_proxy");
   ::unsetenv("ALL_PROXY");
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
   EXPECT_TRUE(proxy.requests().empty());
   EXPECT_EQ(direct.requests().size(), 1u);
 }
 
-TEST_F(CurlTransportTest, TimesOutInAboutTheGivenTime) {
-  RawHttpServer silent([](const std::string&) { return std::string(); });
+// libcurl's limit for the whole exchange is the time left to the request's
+// deadline when it is handed over, in milliseconds.
+TEST_F(CurlTransportTest, HandsLibcurlTheTimeLeftToTheDeadline) {
+  RawHttpServer server(Ok);
+  SeenOptions seen;
+  Client client{NewCurlTransport(env_, {}, seen.library()), std::nullopt};
+  for (const std::chrono::milliseconds left :
+       {std::chrono::milliseconds(10min), std::chrono::milliseconds(48h)}) {
+    Request r = MakeRequest("GET", server.Url("/x"));
+    r.deadline = Clock::now() + left;
+    ASSERT_TRUE(client.Do(r).ok()) << left.count();
+    const std::optional<SeenOptions::Seen> limit = seen.Long(CURLOPT_TIMEOUT_MS);
+    ASSERT_TRUE(limit) << left.count();
+    EXPECT_LE(limit->value, left.count());
+    EXPECT_GT(std::chrono::milliseconds(limit->value + 1), *r.deadline - limit->when)
+        << left.count();
+  }
+}
+
+// The deadline ends an exchange that is never answered, as libcurl's
+// timeout, and not before it.
+TEST_F(CurlTransportTest, TimesOutWhenTheTimeRunsOut) {
+  HeldServer silent;
   Client limited{NewCurlTransport(env_, {}), 300ms};
   const auto start = Clock::now();
   auto reply = limited.Do(MakeRequest("POST", silent.Url("/slow"), "x"));
-  const auto took = Clock::now() - start;
-  EXPECT_EQ(reply.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
-  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kTimeout));
-  EXPECT_GE(took, 250ms);
-  EXPECT_LT(took, 2s);
+  EXPECT_GE(Clock::now() - start, 250ms);
+  EXPECT_EQ(reply.error().Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kTimeout));
 }
 
 TEST_F(CurlTransportTest, AnExpiredTimeFailsAtOnceWithoutSending) {
   RawHttpServer server(Ok);
   Client expired{NewCurlTransport(env_, {}), 0ms};
   auto reply = expired.Do(MakeRequest("GET", server.Url("/x")));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: timeout exceeded");
   Request past = MakeRequest("GET", server.Url("/x"));
   past.deadline = Clock::now() - 1ms;
-  EXPECT_TRUE(IsTransportError(client_.Do(past).error, TransportError::Kind::kTimeout));
+  EXPECT_TRUE(IsTransportError(client_.Do(past).error(), TransportError::Kind::kTimeout));
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(CurlTransportTest, WithoutATimeoutWaitsForASlowReply) {
-  RawHttpServer slow([](const std::string&) {
-    std::this_thread::sleep_for(1200ms);
-    return RawHttpServer::Reply("HTTP/1.1 200 OK", "late");
+// No deadline hands libcurl no limit (0), so a reply is waited for however
+// long it is held.
+TEST_F(CurlTransportTest, WithoutATimeoutWaitsForAHeldReply) {
+  HeldServer slow;
+  SeenOptions seen;
+  Client client{NewCurlTransport(env_, {}, seen.library()), std::nullopt};
+  std::thread releaser([&slow] {
+    slow.WaitForRequest();
+    slow.Release();
   });
-  auto reply = client_.Do(MakeRequest("GET", slow.Url("/x")));
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.body, "late");
+  auto reply = client.Do(MakeRequest("GET", slow.Url("/x")));
+  slow.Release();
+  releaser.join();
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().body, "late");
+  const std::optional<SeenOptions::Seen> limit = seen.Long(CURLOPT_TIMEOUT_MS);
+  ASSERT_TRUE(limit);
+  EXPECT_EQ(limit->value, 0);
 }
 
 TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
@@ -353,7 +487,7 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
   }
   auto reply =
       client_.Do(MakeRequest("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
-  EXPECT_EQ(reply.error.Text(), "DELETE request to 127.0.0.1 failed: connection refused");
+  EXPECT_EQ(reply.error().Text(), "DELETE request to 127.0.0.1 failed: connection refused");
 }
 
 // Dot segments reach the server as they were written, so what a path names
@@ -363,29 +497,30 @@ TEST_F(CurlTransportTest, SendsDotSegmentsOfThePathUnchanged) {
   Request r = MakeRequest("GET", server.Url("/a/./b/../c/%2E%2E/d"));
   ASSERT_TRUE(client_.Do(r).ok());
   ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_TRUE(server.requests()[0].starts_with("GET /a/./b/../c/%2E%2E/d HTTP/1.1\r\n"))
-      << server.requests()[0];
+  EXPECT_TRUE(server.requests()[0].raw.starts_with("GET /a/./b/../c/%2E%2E/d HTTP/1.1\r\n"))
+      << server.requests()[0].raw;
 }
 
+// A cancellation that comes while the reply is awaited ends the exchange.
 TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
-  RawHttpServer silent([](const std::string&) { return std::string(); });
+  HeldServer silent;
   std::atomic<bool> cancel{false};
   Request r = MakeRequest("GET", silent.Url("/wait"));
   r.cancelled = [&cancel] { return cancel.load(); };
-  std::thread canceller([&cancel] {
-    std::this_thread::sleep_for(150ms);
+  std::thread canceller([&] {
+    silent.WaitForRequest();
     cancel = true;
   });
-  const auto start = Clock::now();
   auto reply = client_.Do(r);
+  silent.Release();
   canceller.join();
-  EXPECT_TRUE(IsTransportError(reply.error, TransportError::Kind::kCanceled));
-  EXPECT_EQ(reply.error.Text(), "GET request to 127.0.0.1 failed: request canceled");
-  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kCanceled));
+  EXPECT_EQ(reply.error().Text(), "GET request to 127.0.0.1 failed: request canceled");
 
   Request already = MakeRequest("GET", silent.Url("/never"));
   already.cancelled = [] { return true; };
-  EXPECT_TRUE(IsTransportError(client_.Do(already).error, TransportError::Kind::kCanceled));
+  EXPECT_TRUE(IsTransportError(client_.Do(already).error(), TransportError::Kind::kCanceled));
+  EXPECT_EQ(silent.received(), 1u);
 }
 
 }  // namespace

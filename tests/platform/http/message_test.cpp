@@ -14,7 +14,7 @@ TEST(MessageTest, DumpsRequestsInWireForm) {
   get.header.Add("crn", "crn:v1:x");
   get.header.Add("Accept", "application/json");
   get.header.Add("X-Empty", "");
-  EXPECT_EQ(DumpRequest(get, true).value,
+  EXPECT_EQ(DumpRequest(get, true).value(),
             "GET /v2/items?b=1 HTTP/1.1\r\n"
             "Host: api.example.com\r\n"
             "Accept: application/json\r\n"
@@ -24,16 +24,16 @@ TEST(MessageTest, DumpsRequestsInWireForm) {
 
   Request post = MakeRequest("POST", "http://h:8080/token", "a=1");
   post.header.Set("Content-Length", "99");  // the sender's own line wins
-  EXPECT_EQ(DumpRequest(post, true).value,
+  EXPECT_EQ(DumpRequest(post, true).value(),
             "POST /token HTTP/1.1\r\nHost: h:8080\r\nContent-Length: 3\r\n\r\na=1");
-  EXPECT_EQ(DumpRequest(post, false).value,
+  EXPECT_EQ(DumpRequest(post, false).value(),
             "POST /token HTTP/1.1\r\nHost: h:8080\r\nContent-Length: 3\r\n\r\n");
 
   // A method that carries a body says so even when it is empty; a default
   // port is not named.
-  EXPECT_EQ(DumpRequest(MakeRequest("PUT", "https://h:443/x"), true).value,
+  EXPECT_EQ(DumpRequest(MakeRequest("PUT", "https://h:443/x"), true).value(),
             "PUT /x HTTP/1.1\r\nHost: h\r\nContent-Length: 0\r\n\r\n");
-  EXPECT_EQ(DumpRequest(MakeRequest("DELETE", "http://h:80/x"), true).value,
+  EXPECT_EQ(DumpRequest(MakeRequest("DELETE", "http://h:80/x"), true).value(),
             "DELETE /x HTTP/1.1\r\nHost: h\r\n\r\n");
 }
 
@@ -66,10 +66,10 @@ TEST(MessageTest, RejectsRequestsThatCannotBeSentAsTheyStand) {
     base::Error e = CheckRequest(request);
     EXPECT_EQ(e.Text(), want);
     EXPECT_TRUE(IsTransportError(e, TransportError::Kind::kInvalidRequest));
-    EXPECT_EQ(DumpRequest(request, true).error.Text(), want);
+    EXPECT_EQ(DumpRequest(request, true).error().Text(), want);
   }
-  EXPECT_EQ(NewRequest("BAD METHOD", "http://h/").error.Text(), "invalid method \"BAD METHOD\"");
-  EXPECT_EQ(NewRequest("GET", "http://a b/").error.Text(),
+  EXPECT_EQ(NewRequest("BAD METHOD", "http://h/").error().Text(), "invalid method \"BAD METHOD\"");
+  EXPECT_EQ(NewRequest("GET", "http://a b/").error().Text(),
             "parse \"http://a b/\": invalid character \" \" in host name");
 }
 

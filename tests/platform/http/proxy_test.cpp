@@ -29,7 +29,7 @@ TEST(ProxyTest, ChoosesByScheme) {
   for (const ProxyCase& c : cases) {
     testing_support::FakeEnvironment env;
     for (const auto& [k, v] : c.env) (void)env.Set(k, v);
-    EXPECT_EQ(ProxyFor(ParseUrl(c.url).value, env), c.want) << c.url;
+    EXPECT_EQ(ProxyFor(ParseUrl(c.url).value(), env), c.want) << c.url;
   }
 }
 
@@ -65,7 +65,7 @@ TEST(ProxyTest, LoopbackAndNoProxyHostsGoDirect) {
     testing_support::FakeEnvironment env;
     (void)env.Set("HTTP_PROXY", "http://p:3128");
     (void)env.Set("no_proxy", c.no_proxy);
-    EXPECT_EQ(ProxyFor(ParseUrl(c.url).value, env), c.proxied ? "http://p:3128" : "")
+    EXPECT_EQ(ProxyFor(ParseUrl(c.url).value(), env), c.proxied ? "http://p:3128" : "")
         << c.url << " / " << c.no_proxy;
   }
 }

@@ -27,8 +27,8 @@ const std::vector<Flag>& Flags() {
 TEST(ParseFlags, ReadsValuesInEveryForm) {
   base::Result<ParsedFlags> p = ParseFlags(
       Flags(), {"-image", "a", "--memory=2.5", "-json=false", "--image", "--json", "-h", "NAME"});
-  ASSERT_TRUE(p.ok()) << p.error.Text();
-  Invocation inv("cmd", p.value.rest, p.value.values);
+  ASSERT_TRUE(p.ok()) << p.error().Text();
+  Invocation inv("cmd", p.value().rest, p.value().values);
   // A text flag takes the next argument whatever it is; the last one wins.
   EXPECT_EQ(inv.Value(kImage), "--json");
   EXPECT_EQ(inv.Value(kMemory), 2.5);
@@ -50,15 +50,15 @@ TEST(ParseFlags, StopsAtTheFirstNonFlagOrAfterTheTerminator) {
   };
   for (const Case& c : cases) {
     base::Result<ParsedFlags> p = ParseFlags(Flags(), c.args);
-    ASSERT_TRUE(p.ok()) << p.error.Text();
-    EXPECT_THAT(p.value.rest, ElementsAreArray(c.rest));
+    ASSERT_TRUE(p.ok()) << p.error().Text();
+    EXPECT_THAT(p.value().rest, ElementsAreArray(c.rest));
   }
 }
 
 TEST(ParseFlags, UnsetFlagsReadAsEmptyZeroAndFalse) {
   base::Result<ParsedFlags> p = ParseFlags(Flags(), {});
   ASSERT_TRUE(p.ok());
-  Invocation inv("cmd", p.value.rest, p.value.values);
+  Invocation inv("cmd", p.value().rest, p.value().values);
   EXPECT_EQ(inv.Value(kImage), "");
   EXPECT_EQ(inv.Value(kMemory), 0);
   EXPECT_FALSE(inv.Value(kJSON));
@@ -86,8 +86,8 @@ TEST(ParseFlags, ASwitchGivenAsFalseIsNotASwitchNotGiven) {
   };
   for (const Case& c : cases) {
     base::Result<ParsedFlags> p = ParseFlags(Flags(), c.args);
-    ASSERT_TRUE(p.ok()) << p.error.Text();
-    const Invocation inv("cmd", p.value.rest, p.value.values);
+    ASSERT_TRUE(p.ok()) << p.error().Text();
+    const Invocation inv("cmd", p.value().rest, p.value().values);
     const std::string shown = c.args.empty() ? "(none)" : c.args.back();
     EXPECT_EQ(inv.Given(kJSON), c.given) << shown;
     EXPECT_EQ(inv.Value(kJSON), c.read) << shown;
@@ -125,8 +125,8 @@ TEST(ParseFlags, NumbersInEveryAcceptedSyntax) {
                         {"1E-2", 0.01}, {"0x1p4", 16},  {"1e-400", 0.0}, {"5.", 5}};
   for (const Case& c : cases) {
     base::Result<ParsedFlags> p = ParseFlags(Flags(), {"--memory", c.text});
-    ASSERT_TRUE(p.ok()) << c.text << ": " << p.error.Text();
-    EXPECT_EQ(std::get<double>(p.value.values["memory"]), c.want) << c.text;
+    ASSERT_TRUE(p.ok()) << c.text << ": " << p.error().Text();
+    EXPECT_EQ(std::get<double>(p.value().values["memory"]), c.want) << c.text;
   }
   for (const char* text : {"inf", "-Infinity", "NaN"}) {
     EXPECT_TRUE(ParseFlags(Flags(), {"--memory", text}).ok()) << text;
@@ -155,7 +155,7 @@ TEST(ParseFlags, ErrorTexts) {
   };
   for (const Case& c : cases) {
     base::Result<ParsedFlags> p = ParseFlags(Flags(), c.args);
-    EXPECT_EQ(p.error.Text(), c.error) << c.args.front();
+    EXPECT_EQ(p.error().Text(), c.error) << c.args.front();
   }
 }
 

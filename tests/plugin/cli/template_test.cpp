@@ -5,7 +5,7 @@
 namespace plugin::cli {
 namespace {
 
-TemplateValue Command() {
+TemplateValue CommandValue() {
   return TemplateValue::Record({
       {"Name", "image"},
       {"Aliases", TemplateValue::List({})},
@@ -29,16 +29,16 @@ TEST(RenderTemplate, FillsFieldsWithAndRange) {
       {"{{with .Name}}{{.}}{{end}}", "image"},
   };
   for (const Case& c : cases) {
-    base::Result<std::string> out = RenderTemplate(c.text, Command());
-    ASSERT_TRUE(out.ok()) << c.text << ": " << out.error.Text();
-    EXPECT_EQ(out.value, c.want) << c.text;
+    base::Result<std::string> out = RenderTemplate(c.text, CommandValue());
+    ASSERT_TRUE(out.ok()) << c.text << ": " << out.error().Text();
+    EXPECT_EQ(out.value(), c.want) << c.text;
   }
 }
 
 TEST(RenderTemplate, ReportsWhatItCannotRender) {
   for (const char* text : {"{{.Missing}}", "{{.Flags}}", "{{range .Name}}{{end}}", "{{end}}",
                            "{{with .Name}}open", "{{if .Name}}{{end}}", "{{.Name"}) {
-    EXPECT_FALSE(RenderTemplate(text, Command()).ok()) << text;
+    EXPECT_FALSE(RenderTemplate(text, CommandValue()).ok()) << text;
   }
 }
 

@@ -78,9 +78,9 @@ TEST(Catalogues, TenAssetsUnderTheirNames) {
   std::vector<std::string> want;
   for (std::string_view locale : kSupportedLocales) want.push_back(CatalogueAssetName(locale));
   EXPECT_THAT(resources::AssetNames(), ::testing::UnorderedElementsAreArray(want));
-  EXPECT_EQ(resources::Asset("plugin\\i18n\\resources\\fr_FR.all.json").value,
+  EXPECT_EQ(resources::Asset("plugin\\i18n\\resources\\fr_FR.all.json").value(),
             PluginCatalogue("fr_FR"));
-  EXPECT_EQ(resources::Asset("plugin/i18n/resources/ja_JP.all.json").error.Text(),
+  EXPECT_EQ(resources::Asset("plugin/i18n/resources/ja_JP.all.json").error().Text(),
             "Asset plugin/i18n/resources/ja_JP.all.json not found");
 }
 
@@ -109,8 +109,8 @@ TEST(Catalogues, SameSortedIdsInEveryLocaleWrittenWithTwoBlanks) {
       EXPECT_EQ(entries[i].first, english[i].first) << locale;
     }
     base::Result<std::string> rewritten =
-        base::json::Write(base::json::Read(bytes).value, {.escape_html = false, .indent = 2});
-    EXPECT_EQ(bytes, rewritten.value) << locale << " is not written with two-blank indentation";
+        base::json::Write(base::json::Read(bytes).value(), {.escape_html = false, .indent = 2});
+    EXPECT_EQ(bytes, rewritten.value()) << locale << " is not written with two-blank indentation";
   }
   for (const auto& [id, translation] : english) EXPECT_EQ(id, translation);
 }

@@ -58,18 +58,18 @@ const base::json::Value::Array& ItemsAt(const base::json::Value& object, std::st
 Glossary ParseGlossary(const std::string& bytes, std::string_view name) {
   Glossary glossary;
   base::Result<base::json::Value> json = base::json::Read(bytes);
-  if (!json.ok() || !json.value.is_object()) {
+  if (!json.ok() || !json.value().is_object()) {
     ADD_FAILURE() << name << " is not a JSON object";
     return glossary;
   }
   for (const char* key : {"terms", "ruled_out"}) {
-    const base::json::Value* list = json.value.Find(key);
+    const base::json::Value* list = json.value().Find(key);
     EXPECT_TRUE(list != nullptr && list->is_array()) << name << " has no \"" << key << "\" array";
   }
-  for (const base::json::Value& term : ItemsAt(json.value, "terms")) {
+  for (const base::json::Value& term : ItemsAt(json.value(), "terms")) {
     glossary.terms.emplace_back(TextAt(term, "en"), TextAt(term, "use"));
   }
-  for (const base::json::Value& rule : ItemsAt(json.value, "ruled_out")) {
+  for (const base::json::Value& rule : ItemsAt(json.value(), "ruled_out")) {
     Rule r{TextAt(rule, "pattern"), TextAt(rule, "use"), {}};
     for (const base::json::Value& id : ItemsAt(rule, "except")) r.except.insert(id.text());
     glossary.ruled_out.push_back(std::move(r));

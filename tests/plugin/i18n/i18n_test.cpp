@@ -174,13 +174,13 @@ TEST(InitWithLocale, EnglishTranslatesAsItsCatalogueWithoutLoadingIt) {
 
   const std::string name = CatalogueAssetName("en_US");
   const base::Result<std::string> bytes = resources::Asset(name);
-  ASSERT_TRUE(bytes.ok()) << bytes.error.Text();
+  ASSERT_TRUE(bytes.ok()) << bytes.error().Text();
   sdk::i18n::Bundle loaded;
-  ASSERT_FALSE(loaded.LoadTranslation(name, bytes.value));
+  ASSERT_FALSE(loaded.LoadTranslation(name, bytes.value()));
   const base::TemplateValues values = {
       {"InstanceID", "i1"}, {"AccountName", "acme"}, {"Username", "me"}, {"Name", ""}};
   std::vector<std::string> ids = {"No such {{.Thing}}", "{{.Name}}", "", "FAILED"};
-  for (const auto& [id, translation] : sdk::i18n::ParseCatalogue(bytes.value).value) {
+  for (const auto& [id, translation] : sdk::i18n::ParseCatalogue(bytes.value()).value()) {
     ids.push_back(id);
   }
   for (const std::string& id : ids) {

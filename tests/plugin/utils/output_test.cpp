@@ -182,7 +182,7 @@ TEST_F(OutputTest, WriteJSONWritesTheTextMadeWhole) {
     const base::Result<std::string> whole =
         models::ToJson(value, {.escape_html = true, .indent = 4});
     ASSERT_TRUE(whole.ok()) << name;
-    EXPECT_EQ(out_.text(), whole.value + "\n") << name;
+    EXPECT_EQ(out_.text(), whole.value() + "\n") << name;
   };
   expect_whole(Read<models::WVMInstance>(R"({
       "wvmInstanceID": "i-1", "serverName": "<web&1>\"q\\\n\t\u0001\u2028",
@@ -215,7 +215,7 @@ TEST_F(OutputTest, WriteJSONOfALargeValueIsWrittenInBlocks) {
   }
   const base::Result<std::string> whole = models::ToJson(keys, {.escape_html = true, .indent = 4});
   ASSERT_TRUE(whole.ok());
-  const std::string want = whole.value + "\n";
+  const std::string want = whole.value() + "\n";
   testing_support::ExpectingStream stream(want);
   std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, stream, err_);
   const std::optional<size_t> before = testing_support::AllocatedBytes();

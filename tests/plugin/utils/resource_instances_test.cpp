@@ -78,9 +78,9 @@ TEST_F(ResourceInstancesTest, TheCatalogEntryIsTheFirstMatchByNameOrId) {
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFound));
   api::WiaasClient client = api::NewWiaasClient(context_);
   base::Result<CatalogService> found = GetServiceID(client, "wexor-iaas");
-  ASSERT_TRUE(found.ok()) << found.error.Text();
-  EXPECT_EQ(found.value.Name, "Wexor");
-  EXPECT_EQ(found.value.ID, "wexor-iaas");
+  ASSERT_TRUE(found.ok()) << found.error().Text();
+  EXPECT_EQ(found.value().Name, "Wexor");
+  EXPECT_EQ(found.value().ID, "wexor-iaas");
   const platform::http::Request& sent = fake_->requests().at(0);
   EXPECT_EQ(sent.header.Get("Authorization"), "Bearer stored");
   EXPECT_EQ(sent.header.Get("X-Auth-User-Token"), "Bearer stored");
@@ -93,8 +93,7 @@ TEST_F(ResourceInstancesTest, ACatalogWithoutTheServiceOrOfAnotherShapeFindsNoth
     fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, reply));
     trace_.Clear();
     base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-    EXPECT_EQ(listed.error.Text(), "Cannot find service wexor-iaas") << reply;
-    EXPECT_TRUE(listed.value.empty());
+    EXPECT_EQ(listed.error().Text(), "Cannot find service wexor-iaas") << reply;
     EXPECT_THAT(trace_.text(), ::testing::HasSubstr("Failed to get service ID for:wexor-iaas\n"));
   }
 }
@@ -136,8 +135,8 @@ TEST_F(ResourceInstancesTest, EveryPageIsReadAndOnlyTheServicesInstancesOfTheReg
             FakeRoundTrip::Reply(
                 200, Page({Instance("c", "us-south-2", Crn("wexor-iaas", "us-south", "i-c"))})));
   base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-  ASSERT_TRUE(listed.ok()) << listed.error.Text();
-  EXPECT_THAT(Listed(listed.value),
+  ASSERT_TRUE(listed.ok()) << listed.error().Text();
+  EXPECT_THAT(Listed(listed.value()),
               ::testing::ElementsAre(Crn("wexor-iaas", "us-south", "i-a") + " a",
                                      Crn("wexor-iaas", "us-south", "i-c") + " c"));
   ASSERT_EQ(fake_->requests().size(), 4u);
@@ -155,8 +154,8 @@ TEST_F(ResourceInstancesTest, ANextPageThatIsNoPathIsNotFetched) {
     fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
     fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(200, Page({}, next)));
     base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-    EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("is not a path of the resource "
-                                                          "controller"));
+    EXPECT_THAT(listed.error().Text(), ::testing::HasSubstr("is not a path of the resource "
+                                                            "controller"));
   }
   EXPECT_EQ(fake_->requests().size(), 4u);
 }
@@ -220,8 +219,8 @@ TEST_F(ResourceInstancesTest, AListingThatRepeatsAPageOrRunsPastTheBoundFails) {
     }
     const size_t sent = fake_->requests().size();
     base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-    EXPECT_EQ(listed.error.Text(), c.error) << c.what;
-    EXPECT_EQ(listed.value.size(), c.error.empty() ? 1u : 0u) << c.what;
+    EXPECT_EQ(listed.error().Text(), c.error) << c.what;
+    EXPECT_EQ(listed.ok() ? listed.value().size() : 0u, c.error.empty() ? 1u : 0u) << c.what;
     EXPECT_EQ(fake_->requests().size() - sent, 2 + c.pages.size()) << c.what;
   }
 }
@@ -233,7 +232,7 @@ TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithThe
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired again"));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(200, Page({})));
   base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-  ASSERT_TRUE(listed.ok()) << listed.error.Text();
+  ASSERT_TRUE(listed.ok()) << listed.error().Text();
   EXPECT_EQ(context_.refreshes, 2);
   const std::vector<platform::http::Request>& sent = fake_->requests();
   ASSERT_EQ(sent.size(), 4u);
@@ -247,7 +246,8 @@ TEST_F(ResourceInstancesTest, A401IsAnsweredByOneRefreshAndTheSameRequestWithThe
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(401, "no"));
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(401, "still no"));
   listed = GetResourceInstances(context_, *ui_);
-  EXPECT_EQ(listed.error.Text(), "Error response from server. Status code: 401; message: still no");
+  EXPECT_EQ(listed.error().Text(),
+            "Error response from server. Status code: 401; message: still no");
 }
 
 // Every request of the listing, the next pages and the one repeated after a
@@ -268,7 +268,7 @@ TEST_F(ResourceInstancesTest, EveryRequestRunsUnderTheHostsTimeout) {
     const auto before = platform::http::Clock::now();
     base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
     const auto after = platform::http::Clock::now();
-    ASSERT_TRUE(listed.ok()) << listed.error.Text();
+    ASSERT_TRUE(listed.ok()) << listed.error().Text();
     ASSERT_EQ(fake_->requests().size(), earlier + 4);
     for (size_t i = earlier; i < fake_->requests().size(); ++i) {
       const platform::http::Request& sent = fake_->requests()[i];
@@ -283,13 +283,13 @@ TEST_F(ResourceInstancesTest, AFailedRefreshOrPageIsTheListingsFailure) {
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(401, "expired"));
   base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-  EXPECT_EQ(listed.error.Text(), "IAM endpoint is not set");
+  EXPECT_EQ(listed.error().Text(), "IAM endpoint is not set");
   EXPECT_THAT(trace_.text(), ::testing::HasSubstr("Instances request failed: \n"));
 
   fake_->On("GET", kCatalog, FakeRoundTrip::Reply(200, kFoundById));
   fake_->On("GET", kFirstPage, FakeRoundTrip::Reply(500, "down"));
   listed = GetResourceInstances(context_, *ui_);
-  EXPECT_EQ(listed.error.Text(), "Error response from server. Status code: 500; message: down");
+  EXPECT_EQ(listed.error().Text(), "Error response from server. Status code: 500; message: down");
   EXPECT_THAT(trace_.text(),
               ::testing::HasSubstr("Instances request failed: 500 Internal Server Error\n"));
 }
@@ -316,8 +316,8 @@ TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes
       {"name": "c-1", "region": "us-south"}, {"name": "c-2", "region": "us-south-2"},
       null, {"name": "c-3", "region": "us-south"}]})"));
   base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-  ASSERT_TRUE(listed.ok()) << listed.error.Text();
-  EXPECT_THAT(Listed(listed.value),
+  ASSERT_TRUE(listed.ok()) << listed.error().Text();
+  EXPECT_THAT(Listed(listed.value()),
               ::testing::ElementsAre(Crn("wexor-iaas", "us-south", "c-1") + " ",
                                      Crn("wexor-iaas", "us-south", "c-3") + " "));
   const platform::http::Request& tenant = fake_->requests().back();
@@ -332,23 +332,22 @@ TEST_F(CustomerAccountTest, TheTenantsCloudInstancesOfTheRegionReplaceTheOwnOnes
 TEST_F(CustomerAccountTest, WithoutAnOwnInstanceOrATenantTheListingFails) {
   ListOwn({Instance("far", "eu-de", Crn("wexor-iaas", "eu-de", "own-1"))});
   base::Result<std::vector<ResourceInstance>> listed = GetResourceInstances(context_, *ui_);
-  EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("customer account T-9"));
-  EXPECT_TRUE(listed.value.empty());
+  EXPECT_THAT(listed.error().Text(), ::testing::HasSubstr("customer account T-9"));
 
   ListOwn({Instance("mine", "us-south", Crn("wexor-iaas", "us-south", "own-1"))});
   fake_->On("GET", kTenant, FakeRoundTrip::Reply(404, R"({"code": 404, "message": "no tenant"})"));
   listed = GetResourceInstances(context_, *ui_);
-  EXPECT_THAT(listed.error.Text(), ::testing::HasSubstr("wcloudTenantsGetNotFound"));
+  EXPECT_THAT(listed.error().Text(), ::testing::HasSubstr("wcloudTenantsGetNotFound"));
   EXPECT_THAT(out_.text(),
               ::testing::EndsWith("Unable to get customer account T-9 cloud instance or does not "
                                   "exist: \n" +
-                                  listed.error.Text() + "\n"));
+                                  listed.error().Text() + "\n"));
 
   ListOwn({Instance("mine", "us-south", Crn("wexor-iaas", "us-south", "own-1"))});
   fake_->On("GET", kTenant, FakeRoundTrip::Reply(200, "{}"));
   listed = GetResourceInstances(context_, *ui_);
-  EXPECT_TRUE(listed.ok()) << listed.error.Text();
-  EXPECT_TRUE(listed.value.empty());
+  EXPECT_TRUE(listed.ok()) << listed.error().Text();
+  EXPECT_TRUE(listed.value().empty());
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST_F(ServiceAccessTest, TargetedCRNAndInstanceID) {
   testing_support::MemoryPluginConfig store(std::string("{\"ServiceCRN\": \"") + kCRN + "\"}");
   context_.plugin_config = &store.config();
   base::Result<crn::CRN> crn = getCRN(context_);
-  ASSERT_TRUE(crn.ok()) << crn.error.Text();
-  EXPECT_EQ(crn.value.String(), kCRN);
+  ASSERT_TRUE(crn.ok()) << crn.error().Text();
+  EXPECT_EQ(crn.value().String(), kCRN);
   EXPECT_EQ(GetInstanceID(context_), "inst-9");
   EXPECT_EQ(trace_.text(), "");
 }
@@ -107,9 +107,7 @@ TEST_F(ServiceAccessTest, TargetedCRNFailures) {
     context_.plugin_config = &store.config();
     trace_.Clear();
     base::Result<crn::CRN> crn = getCRN(context_);
-    EXPECT_EQ(crn.error.Text(), c.error) << c.store;
-    EXPECT_EQ(crn.value.Scheme, "crn");
-    EXPECT_EQ(crn.value.Version, "v1");
+    EXPECT_EQ(crn.error().Text(), c.error) << c.store;
     EXPECT_EQ(GetInstanceID(context_), "");
     EXPECT_EQ(trace_.text(), std::string("Unable to get InstanceID:") + c.error + "\n");
   }
@@ -122,7 +120,7 @@ TEST_F(ServiceAccessTest, HTTPClientTracesAndTimesOut) {
   {
     std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
     EXPECT_EQ(client->timeout, std::chrono::seconds(60));
-    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok());
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value()).ok());
     EXPECT_NE(trace_.text().find("REQUEST:"), std::string::npos) << trace_.text();
   }
 
@@ -141,7 +139,7 @@ TEST_F(ServiceAccessTest, AHostTimeoutBeyondTheClockLeavesTheRequestsOwnDeadline
     context_.host.transports = testing_support::AllTransports(fake);
     context_.http_timeout = seconds;
     platform::http::Request request =
-        platform::http::NewRequest("GET", "https://h.example/x").value;
+        platform::http::NewRequest("GET", "https://h.example/x").value();
     request.deadline = platform::http::Clock::now() + std::chrono::seconds(30);
     EXPECT_TRUE(NewHTTPClient(context_)->Do(request).ok()) << seconds;
     ASSERT_EQ(fake->requests().size(), 1u);
@@ -162,7 +160,7 @@ TEST_F(ServiceAccessTest, HTTPClientAsksTheHostForItsTransport) {
     };
     context_.ssl_disabled = ssl_disabled;
     std::shared_ptr<platform::http::Client> client = NewHTTPClient(context_);
-    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value).ok())
+    EXPECT_TRUE(client->Do(platform::http::NewRequest("GET", "https://h.example/x").value()).ok())
         << ssl_disabled;
     EXPECT_EQ(asked, std::vector<bool>{ssl_disabled});
     EXPECT_EQ(fake->requests().size(), 1u) << ssl_disabled;
@@ -184,7 +182,7 @@ class AuthoriserTest : public ServiceAccessTest {
     const client::AuthorizerFunc auth = BearerTokenAndCRN(context_);
     client::w_cloud_tenants::WcloudTenantsGetParams params;
     params.SetTenantID("T");
-    return api.WCloudTenants->WcloudTenantsGet(&params, &auth).error;
+    return api.WCloudTenants->WcloudTenantsGet(&params, &auth).error();
   }
 
   testing_support::MemoryPluginConfig store_;

@@ -19,8 +19,8 @@ TEST(PackedCatalogueTest, ReadsBackWhatWasPacked) {
     const std::string packed = PackCatalogue(entries);
     EXPECT_TRUE(IsPackedCatalogue(packed));
     base::Result<CatalogueEntries> read = ReadCatalogue(packed);
-    ASSERT_TRUE(read.ok()) << read.error.Text();
-    EXPECT_EQ(read.value, entries);
+    ASSERT_TRUE(read.ok()) << read.error().Text();
+    EXPECT_EQ(read.value(), entries);
   }
 }
 
@@ -39,11 +39,11 @@ TEST(PackedCatalogueTest, BytesEndingInsideAnEntryAreNoCatalogue) {
       {10 + 200, "entry 2"},   {packed.size() - 1, "entry 3"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadCatalogue(std::string_view(packed).substr(0, c.size)).error.Text(),
+    EXPECT_EQ(ReadCatalogue(std::string_view(packed).substr(0, c.size)).error().Text(),
               std::string("not a catalogue of {\"id\", \"translation\"} texts: ") + c.error)
         << c.size << " bytes";
   }
-  EXPECT_EQ(ReadCatalogue(std::string_view(packed).substr(0, 8)).value,
+  EXPECT_EQ(ReadCatalogue(std::string_view(packed).substr(0, 8)).value(),
             (CatalogueEntries{{"OK", "Gut"}}));
 }
 
@@ -62,7 +62,7 @@ TEST(CatalogueFileTest, WritesAsTheSourcesAreWritten) {
   EXPECT_EQ(CatalogueFile({}), "[]");
   const std::string file = CatalogueFile({{"OK", "Gut"}});
   EXPECT_FALSE(IsPackedCatalogue(file));
-  EXPECT_EQ(ReadCatalogue(file).value, (CatalogueEntries{{"OK", "Gut"}}));
+  EXPECT_EQ(ReadCatalogue(file).value(), (CatalogueEntries{{"OK", "Gut"}}));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(SupportedLocalesTest, KeysAreNormalisedFileNames) {
 }
 
 TEST(LoadAssetTest, StopsWhenTheCatalogueCannotBeLoaded) {
-  const std::string not_a_catalogue = base::Gzip("{\"id\":1}").value;
+  const std::string not_a_catalogue = base::Gzip("{\"id\":1}").value();
   const base::EmbeddedFile files[] = {
       {"i18n/resources/de_DE.all.json", not_a_catalogue, 8},
   };
@@ -165,8 +165,8 @@ TEST(LoadAssetTest, StopsWhenTheCatalogueCannotBeLoaded) {
 TEST(CataloguesTest, HoldTheSameIdsWithMatchingTranslations) {
   auto entries = [](const std::string& path) {
     base::Result<std::string> bytes = resources::Asset(path);
-    EXPECT_TRUE(bytes.ok()) << bytes.error.Text();
-    return testing_support::ParseCatalogue(bytes.value);
+    EXPECT_TRUE(bytes.ok()) << bytes.error().Text();
+    return testing_support::ParseCatalogue(bytes.value());
   };
   auto placeholders = [](const std::string& text) {
     std::multiset<std::string> names;

@@ -79,17 +79,18 @@ TEST_F(BundleTest, RejectsNamesWithoutOneTagAndBytesThatAreNoCatalogue) {
 }
 
 TEST_F(BundleTest, FunctionNeedsEntriesAndFindsLaterLoads) {
-  EXPECT_EQ(store_.Tfunc("de_DE").error.Text(), "no translations loaded for the locale \"de_DE\"");
+  EXPECT_EQ(store_.Tfunc("de_DE").error().Text(),
+            "no translations loaded for the locale \"de_DE\"");
   ASSERT_FALSE(store_.LoadTranslation("de_DE.all.json", "[]"));
   EXPECT_FALSE(store_.Tfunc("de_DE").ok()) << "an empty catalogue holds no entries";
 
   ASSERT_FALSE(store_.LoadTranslation("de_DE.all.json", R"([{"id":"a","translation":"A"}])"));
   base::Result<TranslateFunc> f = store_.Tfunc("de_DE.UTF-8");
   ASSERT_TRUE(f.ok());
-  EXPECT_EQ(f.value("b", {}), "b");
+  EXPECT_EQ(f.value()("b", {}), "b");
   ASSERT_FALSE(store_.LoadTranslation("de_DE.plugin.json", R"([{"id":"b","translation":"B"}])"));
-  EXPECT_EQ(f.value("a", {}), "A");
-  EXPECT_EQ(f.value("b", {}), "B");
+  EXPECT_EQ(f.value()("a", {}), "A");
+  EXPECT_EQ(f.value()("b", {}), "B");
 }
 
 TEST_F(BundleTest, FunctionTakesTheFirstTagThatHoldsEntries) {
@@ -97,7 +98,7 @@ TEST_F(BundleTest, FunctionTakesTheFirstTagThatHoldsEntries) {
       store_.LoadTranslation("it_IT.all.json", R"([{"id":"a","translation":"italiano"}])"));
   base::Result<TranslateFunc> f = store_.Tfunc("fr_FR,it_IT");
   ASSERT_TRUE(f.ok());
-  EXPECT_EQ(f.value("a", {}), "italiano");
+  EXPECT_EQ(f.value()("a", {}), "italiano");
 }
 
 TEST_F(BundleTest, TranslationRules) {

@@ -14,7 +14,7 @@ constexpr char kFolder[] = "/home/u/.skyrel/plugins/wexor-iaas";
 constexpr char kPluginStorePath[] = "/home/u/.skyrel/plugins/wexor-iaas/config.json";
 constexpr char kCRN[] = "crn:v1:bluemix:public:wexor-iaas:us-east:a/acc:inst::";
 
-Value Json(const std::string& text) { return base::json::Read(text).value; }
+Value Json(const std::string& text) { return base::json::Read(text).value(); }
 
 class PluginConfigTest : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class PluginConfigTest : public ::testing::Test {
 TEST_F(PluginConfigTest, FirstUseCreatesTheFolderAndAnEmptyFile) {
   base::Result<std::string> crn = Store()->GetString("ServiceCRN");
   EXPECT_TRUE(crn.ok());
-  EXPECT_EQ(crn.value, "");
+  EXPECT_EQ(crn.value(), "");
   EXPECT_EQ(File(), "{}");
   EXPECT_EQ(files_.Mode(kPluginStorePath), 0600u);
   EXPECT_EQ(files_.DirectoryMode(kFolder), 0700u);
@@ -46,7 +46,7 @@ TEST_F(PluginConfigTest, AServiceInstanceIsStoredAsThreeLines) {
   auto store = Store();
   ASSERT_FALSE(store->Set("ServiceCRN", Value::String(kCRN)));
   EXPECT_EQ(File(), std::string("{\n  \"ServiceCRN\": \"") + kCRN + "\"\n}");
-  EXPECT_EQ(Store()->GetString("ServiceCRN").value, kCRN);
+  EXPECT_EQ(Store()->GetString("ServiceCRN").value(), kCRN);
 }
 
 TEST_F(PluginConfigTest, KeysAreWrittenInByteOrderAtEveryLevel) {
@@ -83,7 +83,9 @@ TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
     files_.PutFile(kPluginStorePath, content);
     fake_.err.Clear();
     auto store = Store();
-    EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { store->GetString("ServiceCRN"); }), 2)
+    // The read only stops the process; it gives nothing to look at.
+    EXPECT_EQ(
+        testing_support::ExitStatusOf(fake_.host, [&] { (void)store->GetString("ServiceCRN"); }), 2)
         << "no stop for " << content;
     EXPECT_EQ(fake_.err.text(),
               std::string(content[0] == '{' ? "unexpected end of JSON input"
@@ -91,7 +93,7 @@ TEST_F(PluginConfigTest, AnUnloadableFileStopsTheProcessAndIsLeftAlone) {
                                               "type map[string]interface {}") +
                   "\n");
     // The guard is spent: no second stop, and the file is never replaced.
-    EXPECT_EQ(store->GetString("ServiceCRN").value, "");
+    EXPECT_EQ(store->GetString("ServiceCRN").value(), "");
     EXPECT_TRUE(store->Set("ServiceCRN", Value::String(kCRN)));
     EXPECT_EQ(File(), content);
   }
@@ -107,10 +109,10 @@ TEST_F(PluginConfigTest, NullValuesAndAbsentKeysReadAlike) {
   EXPECT_EQ(store->GetWithDefault("k", Value::String("d")), Value::String("d"));
   for (const char* key : {"k", "absent"}) {
     base::Result<int64_t> i = store->GetIntWithDefault(key, 7);
-    EXPECT_EQ(i.value, 7);
-    EXPECT_FALSE(i.error);
-    EXPECT_TRUE(store->GetStringSlice(key).value.empty());
-    EXPECT_FALSE(store->GetStringMap(key).error);
+    EXPECT_EQ(i.value(), 7);
+    EXPECT_FALSE(i.error());
+    EXPECT_TRUE(store->GetStringSlice(key).value().empty());
+    EXPECT_FALSE(store->GetStringMap(key).error());
   }
 }
 
@@ -132,7 +134,9 @@ struct Conversion {
 };
 
 std::string Apply(pluginConfig& store, const std::string& getter) {
-  auto show = [](const auto& r, auto text) { return r.error ? std::string("!") : text(r.value); };
+  auto show = [](const auto& r, auto text) {
+    return r.error() ? std::string("!") : text(r.value());
+  };
   if (getter == "string") return show(store.GetString("k"), [](const std::string& s) { return s; });
   if (getter == "bool") {
     return show(store.GetBool("k"), [](bool b) { return std::string(b ? "true" : "false"); });
@@ -261,7 +265,7 @@ TEST_F(PluginConfigTest, ConversionTable) {
   }
 }
 
-TEST_F(PluginConfigTest, AFailedConversionGivesTheDefaultAndNamesTheTypes) {
+TEST_F(PluginConfigTest, AFailedConversionFailsAlsoWithADefaultAndNamesTheTypes) {
   struct Case {
     const char* stored;
     const char* expected;
@@ -273,20 +277,17 @@ TEST_F(PluginConfigTest, AFailedConversionGivesTheDefaultAndNamesTheTypes) {
     auto store = Holding(c.stored);
     base::Error e;
     if (std::string(c.expected) == "string") {
-      base::Result<std::string> r = store->GetStringWithDefault("k", "x");
-      EXPECT_EQ(r.value, "x");
-      e = r.error;
+      e = store->GetStringWithDefault("k", "x").error();
     } else if (std::string(c.expected) == "int") {
-      e = store->GetIntWithDefault("k", 4).error;
+      e = store->GetIntWithDefault("k", 4).error();
     } else if (std::string(c.expected) == "float") {
-      base::Result<double> r = store->GetFloatWithDefault("k", 1.25);
-      EXPECT_EQ(r.value, 1.25);
-      e = r.error;
+      e = store->GetFloatWithDefault("k", 1.25).error();
     } else if (std::string(c.expected) == "bool") {
-      EXPECT_TRUE(store->GetBoolWithDefault("k", true).value);
-      e = store->GetBool("k").error;
+      EXPECT_EQ(store->GetBoolWithDefault("k", true).error().Text(),
+                store->GetBool("k").error().Text());
+      e = store->GetBool("k").error();
     } else {
-      e = store->GetStringSlice("k").error;
+      e = store->GetStringSlice("k").error();
     }
     EXPECT_EQ(e.Text(), std::string("plugin config: invalid type of value for key 'k', expected "
                                     "type ") +
@@ -305,7 +306,7 @@ TEST_F(PluginConfigTest, AFailedSaveIsReturnedAndTheValueKeptInMemory) {
   base::Error e = store->Set("ServiceCRN", Value::String(kCRN));
   EXPECT_EQ(e.Text(), std::string("Unable to save plugin config: open ") + kPluginStorePath +
                           ": permission denied");
-  EXPECT_EQ(store->GetString("ServiceCRN").value, kCRN);
+  EXPECT_EQ(store->GetString("ServiceCRN").value(), kCRN);
   EXPECT_EQ(File(), "{}");
 }
 
@@ -324,7 +325,7 @@ TEST_F(PluginConfigTest, NumbersAreHeldAsFloats) {
   EXPECT_EQ(File(), "{\n  \"big\": 12345678901234567000,\n  \"n\": 1.5\n}");
   // A number no float can hold is refused, and the store keeps its old value.
   EXPECT_TRUE(store->Set("n", Value::NumberText("1e400")));
-  EXPECT_EQ(store->GetFloat("n").value, 1.5);
+  EXPECT_EQ(store->GetFloat("n").value(), 1.5);
   files_.PutFile(kPluginStorePath, R"({"n": 1e400})");
   EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, [&] { Store()->Get("n"); }), 2);
   EXPECT_EQ(File(), R"({"n": 1e400})");

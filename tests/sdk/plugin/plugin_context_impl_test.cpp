@@ -148,7 +148,7 @@ TEST_F(PluginContextTest, SessionAndSettingsComeFromTheRepository) {
 TEST_F(PluginContextTest, TheStoreIsTheSameObjectInThePluginsFolder) {
   auto context = Context();
   ASSERT_FALSE(context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn:v1")));
-  EXPECT_EQ(context->PluginConfig().GetString("ServiceCRN").value, "crn:v1");
+  EXPECT_EQ(context->PluginConfig().GetString("ServiceCRN").value(), "crn:v1");
   EXPECT_EQ(&context->PluginConfig(), &context->PluginConfig());
   EXPECT_EQ(files_.Content(std::string(kPluginDir) + "/config.json"),
             "{\n  \"ServiceCRN\": \"crn:v1\"\n}");
@@ -179,10 +179,9 @@ TEST_F(PluginContextTest, TheCloudFoundryView) {
 TEST_F(PluginContextTest, RefreshesNeedAnEndpoint) {
   auto context = Context();
   base::Result<std::string> iam = context->RefreshIAMToken();
-  EXPECT_EQ(iam.error.Text(), "IAM endpoint is not set");
-  EXPECT_EQ(iam.value, "");
+  EXPECT_EQ(iam.error().Text(), "IAM endpoint is not set");
   base::Result<std::string> uaa = context->CF().RefreshUAAToken();
-  EXPECT_EQ(uaa.error.Text(), "CloudFoundry API endpoint is not set");
+  EXPECT_EQ(uaa.error().Text(), "CloudFoundry API endpoint is not set");
   EXPECT_EQ(files_.writes(), 2);  // only the two files created by the first reads
 }
 
@@ -209,8 +208,8 @@ TEST_F(TokenRefreshTest, TheRefreshedIAMTokensAreWrittenIntoTheHostFile) {
                             R"("token_type":"Bearer","expires_in":3600})"));
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value, "Bearer new");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value(), "Bearer new");
   EXPECT_EQ(context->IAMToken(), "Bearer new");
   EXPECT_EQ(context->IAMRefreshToken(), "refresh-new");
   EXPECT_EQ(files_.Content(kHostConfigPath), R"({
@@ -246,8 +245,7 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   auto context = Context();
   const int writes = files_.writes();
   base::Result<std::string> token = context->RefreshIAMToken();
-  EXPECT_EQ(token.error.Text(), "Invalid token: expired");
-  EXPECT_EQ(token.value, "");
+  EXPECT_EQ(token.error().Text(), "Invalid token: expired");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
   EXPECT_EQ(files_.writes(), writes);
 }
@@ -321,8 +319,7 @@ TEST_F(TokenRefreshTest, ARefreshWithoutUsableTokensFailsAndKeepsTheOldOnes) {
     auto context = Context();
     const int writes = files_.writes();
     base::Result<std::string> token = context->RefreshIAMToken();
-    EXPECT_EQ(token.error.Text(), c.error) << c.body.substr(0, 80);
-    EXPECT_EQ(token.value, "");
+    EXPECT_EQ(token.error().Text(), c.error) << c.body.substr(0, 80);
     EXPECT_EQ(context->IAMToken(), "Bearer old");
     EXPECT_EQ(context->IAMRefreshToken(), "refresh-old");
     EXPECT_EQ(files_.writes(), writes) << c.body.substr(0, 80);
@@ -335,7 +332,7 @@ TEST_F(TokenRefreshTest, ARefreshWithoutUsableTokensFailsAndKeepsTheOldOnes) {
                  TokenReply(reply(longest, longest)));
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
-  ASSERT_TRUE(token.ok()) << token.error.Text();
+  ASSERT_TRUE(token.ok()) << token.error().Text();
   EXPECT_EQ(context->IAMToken(), "Bearer " + longest);
   EXPECT_EQ(context->IAMRefreshToken(), longest);
 }
@@ -372,8 +369,8 @@ TEST_F(TokenRefreshTest, TheUserAccountTokenIsRefreshedAtTheAuthorizationEndpoin
                             R"("token_type":"bearer"})"));
   auto context = Context();
   base::Result<std::string> token = context->CF().RefreshUAAToken();
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value, "bearer new");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value(), "bearer new");
   EXPECT_EQ(context->CF().UAAToken(), "bearer new");
   EXPECT_EQ(context->CF().UAARefreshToken(), "refresh-new");
   EXPECT_NE(files_.Content(kCFPath)->find(R"("AccessToken": "bearer new")"), std::string::npos);
@@ -399,7 +396,7 @@ TEST_F(TokenRefreshTest, AUserAccountRefreshWithoutUsableTokensKeepsTheOldOnes) 
     transport_->On("POST", "https://login.cf/oauth/token", TokenReply(c.body));
     auto context = Context();
     base::Result<std::string> token = context->CF().RefreshUAAToken();
-    EXPECT_EQ(token.error.Text(), c.error) << c.body;
+    EXPECT_EQ(token.error().Text(), c.error) << c.body;
     EXPECT_EQ(context->CF().UAAToken(), "bearer old") << c.body;
     EXPECT_EQ(context->CF().UAARefreshToken(), "refresh-old") << c.body;
   }
@@ -410,7 +407,7 @@ TEST_F(TokenRefreshTest, AUserAccountRefreshWithoutUsableTokensKeepsTheOldOnes) 
 TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   const std::string reply = R"({"access_token":"new","refresh_token":"refresh-new",)"
                             R"("token_type":"Bearer"})";
-  testing_support::RawHttpServer iam([&reply](const std::string&) {
+  testing_support::RawHttpServer iam([&reply](const testing_support::ServiceRequest&) {
     return testing_support::RawHttpServer::Reply("HTTP/1.1 200 OK", reply,
                                                  "Content-Type: application/json\r\n");
   });
@@ -419,10 +416,10 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
   fake_.host.transports = testing_support::LoopbackTransports();
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value, "Bearer new");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value(), "Bearer new");
   ASSERT_EQ(iam.requests().size(), 1u);
-  const std::string sent = iam.requests()[0];
+  const std::string sent = iam.requests()[0].raw;
   EXPECT_TRUE(sent.starts_with("POST /identity/token HTTP/1.1\r\n")) << sent;
   EXPECT_NE(sent.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
       << sent;
@@ -438,16 +435,20 @@ TEST_F(PluginContextTest, TheIAMRefreshReachesTheIdentityServiceOverHTTP) {
 }
 
 // An identity service that takes the connection and never answers ends the
-// refresh with the transport's timeout; the stored tokens stay.
-TEST_F(PluginContextTest, ARefreshThatIsNeverAnsweredTimesOut) {
-  testing_support::RawHttpServer silent([](const std::string&) { return std::string(); });
-  files_.PutFile(kHostConfigPath, R"({"HTTPTimeout": 1, "IAMEndpoint": ")" + silent.Url("") +
-                                      R"(", "IAMToken": "Bearer old", "IAMRefreshToken": "r"})");
-  fake_.host.transports = testing_support::LoopbackTransports();
+// refresh when the transport's time runs out (the host's timeout, handed
+// over as the deadline above); the stored tokens stay.
+TEST_F(TokenRefreshTest, ARefreshThatIsNeverAnsweredTimesOut) {
+  using platform::http::TransportError;
+  constexpr char kToken[] = "https://iam.example.com/identity/token";
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
+  transport_->Fail("POST", kToken,
+                   TransportError::For(testing_support::MakeRequest("POST", kToken),
+                                       TransportError::Kind::kTimeout, "timeout exceeded"));
   auto context = Context();
   base::Result<std::string> token = context->RefreshIAMToken();
-  EXPECT_EQ(token.error.Text(), "POST request to 127.0.0.1 failed: timeout exceeded");
+  EXPECT_EQ(token.error().Text(), "POST request to iam.example.com failed: timeout exceeded");
   EXPECT_EQ(context->IAMToken(), "Bearer old");
+  EXPECT_EQ(context->IAMRefreshToken(), "refresh-old");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ PluginMetadata Sample() {
 
 TEST(MarshalMetadataTest, CompactFieldOrderEscapesAndBothEmptyListStates) {
   base::Result<std::string> json = MarshalMetadata(Sample());
-  ASSERT_TRUE(json.ok()) << json.error.Text();
+  ASSERT_TRUE(json.ok()) << json.error().Text();
   EXPECT_EQ(
-      json.value,
+      json.value(),
       R"({"Name":"sample","Aliases":null,"Version":{"Major":1,"Minor":2,"Build":3},)"
       R"("MinCliVersion":{"Major":0,"Minor":0,"Build":1},)"
       R"("Namespaces":[{"ParentName":"","Name":"ns","Aliases":[],)"
@@ -65,7 +65,7 @@ TEST(MarshalMetadataTest, AbsentAndEmptyTopLevelLists) {
   m.Aliases = std::vector<std::string>{};
   m.Version = {-1, 9223372036854775807, 0};
   EXPECT_EQ(
-      MarshalMetadata(m).value,
+      MarshalMetadata(m).value(),
       R"({"Name":"p","Aliases":[],"Version":{"Major":-1,"Minor":9223372036854775807,"Build":0},)"
       R"("MinCliVersion":{"Major":0,"Minor":0,"Build":0},"Namespaces":null,"Commands":null,)"
       R"("SDKVersion":{"Major":0,"Minor":0,"Build":0}})");

@@ -71,7 +71,7 @@ TEST_F(StartWithArgsTest, SendMetadataWritesTheMetadataWithTheFrameworkVersionAn
 
   PluginMetadata expected = plugin_.metadata;
   expected.SDKVersion = {0, 2, 0};
-  EXPECT_EQ(streams_.out.text(), MarshalMetadata(expected).value);
+  EXPECT_EQ(streams_.out.text(), MarshalMetadata(expected).value());
   EXPECT_NE(streams_.out.text().find(R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})"),
             std::string::npos);
   EXPECT_NE(streams_.out.text().find(R"("Description":"a \u003c b \u0026 c")"), std::string::npos);
@@ -141,7 +141,7 @@ TEST(StartTest, PassesTheArgumentsAfterTheProgramName) {
                                   m.SDKVersion = {0, 2, 0};
                                   return m;
                                 }())
-                                    .value);
+                                    .value());
 }
 
 TEST(ConfigurationErrorHandlerTest, StopsWithTheErrorText) {

@@ -12,14 +12,14 @@ namespace {
 TEST(AssetTest, BackslashesCountAsSlashes) {
   base::Result<std::string> with_slashes = Asset("i18n/resources/ko_KR.all.json");
   base::Result<std::string> with_backslashes = Asset("i18n\\resources\\ko_KR.all.json");
-  ASSERT_TRUE(with_slashes.ok()) << with_slashes.error.Text();
-  ASSERT_TRUE(with_backslashes.ok()) << with_backslashes.error.Text();
-  EXPECT_EQ(with_backslashes.value, with_slashes.value);
-  EXPECT_NE(with_slashes.value.find("\"translation\": \"실패\""), std::string::npos);
+  ASSERT_TRUE(with_slashes.ok()) << with_slashes.error().Text();
+  ASSERT_TRUE(with_backslashes.ok()) << with_backslashes.error().Text();
+  EXPECT_EQ(with_backslashes.value(), with_slashes.value());
+  EXPECT_NE(with_slashes.value().find("\"translation\": \"실패\""), std::string::npos);
 }
 
 TEST(AssetTest, BareFileNameIsNotFound) {
-  EXPECT_EQ(Asset("ko_KR.all.json").error.Text(), "Asset ko_KR.all.json not found");
+  EXPECT_EQ(Asset("ko_KR.all.json").error().Text(), "Asset ko_KR.all.json not found");
 }
 
 TEST(AssetTest, NamesTheTenCatalogues) {
@@ -41,8 +41,8 @@ TEST(AssetTest, GivesEachCatalogueAsItsSourceFile) {
     std::ostringstream bytes;
     bytes << source.rdbuf();
     base::Result<std::string> asset = Asset(name);
-    ASSERT_TRUE(asset.ok()) << asset.error.Text();
-    EXPECT_EQ(asset.value, bytes.str()) << name;
+    ASSERT_TRUE(asset.ok()) << asset.error().Text();
+    EXPECT_EQ(asset.value(), bytes.str()) << name;
   }
 }
 

@@ -178,8 +178,8 @@ base::Error Images::Export(const cli::Invocation& invocation) const {
   const auto exported =
       Call(Client.WCloudImages, &ImagesClient::WcloudCloudinstancesImagesExportPost,
            images::WcloudCloudinstancesImagesExportPostParams{}.WithImageID(*id).WithBody(body));
-  if (!exported.ok()) return FailGotUnder(MessageId("Failed to export image."), exported.error);
-  if (!exported.value) return Fail(T("Image export failure, unknown error"));
+  if (!exported.ok()) return FailGotUnder(MessageId("Failed to export image."), exported.error());
+  if (!exported.value()) return Fail(T("Image export failure, unknown error"));
   // The export goes on at the service; there is no result to show, with
   // --json neither.
   UI->Ok();

@@ -52,8 +52,8 @@ base::Error Instances::instanceAction(std::string_view word,
   const auto done =
       Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesActionPost,
            vms::WcloudWvminstancesActionPostParams{}.WithWvmInstanceID(*id).WithBody(body));
-  if (!done.ok()) return FailGot(done.error);
-  if (!done.value) return Fail(T("Failed to perform requested action."));
+  if (!done.ok()) return FailGot(done.error());
+  if (!done.value()) return Fail(T("Failed to perform requested action."));
   UI->Ok();
   using sdk::skyrel::terminal::EntityNameColor;
   UI->Say(T("Action {{.InstanceAction}} complete for instance {{.InstanceID}}.",
@@ -110,8 +110,8 @@ base::Error Instances::GetConsole(const cli::Invocation& invocation) const {
                      {{"InstanceID", *id}});
   const auto console = Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesConsolePost,
                             vms::WcloudWvminstancesConsolePostParams{}.WithWvmInstanceID(*id));
-  if (!console.ok()) return FailGot(console.error);
-  const std::optional<models::WVMInstanceConsole> payload = PayloadOf(console.value);
+  if (!console.ok()) return FailGot(console.error());
+  const std::optional<models::WVMInstanceConsole> payload = PayloadOf(console.value());
   if (JSON(invocation)) return WriteJSON(payload);
   PrintDetail(
       {{T("Name"), *id},
@@ -128,13 +128,13 @@ base::Error Instances::Owner(const cli::Invocation& invocation) const {
                      {{"InstanceID", *id}});
   const base::Result<std::string> site =
       common::FindSiteOfRegion(Client, *Context, common::SiteListFailure::kGettingOpenstacks);
-  if (!site.ok()) return FailGot(site.error);
+  if (!site.ok()) return FailGot(site.error());
   const auto server = Call(Client.OpenStacks, &Sites::ServiceBrokerOpenstacksServersGet,
                            sites::ServiceBrokerOpenstacksServersGetParams{}
-                               .WithOpenstackID(site.value)
+                               .WithOpenstackID(site.value())
                                .WithWvmInstanceID(*id));
-  if (!server.ok()) return FailGot(server.error);
-  const std::optional<models::HostWVMInstance> payload = PayloadOf(server.value);
+  if (!server.ok()) return FailGot(server.error());
+  const std::optional<models::HostWVMInstance> payload = PayloadOf(server.value());
   if (JSON(invocation)) return WriteJSON(payload);
   const models::HostWVMInstance s = payload.value_or(models::HostWVMInstance{});
   const models::OwnerInfo owner = s.Owner.value_or(models::OwnerInfo{});

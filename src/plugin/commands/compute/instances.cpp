@@ -234,8 +234,8 @@ base::Error Instances::Set(const cli::Invocation& invocation) const {
   const auto updated =
       Call(Client.WCloudwVMInstances, &VMs::WcloudWvminstancesPut,
            vms::WcloudWvminstancesPutParams{}.WithWvmInstanceID(*id).WithBody(body));
-  if (!updated.ok()) return FailGot(updated.error);
-  const std::optional<models::WVMInstanceUpdateResponse> reply = PayloadOf(updated.value);
+  if (!updated.ok()) return FailGot(updated.error());
+  const std::optional<models::WVMInstanceUpdateResponse> reply = PayloadOf(updated.value());
   if (JSON(invocation)) return WriteJSON(reply);
   using Update = models::WVMInstanceUpdateResponse;
   PrintDetail(

@@ -38,10 +38,11 @@ base::Error Keys::List(const cli::Invocation& invocation) const {
                                            "{{.Username}}..."));
   const auto listed = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysGetall,
                            keys::WcloudTenantsSshkeysGetallParams{});
-  if (!listed.ok()) return FailGotUnder(MessageId("Failed to list SSH keys."), listed.error);
+  if (!listed.ok()) return FailGotUnder(MessageId("Failed to list SSH keys."), listed.error());
   // The list stays where the reply holds it: a listing may be large.
   static const models::Optional<models::RecordList<models::SSHKey>> none;
-  const auto& list = listed.value && listed.value->Payload ? listed.value->Payload->SSHKeys : none;
+  const auto& list =
+      listed.value() && listed.value()->Payload ? listed.value()->Payload->SSHKeys : none;
   // The list itself, not the reply that holds it.
   if (JSON(invocation)) return WriteJSON(list);
   static const models::RecordList<models::SSHKey> no_keys;
@@ -108,8 +109,8 @@ base::Error Keys::Set(const cli::Invocation& invocation) const {
   const auto updated = Call(Client.WCloudTenantsSSHKeys, &KeysClient::WcloudTenantsSshkeysPut,
                             keys::WcloudTenantsSshkeysPutParams{}.WithSshkeyName(*name).WithBody(
                                 KeyBody(new_name, new_key)));
-  if (!updated.ok()) return FailGot(updated.error);
-  const std::optional<models::SSHKey> key = PayloadOf(updated.value);
+  if (!updated.ok()) return FailGot(updated.error());
+  const std::optional<models::SSHKey> key = PayloadOf(updated.value());
   if (JSON(invocation)) return WriteJSON(key);
   UI->Say(T("Key {{.Name}} updated as {{.NewKeyName}}.",
             {{"Name", EntityNameColor(*name)}, {"NewKeyName", EntityNameColor(new_name)}}));

@@ -160,13 +160,13 @@ struct Handler {
   auto FetchEach(const cli::Invocation& invocation,
                  const std::vector<std::optional<std::string>>& ids, std::string_view warning,
                  std::string_view key, Fetch fetch) const {
-    using Reply = typename decltype(fetch(std::string()).value)::value_type;
+    using Reply = typename std::remove_cvref_t<decltype(fetch(std::string()).value())>::value_type;
     std::vector<std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>> fetched;
     for (const std::optional<std::string>& id : ids) {
       if (id) {
         auto got = fetch(*id);
-        if (got.ok() && got.value) {
-          fetched.push_back(std::move(got.value->Payload));
+        if (got.ok() && got.value()) {
+          fetched.push_back(std::move(got.value()->Payload));
           continue;
         }
       }
@@ -182,14 +182,14 @@ struct Handler {
   template <class Fetch>
   auto FetchAll(const std::vector<std::optional<std::string>>& ids, std::string_view without_id,
                 Fetch fetch) const {
-    using Reply = typename decltype(fetch(std::string()).value)::value_type;
+    using Reply = typename std::remove_cvref_t<decltype(fetch(std::string()).value())>::value_type;
     using Payload = std::remove_cvref_t<decltype(std::declval<Reply>().Payload)>;
     std::vector<Payload> fetched;
     for (const std::optional<std::string>& id : ids) {
       if (!id) return base::Result<std::vector<Payload>>(base::Error::New(std::string(without_id)));
       auto got = fetch(*id);
-      if (!got.ok()) return base::Result<std::vector<Payload>>(std::move(got.error));
-      fetched.push_back(got.value ? std::move(got.value->Payload) : Payload{});
+      if (!got.ok()) return base::Result<std::vector<Payload>>(got.error());
+      fetched.push_back(got.value() ? std::move(got.value()->Payload) : Payload{});
     }
     return base::Result<std::vector<Payload>>(std::move(fetched));
   }

@@ -116,17 +116,17 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
 
   handler.ProgressUnlessJSON(invocation, listing.progress, listing.progress_values);
   const auto listed = handler.Call(group, listing.list, listing.list_params);
-  if (!listed.ok()) return FailStep(handler, listing.failure, listed.error);
+  if (!listed.ok()) return FailStep(handler, listing.failure, listed.error());
   // The listed references stay where the reply holds them: a listing may be
   // large.
   static const models::RecordList<Reference> none;
   const models::RecordList<Reference>* references = &none;
-  if (listed.value && listed.value->Payload) {
-    const auto& held = (*listed.value->Payload).*listing.references;
+  if (listed.value() && listed.value()->Payload) {
+    const auto& held = (*listed.value()->Payload).*listing.references;
     if (held) references = &*held;
   }
   if (!invocation.Value(LongFlag({}))) {
-    if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value);
+    if (Handler::JSON(invocation)) return handler.WriteJSON(listed.value());
     handler.PrintTable(listing.short_columns, *references);
     return {};
   }
@@ -144,8 +144,8 @@ base::Error RunListing(const Handler& handler, const cli::Invocation& invocation
     fetched = handler.FetchEach(invocation, ids, listing.warning, listing.warning_key, fetch);
   } else {
     auto all = handler.FetchAll(ids, listing.without_id, fetch);
-    if (!all.ok()) return FailStep(handler, listing.failure, all.error);
-    fetched = std::move(all.value);
+    if (!all.ok()) return FailStep(handler, listing.failure, all.error());
+    fetched = std::move(all.value());
   }
   if (Handler::JSON(invocation)) return handler.WriteJSON(fetched);
   handler.PrintTable(listing.long_columns, fetched);

@@ -67,8 +67,8 @@ base::Error RunShow(const Handler& handler, const cli::Invocation& invocation,
   handler.ProgressUnlessJSON(invocation, show.progress.id,
                              {{std::string(show.progress.key), *argument}}, show.shown);
   const auto got = CallWithArgument(handler, show.group, get, show.id, *argument);
-  if (!got.ok()) return FailStep(handler, show.failure, got.error);
-  const std::optional<Record> record = PayloadOf(got.value);
+  if (!got.ok()) return FailStep(handler, show.failure, got.error());
+  const std::optional<Record> record = PayloadOf(got.value());
   if (Handler::JSON(invocation)) return handler.WriteJSON(record);
   if (show.layout == Layout::kTable) {
     handler.PrintTable(show.columns, std::vector<std::optional<Record>>{record});
@@ -88,8 +88,8 @@ base::Error RunDelete(const Handler& handler, const cli::Invocation& invocation,
   if (!argument) return handler.Fail(i18n::T(deletion.required));
   handler.Progress(deletion.progress.id, {{std::string(deletion.progress.key), *argument}});
   const auto deleted = CallWithArgument(handler, deletion.group, remove, deletion.id, *argument);
-  if (!deleted.ok()) return FailStep(handler, deletion.failure, deleted.error);
-  if (!deleted.value) return handler.Fail(i18n::T(deletion.missing));
+  if (!deleted.ok()) return FailStep(handler, deletion.failure, deleted.error());
+  if (!deleted.value()) return handler.Fail(i18n::T(deletion.missing));
   handler.UI->Ok();
   handler.UI->Say(i18n::T(deletion.done.id, {{std::string(deletion.done.key), *argument}}));
   return {};

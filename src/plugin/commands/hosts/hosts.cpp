@@ -18,13 +18,13 @@ base::Error Hosts::Owner(const cli::Invocation& invocation) const {
                      {{"Hostname", *hostname}});
   const base::Result<std::string> site =
       common::FindSiteOfRegion(Client, *Context, common::SiteListFailure::kFindingForRegion);
-  if (!site.ok()) return FailGot(site.error);
+  if (!site.ok()) return FailGot(site.error());
   const auto got = Call(Client.OpenStacks, &sites::Client::ServiceBrokerOpenstacksHostsGet,
                         sites::ServiceBrokerOpenstacksHostsGetParams{}
-                            .WithOpenstackID(site.value)
+                            .WithOpenstackID(site.value())
                             .WithHostname(*hostname));
-  if (!got.ok()) return FailGot(got.error);
-  const std::optional<models::HostInfo> host = PayloadOf(got.value);
+  if (!got.ok()) return FailGot(got.error());
+  const std::optional<models::HostInfo> host = PayloadOf(got.value());
   if (JSON(invocation)) return WriteJSON(host);
   common::PrintHostOwnerInfo(*UI, host.value_or(models::HostInfo{}));
   return {};

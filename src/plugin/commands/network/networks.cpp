@@ -134,7 +134,7 @@ base::Error Networks::CreatePrivate(const cli::Invocation& invocation) const {
   body.Cidr = cidr;
   body.DNSServers = base::Fields(invocation.Value(kDNSServers));
   body.Gateway = invocation.Value(kGateway);
-  body.IPAddressRanges = std::move(ranges.value);
+  body.IPAddressRanges = std::move(ranges.value());
   body.Name = *name;
   body.Type = "vlan";
   return create(*name, body, invocation);
@@ -195,7 +195,7 @@ base::Error Networks::Set(const cli::Invocation& invocation) const {
   if (!range.empty()) {
     base::Result<std::optional<Ranges>> ranges = ParseIPRanges(range);
     if (!ranges.ok()) return Fail(T(kMalformedRange));
-    body.IPAddressRanges = std::move(ranges.value);
+    body.IPAddressRanges = std::move(ranges.value());
   }
 
   ProgressUnlessJSON(invocation,
@@ -204,8 +204,8 @@ base::Error Networks::Set(const cli::Invocation& invocation) const {
                      {{"NetworkID", *id}});
   const auto updated = Call(Client.WCloudNetworks, &Nets::WcloudNetworksPut,
                             nets::WcloudNetworksPutParams{}.WithNetworkID(*id).WithBody(body));
-  if (!updated.ok()) return FailGotUnder(MessageId("Failed to update network."), updated.error);
-  const std::optional<models::Network> network = PayloadOf(updated.value);
+  if (!updated.ok()) return FailGotUnder(MessageId("Failed to update network."), updated.error());
+  const std::optional<models::Network> network = PayloadOf(updated.value());
   if (JSON(invocation)) return WriteJSON(network);
   print(network.value_or(models::Network{}));
   return {};

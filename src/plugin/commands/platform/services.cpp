@@ -16,10 +16,10 @@ base::Error Services::List(const cli::Invocation& invocation) const {
                      {{"RegionName", utils::GetRegion(*Context)}});
   const base::Result<std::vector<utils::ResourceInstance>> listed =
       utils::GetResourceInstances(*Context, *UI);
-  if (!listed.ok()) return FailGot(listed.error);
-  if (JSON(invocation)) return WriteJSON(listed.value);
+  if (!listed.ok()) return FailGot(listed.error());
+  if (JSON(invocation)) return WriteJSON(listed.value());
   std::vector<std::vector<std::string>> rows;
-  for (const utils::ResourceInstance& instance : listed.value) {
+  for (const utils::ResourceInstance& instance : listed.value()) {
     rows.push_back({instance.CRN.String(), instance.Name});
   }
   PrintList({T("ID"), T("Name")}, std::move(rows));

@@ -17,12 +17,12 @@ base::Error Regions::Owner(const cli::Invocation& invocation) const {
                      {{"Region", region}});
   const base::Result<std::string> site =
       common::FindSiteOfRegion(Client, *Context, common::SiteListFailure::kFindingForRegion);
-  if (!site.ok()) return FailGot(site.error);
+  if (!site.ok()) return FailGot(site.error());
   const auto got =
       Call(Client.OpenStacks, &sites::Client::ServiceBrokerOpenstacksOpenstackGet,
-           sites::ServiceBrokerOpenstacksOpenstackGetParams{}.WithOpenstackID(site.value));
-  if (!got.ok()) return FailGot(got.error);
-  const std::optional<models::OpenStackInfo> info = PayloadOf(got.value);
+           sites::ServiceBrokerOpenstacksOpenstackGetParams{}.WithOpenstackID(site.value()));
+  if (!got.ok()) return FailGot(got.error());
+  const std::optional<models::OpenStackInfo> info = PayloadOf(got.value());
   if (JSON(invocation)) return WriteJSON(info);
   for (const auto& entry : info.value_or(models::OpenStackInfo{})
                                .Hosts.value_or(models::RecordList<models::HostInfo>{})) {

@@ -19,9 +19,9 @@ base::Error Types::List(const cli::Invocation& invocation) const {
       CallWithoutAuthorizer(Client.StorageTypes, &st::Client::ServiceBrokerStoragetypesGet,
                             st::ServiceBrokerStoragetypesGetParams{});
   if (!listed.ok()) {
-    return FailGotUnder(MessageId("Failed to list storage types."), listed.error);
+    return FailGotUnder(MessageId("Failed to list storage types."), listed.error());
   }
-  const models::StorageTypes regions = frame::PayloadOf(listed.value);
+  const models::StorageTypes regions = frame::PayloadOf(listed.value());
   // The region's name as the service spells it, case and all.
   const auto found = regions.find(region);
   const std::optional<models::RegionStorageTypes> types =

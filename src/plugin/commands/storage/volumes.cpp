@@ -67,8 +67,8 @@ auto VolumeListing(frame::Operation<V, Params, Reply> list, Params params) {
 template <class Reply>
 base::Error ShowVolume(const Volumes& handler, const cli::Invocation& invocation,
                        std::string_view heading, const base::Result<std::optional<Reply>>& reply) {
-  if (!reply.ok()) return handler.FailGotUnder(heading, reply.error);
-  const std::optional<models::Volume> volume = PayloadOf(reply.value);
+  if (!reply.ok()) return handler.FailGotUnder(heading, reply.error());
+  const std::optional<models::Volume> volume = PayloadOf(reply.value());
   if (Volumes::JSON(invocation)) return handler.WriteJSON(volume);
   handler.print(volume.value_or(models::Volume{}));
   return {};
@@ -92,8 +92,8 @@ base::Error Attachment(const Volumes& handler, const cli::Invocation& invocation
   handler.Progress(texts.progress, {{"VolumeID", *volume}, {"InstanceID", instance}});
   const auto done = handler.Call(handler.Client.WCloudVolumes, method,
                                  Params{}.WithWvmInstanceID(instance).WithVolumeID(*volume));
-  if (!done.ok()) return handler.FailGotUnder(texts.failure, done.error);
-  if (!done.value) return handler.Fail(T(texts.failure));
+  if (!done.ok()) return handler.FailGotUnder(texts.failure, done.error());
+  if (!done.value()) return handler.Fail(T(texts.failure));
   handler.UI->Ok();
   handler.UI->Say(T(texts.done, {{"VolumeID", EntityNameColor(*volume)},
                                  {"InstanceID", EntityNameColor(instance)}}));

@@ -44,11 +44,11 @@ Into Into::Json(base::json::Value& out) {
   });
 }
 
-base::Result<std::optional<platform::http::Response>> Client::Do(
-    Request& request, std::optional<Into> result, std::optional<Into> error_value) const {
+Reply Client::Do(Request& request, std::optional<Into> result,
+                 std::optional<Into> error_value) const {
   auto built = request.Build();
-  if (!built.ok()) return built.error;
-  platform::http::Request& http_request = built.value;
+  if (!built.ok()) return {.error = built.error()};
+  platform::http::Request& http_request = built.value();
   ApplyDefaultHeader(DefaultHeader, http_request.header);
   for (const char* name : {"Accept", "Content-Type"}) {
     if (http_request.header.Get(name).empty()) http_request.header.Set(name, "application/json");
@@ -56,31 +56,34 @@ base::Result<std::optional<platform::http::Response>> Client::Do(
 
   auto sent = HTTPClient ? HTTPClient->Do(std::move(http_request))
                          : platform::http::Client{}.Do(std::move(http_request));
-  if (!sent.ok()) return sent.error;
-  std::optional<platform::http::Response> reply = std::move(sent.value);
-  const std::string& body = reply->body;
+  if (!sent.ok()) return {.error = sent.error()};
+  Reply reply{.response = std::move(sent.value())};
+  const std::string& body = reply.response->body;
 
-  if (reply->status_code < 200 || reply->status_code > 299) {
+  if (reply.response->status_code < 200 || reply.response->status_code > 299) {
     if (!body.empty() && error_value) {
       if (error_value->bytes_) {
         *error_value->bytes_ = body;
         return reply;
       }
       auto parsed = base::json::Read(body);
-      if (parsed.ok() && !error_value->decode_(parsed.value)) return reply;
+      if (parsed.ok() && !error_value->decode_(parsed.value())) return reply;
     }
-    base::Error e = base::Error::Make<ErrorResponse>(reply->status_code, body);
-    return {std::move(reply), std::move(e)};
+    reply.error = base::Error::Make<ErrorResponse>(reply.response->status_code, body);
+    return reply;
   }
   if (!result) return reply;
   if (result->bytes_) {
     *result->bytes_ = body;
     return reply;
   }
-  if (body.empty()) return {std::move(reply), ErrEmptyResponseBody()};
+  if (body.empty()) {
+    reply.error = ErrEmptyResponseBody();
+    return reply;
+  }
   auto parsed = base::json::Read(body, {.first_value_only = true});
-  base::Error e = parsed.ok() ? result->decode_(parsed.value) : parsed.error;
-  return {std::move(reply), std::move(e)};
+  reply.error = parsed.ok() ? result->decode_(parsed.value()) : parsed.error();
+  return reply;
 }
 
 Client NewClient(std::shared_ptr<platform::http::RoundTripper> transport) {

@@ -47,6 +47,15 @@ class Into {
   Decoder decode_;
 };
 
+// What Do brings back: the reply whenever one arrived, also beside an error,
+// so that the caller can read its status.
+struct [[nodiscard]] Reply {
+  std::optional<platform::http::Response> response = std::nullopt;
+  base::Error error = {};
+
+  bool ok() const { return !error; }
+};
+
 // A client for JSON REST services.
 struct Client {
   // Sends the requests; absent, every request fails.
@@ -59,11 +68,9 @@ struct Client {
   // "Content-Type" "application/json" where it has none, and sends it. A
   // 2xx body goes to `result` (its first JSON value, or its bytes); a body of
   // any other status to `error_value` when that decodes it, else the error
-  // is an ErrorResponse. The reply comes back whenever one arrived, also
-  // together with an error, so the caller can read its status.
-  base::Result<std::optional<platform::http::Response>> Do(
-      Request& request, std::optional<Into> result = std::nullopt,
-      std::optional<Into> error_value = std::nullopt) const;
+  // is an ErrorResponse.
+  Reply Do(Request& request, std::optional<Into> result = std::nullopt,
+           std::optional<Into> error_value = std::nullopt) const;
 };
 
 // A client over `transport` (the host's, for clients that check

@@ -95,14 +95,14 @@ Request& Request::Body(JsonEncoder encode) {
 base::Result<std::string> Request::BuildUrl() const {
   if (raw_url_.empty() || query_params_.empty()) return raw_url_;
   auto url = platform::http::ParseUrl(raw_url_);
-  if (!url.ok()) return url.error;
-  platform::http::Values query = platform::http::ParseQuery(url.value.raw_query);
+  if (!url.ok()) return url.error();
+  platform::http::Values query = platform::http::ParseQuery(url.value().raw_query);
   for (const auto& [name, values] : query_params_) {
     auto& merged = query[name];
     merged.insert(merged.end(), values.begin(), values.end());
   }
-  url.value.raw_query = platform::http::EncodeQuery(query);
-  return url.value.String();
+  url.value().raw_query = platform::http::EncodeQuery(query);
+  return url.value().String();
 }
 
 base::Result<std::string> Request::BuildBody() {
@@ -128,27 +128,23 @@ base::Result<std::string> Request::BuildBody() {
     return platform::http::EncodeQuery(form_params_);
   }
   if (const auto* bytes = std::get_if<std::string>(&body_)) return *bytes;
-  base::Result<std::string> json;
-  if (const auto* value = std::get_if<base::json::Value>(&body_)) {
-    json = base::json::Write(*value);
-  } else if (const auto* encode = std::get_if<JsonEncoder>(&body_)) {
-    json = (*encode)();
-  } else {
-    return std::string();
-  }
-  if (!json.ok()) return base::Error::New(base::Format("Invalid JSON request: %v", {json.error}));
+  const auto* value = std::get_if<base::json::Value>(&body_);
+  const auto* encode = std::get_if<JsonEncoder>(&body_);
+  if (!value && !encode) return std::string();
+  base::Result<std::string> json = value ? base::json::Write(*value) : (*encode)();
+  if (!json.ok()) return base::Error::New(base::Format("Invalid JSON request: %v", {json.error()}));
   return json;
 }
 
 base::Result<platform::http::Request> Request::Build() {
   auto url = BuildUrl();
-  if (!url.ok()) return url.error;
+  if (!url.ok()) return url.error();
   auto body = BuildBody();
-  if (!body.ok()) return body.error;
-  auto request = platform::http::NewRequest(method_, url.value, std::move(body.value));
-  if (!request.ok()) return request.error;
+  if (!body.ok()) return body.error();
+  auto request = platform::http::NewRequest(method_, url.value(), std::move(body.value()));
+  if (!request.ok()) return request.error();
   for (const auto& [name, values] : header_) {
-    for (const std::string& v : values) request.value.header.Add(name, v);
+    for (const std::string& v : values) request.value().header.Add(name, v);
   }
   return request;
 }

@@ -98,8 +98,8 @@ base::Result<IAMAndUAATokens> IAMAuthRepository::GetToken(const TokenRequest& re
 base::Result<Token> IAMAuthRepository::GetIAMToken(
     std::string grant_type, std::vector<std::pair<std::string, std::string>> data) const {
   auto tokens = GetToken({true, false, std::move(grant_type), std::move(data)});
-  if (!tokens.ok()) return tokens.error;
-  return tokens.value.IAM;
+  if (!tokens.ok()) return tokens.error();
+  return tokens.value().IAM;
 }
 
 base::Result<Token> IAMAuthRepository::RefreshToken(std::string_view refresh_token) const {
@@ -135,8 +135,8 @@ base::Result<Token> IAMAuthRepository::GetUAAToken(std::string_view iam_access_t
                           true,
                           "urn:velto:params:oauth:grant-type:derive",
                           {{"access_token", std::string(iam_access_token)}}});
-  if (!tokens.ok()) return tokens.error;
-  return tokens.value.UAA;
+  if (!tokens.ok()) return tokens.error();
+  return tokens.value().UAA;
 }
 
 base::Result<IAMAndUAATokens> IAMAuthRepository::RefreshTokenToLinkAccountsAndGetUAAToken(

@@ -60,7 +60,7 @@ std::optional<ErrorReply> ReadErrorReply(const base::Error& e) {
   if (!reply) return std::nullopt;
   auto body = base::json::Read(reply->Message);
   if (!body.ok()) return std::nullopt;
-  return ErrorReply{reply->StatusCode, std::move(body.value)};
+  return ErrorReply{reply->StatusCode, std::move(body.value())};
 }
 
 }  // namespace sdk::skyrel::authentication

@@ -19,11 +19,11 @@ base::Error DiskPersistor::Load(DataInterface& data) const {
     // Only a file that is not there is created. Any other failure (no
     // permission, a symbolic link loop, an input/output error) leaves the
     // file, and the login in it, as it is.
-    if (platform::KindOf(content.error) != platform::FileErrorKind::kNotFound) {
-      return content.error;
+    if (platform::KindOf(content.error()) != platform::FileErrorKind::kNotFound) {
+      return content.error();
     }
-  } else if (base::Error e = data.Unmarshal(content.value)) {
-    if (!content.value.empty()) return e;  // unparsable: reported, left alone
+  } else if (base::Error e = data.Unmarshal(content.value())) {
+    if (!content.value().empty()) return e;  // unparsable: reported, left alone
   } else {
     return {};
   }
@@ -33,8 +33,8 @@ base::Error DiskPersistor::Load(DataInterface& data) const {
 
 base::Error DiskPersistor::Save(const DataInterface& data) const {
   base::Result<std::string> bytes = data.Marshal();
-  if (!bytes.ok()) return bytes.error;
-  return files_.WriteFileAtomically(filePath, bytes.value, 0600);
+  if (!bytes.ok()) return bytes.error();
+  return files_.WriteFileAtomically(filePath, bytes.value(), 0600);
 }
 
 }  // namespace sdk::skyrel::configuration

@@ -220,8 +220,8 @@ base::Result<std::string> ReadLine(platform::InputStream& in) {
   for (;;) {
     char c;
     base::Result<size_t> n = in.Read(&c, 1);
-    if (!n.ok()) return n.error;
-    if (n.value == 0 || c == '\n') break;
+    if (!n.ok()) return n.error();
+    if (n.value() == 0 || c == '\n') break;
     line += c;
   }
   return std::string(base::TrimSpace(line));
@@ -277,31 +277,31 @@ base::Result<std::string> Prompt::ReadAnswer(const std::string& question) {
   }
   base::Result<std::string> answer = ReadLine(*Reader);
   // Echo what was read from a file or pipe, so a transcript shows it.
-  if (answer.ok() && !console) (void)Writer->Write(answer.value + "\n");
+  if (answer.ok() && !console) (void)Writer->Write(answer.value() + "\n");
   return answer;
 }
 
 base::Error Prompt::ResolveFreeAnswer(const Destination& destination) {
   base::Result<FreeAnswerTarget> target = InspectFreeAnswerTarget(destination);
-  if (!target.ok()) return base::Error::New(message_ + " (" + target.error.Text() + ")");
+  if (!target.ok()) return base::Error::New(message_ + " (" + target.error().Text() + ")");
 
   std::string question = message_;
   if (options_.HideDefault) {
-  } else if (target.value.is_bool) {
-    question += options_.Required                     ? " [y/n]"
-                : target.value.default_text == "true" ? " [Y/n]"
-                                                      : " [y/N]";
+  } else if (target.value().is_bool) {
+    question += options_.Required                       ? " [y/n]"
+                : target.value().default_text == "true" ? " [Y/n]"
+                                                        : " [y/N]";
   } else if (!options_.Required) {
-    question += " (" + target.value.default_text + ")";
+    question += " (" + target.value().default_text + ")";
   }
 
   for (;;) {
     base::Result<std::string> answer = ReadAnswer(question);
-    if (!answer.ok()) return ReadFailure(answer.error);
+    if (!answer.ok()) return ReadFailure(answer.error());
     base::Error err;
-    if (!answer.value.empty()) {
-      if (options_.ValidateFunc) err = options_.ValidateFunc(answer.value);
-      if (!err) err = Store(answer.value, destination);
+    if (!answer.value().empty()) {
+      if (options_.ValidateFunc) err = options_.ValidateFunc(answer.value());
+      if (!err) err = Store(answer.value(), destination);
     } else if (options_.Required) {
       err = InputEmptyError();
     }
@@ -337,11 +337,11 @@ base::Error Prompt::ResolveChoice(const Destination& destination) {
 
   for (;;) {
     base::Result<std::string> answer = ReadAnswer(question);
-    if (!answer.ok()) return ReadFailure(answer.error);
+    if (!answer.ok()) return ReadFailure(answer.error());
     base::Error err;
     std::optional<int64_t> number;
-    if (!answer.value.empty()) {
-      number = ParseInt64(answer.value);
+    if (!answer.value().empty()) {
+      number = ParseInt64(answer.value());
       if (!number) {
         err = InputNotNumberError();
       } else if (*number < 1 || *number > static_cast<int64_t>(choices_.size())) {

@@ -91,8 +91,10 @@ class terminalUI : public UI {
     options.HideDefault = true;
     options.NoLoop = true;
     bool answer = default_value;
-    base::Error err = Prompt(base::Format(format, values), &options).Resolve(&answer);
-    return {answer, err};
+    if (base::Error err = Prompt(base::Format(format, values), &options).Resolve(&answer)) {
+      return err;
+    }
+    return answer;
   }
 
   base::Result<int> SelectOne(std::vector<std::string> choices, std::string_view format,
@@ -102,7 +104,7 @@ class terminalUI : public UI {
     std::string chosen;
     base::Error err =
         ChoicesPrompt(base::Format(format, values), choices, &options).Resolve(&chosen);
-    if (err) return base::Result<int>(-1, err);
+    if (err) return err;
     for (size_t i = 0; i < choices.size(); ++i) {
       if (choices[i] == chosen) return static_cast<int>(i);
     }
@@ -122,8 +124,10 @@ class terminalUI : public UI {
     options.HideDefault = true;
     options.NoLoop = true;
     std::string answer;
-    base::Error err = Prompt(base::Format(format, values), &options).Resolve(&answer);
-    return {answer, err};
+    if (base::Error err = Prompt(base::Format(format, values), &options).Resolve(&answer)) {
+      return err;
+    }
+    return answer;
   }
 };
 

@@ -57,11 +57,11 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting, const platform::Hos
 
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path, const platform::Host& host) {
   auto file = host.files->OpenForAppending(path, 0600);
-  if (file.ok()) return std::make_shared<LoggerImpl>(std::move(file.value));
+  if (file.ok()) return std::make_shared<LoggerImpl>(std::move(file.value()));
   std::shared_ptr<PrinterCloser> fallback = NewStdLogger(*host.err, host.stderr_is_terminal);
   fallback->Print({sdk::i18n::SDKTranslate(
       "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
-      {{"Path", path}, {"Error", file.error.Text()}})});
+      {{"Path", path}, {"Error", file.error().Text()}})});
   return fallback;
 }
 

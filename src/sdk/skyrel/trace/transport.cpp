@@ -38,10 +38,10 @@ void TraceRequest(const platform::http::Request& request,
   auto dump = platform::http::DumpRequest(request, !multipart);
   if (!dump.ok()) {
     out.Print({sdk::i18n::SDKTranslate("An error occurred while dumping request:\n{{.Error}}\n",
-                                       {{"Error", dump.error.Text()}})});
+                                       {{"Error", dump.error().Text()}})});
     return;
   }
-  out.Printf("\n%s [%s]\n%s\n", {Heading("REQUEST:"), TraceTime(start), Sanitize(dump.value)});
+  out.Printf("\n%s [%s]\n%s\n", {Heading("REQUEST:"), TraceTime(start), Sanitize(dump.value())});
   if (multipart) out.Println({"[MULTIPART/FORM-DATA CONTENT HIDDEN]"});
 }
 
@@ -72,7 +72,7 @@ base::Result<platform::http::Response> TraceLoggingTransport::RoundTrip(
   base::Result<platform::http::Response> reply = rt.RoundTrip(request);
   if (reply.ok()) {
     const auto elapsed = std::chrono::steady_clock::now() - steady_start;
-    TraceResponse(reply.value, std::chrono::system_clock::now(), elapsed);
+    TraceResponse(reply.value(), std::chrono::system_clock::now(), elapsed);
   }
   return reply;
 }

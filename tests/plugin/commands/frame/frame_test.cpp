@@ -79,12 +79,12 @@ TEST_F(FrameTest, CallCompletesTheParametersAndAuthorisesEachRequest) {
   service.Expect("GET", "/wcloud/v1/tenants/5a1e0c2d9b/sshkeys", JsonReply(200, "{}"));
   const auto got = probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
                               vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID("i-1"));
-  ASSERT_TRUE(got.ok()) << got.error.Text();
-  EXPECT_EQ(PayloadOf(got.value)->Status, "ACTIVE");
+  ASSERT_TRUE(got.ok()) << got.error().Text();
+  EXPECT_EQ(PayloadOf(got.value())->Status, "ACTIVE");
   const auto listed =
       probe.Call(probe.Client.WCloudTenantsSSHKeys, &keys::Client::WcloudTenantsSshkeysGetall,
                  keys::WcloudTenantsSshkeysGetallParams{});
-  ASSERT_TRUE(listed.ok()) << listed.error.Text();
+  ASSERT_TRUE(listed.ok()) << listed.error().Text();
   for (const testing_support::ServiceRequest& r : service.requests()) {
     EXPECT_EQ(r.Header("Authorization"), "Bearer test-token") << r.target;
     EXPECT_EQ(r.Header("CRN"), testing_support::kSampleServiceCRN) << r.target;
@@ -96,7 +96,7 @@ TEST_F(FrameTest, CallWithoutATargetSendsNothingAndReturnsTheReason) {
   context.plugin_config = &empty.config();
   const auto got = probe.Call(probe.Client.WCloudwVMInstances, &vms::Client::WcloudWvminstancesGet,
                               vms::WcloudWvminstancesGetParams{}.WithWvmInstanceID("i-1"));
-  EXPECT_EQ(got.error.Text(), "Unable to get CRN - it is empty");
+  EXPECT_EQ(got.error().Text(), "Unable to get CRN - it is empty");
   EXPECT_TRUE(service.requests().empty());
 }
 

@@ -22,9 +22,9 @@ constexpr char kNetworks[] =
 std::string Parsed(std::string_view text) {
   const base::Result<std::optional<Ranges>> parsed = ParseIPRanges(text);
   if (!parsed.ok()) return "fails";
-  if (!parsed.value) return "unset";
+  if (!parsed.value()) return "unset";
   std::vector<std::string> ranges;
-  for (const auto& range : *parsed.value) {
+  for (const auto& range : *parsed.value()) {
     ranges.push_back("'" + range->StartingIPAddress.value() + "'..'" +
                      range->EndingIPAddress.value() + "'");
   }

@@ -41,7 +41,7 @@ class ServicesTest : public ::testing::Test, public testing_support::HandlerFixt
         FakeRoundTrip::Reply(200, R"({"next_url": "", "resources": [)" + instances + "]}"));
   }
 
-  std::string Stored() { return store.config().GetString("ServiceCRN").value; }
+  std::string Stored() { return store.config().GetString("ServiceCRN").value(); }
 
   Services services = Make<Services>();
   std::shared_ptr<FakeRoundTrip> platform_ = std::make_shared<FakeRoundTrip>();

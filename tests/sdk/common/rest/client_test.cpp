@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_service.hpp"
 #include "support/http_servers.hpp"
 
 namespace sdk::common::rest {
 namespace {
 
-using testing_support::LoopbackServer;
 using testing_support::RawHttpServer;
 
 // A client over libcurl, as the program's clients are.
@@ -21,11 +21,12 @@ class RestClientWireTest : public ::testing::Test {
     auto reply = LoopbackClient().Do(request);
     EXPECT_TRUE(reply.ok()) << reply.error.Text();
     const auto got = server_.requests();
-    return got.empty() ? std::string() : got.back();
+    return got.empty() ? std::string() : got.back().raw;
   }
 
-  RawHttpServer server_{
-      [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "{}"); }};
+  RawHttpServer server_{[](const testing_support::ServiceRequest&) {
+    return RawHttpServer::Reply("HTTP/1.1 200 OK", "{}");
+  }};
 };
 
 TEST_F(RestClientWireTest, QueryIsMergedSortedAndEncoded) {
@@ -108,26 +109,25 @@ TEST_F(RestClientWireTest, DefaultHeadersFillOnlyWhatTheRequestLacks) {
       .Set("Crn", "")
       .Body(base::json::Value::MakeObject({{"a", base::json::Value::String("<&>")}}));
   ASSERT_TRUE(client.Do(r).ok());
-  EXPECT_EQ(server_.requests().back(), "GET /x HTTP/1.1\r\n" + Host() +
-                                           "Accept: application/json\r\n"
-                                           "Authorization: Bearer own\r\n"
-                                           "Content-Type: application/json\r\n"
-                                           "Crn:\r\nCrn: one\r\nCrn: two\r\n"
-                                           "X-Auth-User-Token: Bearer default\r\n"
-                                           "Content-Length: 26\r\n\r\n"
-                                           "{\"a\":\"\\u003c\\u0026\\u003e\"}");
+  EXPECT_EQ(server_.requests().back().raw, "GET /x HTTP/1.1\r\n" + Host() +
+                                               "Accept: application/json\r\n"
+                                               "Authorization: Bearer own\r\n"
+                                               "Content-Type: application/json\r\n"
+                                               "Crn:\r\nCrn: one\r\nCrn: two\r\n"
+                                               "X-Auth-User-Token: Bearer default\r\n"
+                                               "Content-Length: 26\r\n\r\n"
+                                               "{\"a\":\"\\u003c\\u0026\\u003e\"}");
   // The request is still the caller's: it can be sent again unchanged.
   ASSERT_TRUE(client.Do(r).ok());
-  EXPECT_EQ(server_.requests()[1], server_.requests()[0]);
+  EXPECT_EQ(server_.requests()[1].raw, server_.requests()[0].raw);
 }
 
 class RestClientReplyTest : public ::testing::Test {
  protected:
-  LoopbackServer server_{[](httplib::Server& s) {
-    auto reply = [&s](const char* path, int status, const char* body) {
-      s.Get(path, [status, body](const httplib::Request&, httplib::Response& res) {
-        res.status = status;
-        res.set_content(body, "application/json");
+  RestClientReplyTest() {
+    const auto reply = [this](const char* path, int status, const char* body) {
+      service_.Serve("GET", path, [status, body](const testing_support::ServiceRequest&) {
+        return testing_support::ServiceReply{status, body, {{"Content-Type", "application/json"}}};
       });
     };
     reply("/ok", 200, "{\"a\":1} {\"ignored\":2}");
@@ -137,15 +137,18 @@ class RestClientReplyTest : public ::testing::Test {
     reply("/not-found", 404, "");
     reply("/bad", 400, "{\"code\":7}");
     reply("/plain-error", 500, "upstream failed");
-  }};
+  }
+  std::string Url(std::string_view path) const { return service_.Url(path); }
+
+  testing_support::FakeService service_;
 };
 
 TEST_F(RestClientReplyTest, SuccessRepliesDecodeTheFirstJsonValue) {
   base::json::Value v;
-  Request r = GetRequest(server_.Url("/ok"));
+  Request r = GetRequest(Url("/ok"));
   auto reply = LoopbackClient().Do(r, Into::Json(v));
   ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value->status_code, 200);
+  EXPECT_EQ(reply.response->status_code, 200);
   EXPECT_EQ(v.Find("a")->text(), "1");
 
   std::string bytes;
@@ -155,7 +158,7 @@ TEST_F(RestClientReplyTest, SuccessRepliesDecodeTheFirstJsonValue) {
   auto refused = LoopbackClient().Do(
       r, Into::Json([](const base::json::Value&) { return base::Error::New("cannot use it"); }));
   EXPECT_EQ(refused.error.Text(), "cannot use it");
-  EXPECT_TRUE(refused.value.has_value());
+  EXPECT_TRUE(refused.response.has_value());
 }
 
 // One row for each way Do can end.
@@ -170,26 +173,26 @@ TEST_F(RestClientReplyTest, FailureTable) {
   };
   int gone_port;
   {
-    RawHttpServer gone([](const std::string&) { return std::string(); });
+    RawHttpServer gone([](const testing_support::ServiceRequest&) { return std::string(); });
     gone_port = gone.port();
   }
   const Row rows[] = {
       {"http://a b/?x=1", true, false, "GET",
        "parse \"http://a b/?x=1\": invalid character \" \" in host name", 0},
-      {server_.Url("/ok"), true, false, "BAD METHOD", "invalid method \"BAD METHOD\"", 0},
+      {Url("/ok"), true, false, "BAD METHOD", "invalid method \"BAD METHOD\"", 0},
       {"http://127.0.0.1:" + std::to_string(gone_port) + "/x", true, false, "GET",
        "GET request to 127.0.0.1 failed: connection refused", 0},
-      {server_.Url("/bad"), true, true, "GET", "", 400},
-      {server_.Url("/bad"), true, false, "GET",
+      {Url("/bad"), true, true, "GET", "", 400},
+      {Url("/bad"), true, false, "GET",
        "Error response from server. Status code: 400; message: {\"code\":7}", 400},
-      {server_.Url("/not-found"), true, true, "GET",
+      {Url("/not-found"), true, true, "GET",
        "Error response from server. Status code: 404; message: ", 404},
-      {server_.Url("/plain-error"), false, true, "GET",
+      {Url("/plain-error"), false, true, "GET",
        "Error response from server. Status code: 500; message: upstream failed", 500},
-      {server_.Url("/no-content"), true, false, "GET", "empty response body", 204},
-      {server_.Url("/no-content"), false, false, "GET", "", 204},
-      {server_.Url("/empty"), true, false, "GET", "empty response body", 200},
-      {server_.Url("/not-json"), true, false, "GET", "unexpected end of JSON input", 200},
+      {Url("/no-content"), true, false, "GET", "empty response body", 204},
+      {Url("/no-content"), false, false, "GET", "", 204},
+      {Url("/empty"), true, false, "GET", "empty response body", 200},
+      {Url("/not-json"), true, false, "GET", "unexpected end of JSON input", 200},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.url + " " + row.method);
@@ -201,12 +204,12 @@ TEST_F(RestClientReplyTest, FailureTable) {
         r, row.with_result ? std::optional(Into::Json(result)) : std::nullopt,
         row.with_error_value ? std::optional(Into::Json(error_value)) : std::nullopt);
     EXPECT_EQ(reply.error.Text(), row.want_error);
-    EXPECT_EQ(reply.value ? reply.value->status_code : 0, row.want_status);
+    EXPECT_EQ(reply.response ? reply.response->status_code : 0, row.want_status);
     if (row.want_status == 400 && row.want_error.empty()) {
       EXPECT_EQ(error_value.Find("code")->text(), "7");
     }
   }
-  Request bad = GetRequest(server_.Url("/bad"));
+  Request bad = GetRequest(Url("/bad"));
   const base::Error e = LoopbackClient().Do(bad).error;
   const auto* response_error = e.As<ErrorResponse>();
   ASSERT_NE(response_error, nullptr);
@@ -220,7 +223,7 @@ TEST(RestRequestTest, AnEncoderThatFailsStopsTheRequest) {
       JsonEncoder([] { return base::Result<std::string>(base::Error::New("NaN is no number")); }));
   auto reply = LoopbackClient().Do(r);
   EXPECT_EQ(reply.error.Text(), "Invalid JSON request: NaN is no number");
-  EXPECT_FALSE(reply.value.has_value());
+  EXPECT_FALSE(reply.response.has_value());
 }
 
 }  // namespace

@@ -1,88 +1,47 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "base/base64.hpp"
 #include "build_settings.hpp"
 #include "sdk/skyrel/authentication/iam_auth_repository.hpp"
 #include "sdk/skyrel/authentication/uaa_repository.hpp"
+#include "support/fake_round_trip.hpp"
+#include "support/fake_service.hpp"
 #include "support/http_servers.hpp"
 
 namespace sdk::skyrel::authentication {
 namespace {
 
-using testing_support::LoopbackServer;
-
-// A token service on loopback: it records each request and answers with the
-// reply set last.
-class TokenService {
- public:
-  struct Seen {
-    std::string path, authorization, content_type, accept, body;
-  };
-
-  void Answer(int status, std::string body, std::chrono::milliseconds delay = {}) {
-    std::lock_guard<std::mutex> lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
-    delay_ = delay;
-  }
-  Seen last() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return seen_.empty() ? Seen{} : seen_.back();
-  }
-  std::string Url(std::string_view path = "") const { return server_.Url(path); }
-
- private:
-  void Handle(const httplib::Request& req, httplib::Response& res) {
-    std::chrono::milliseconds delay;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      seen_.push_back({req.path, req.get_header_value("Authorization"),
-                       req.get_header_value("Content-Type"), req.get_header_value("Accept"),
-                       req.body});
-      res.status = status_;
-      res.set_content(body_, "application/json");
-      delay = delay_;
-    }
-    std::this_thread::sleep_for(delay);
-  }
-
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_;
-  std::chrono::milliseconds delay_{};
-  std::vector<Seen> seen_;
-  LoopbackServer server_{[this](httplib::Server& s) {
-    s.Post(".*", [this](const httplib::Request& q, httplib::Response& r) { Handle(q, r); });
-  }};
-};
+using testing_support::FakeService;
+using testing_support::JsonReply;
+using testing_support::ServiceRequest;
 
 class IAMAuthRepositoryTest : public ::testing::Test {
  protected:
-  TokenService service_;
+  FakeService service_;
   IAMAuthRepository repo_ =
       NewIAMAuthRepository({service_.Url("/identity/token")},
                            common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(IAMAuthRepositoryTest, RefreshSendsTheOAuthFormAsTheHostClient) {
-  service_.Answer(200, R"({"access_token":"A","refresh_token":"R2","token_type":"Bearer",)"
-                       R"("expires_in":3600})");
+  service_.ServeAny(JsonReply(200,
+                              R"({"access_token":"A","refresh_token":"R2","token_type":"Bearer",)"
+                              R"("expires_in":3600})"));
   auto token = repo_.RefreshToken("R1 &=");
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value.AccessToken, "A");
-  EXPECT_EQ(token.value.RefreshToken, "R2");
-  EXPECT_EQ(token.value.TokenText(), "Bearer A");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value().AccessToken, "A");
+  EXPECT_EQ(token.value().RefreshToken, "R2");
+  EXPECT_EQ(token.value().TokenText(), "Bearer A");
 
-  const TokenService::Seen seen = service_.last();
-  EXPECT_EQ(seen.path, "/identity/token");
-  EXPECT_EQ(seen.authorization,
+  const ServiceRequest seen = service_.last();
+  EXPECT_EQ(seen.target, "/identity/token");
+  EXPECT_EQ(seen.Header("Authorization"),
             "Basic " + base::Base64Encode(WEXOR_IAM_CLIENT_ID ":" WEXOR_IAM_CLIENT_SECRET));
-  EXPECT_EQ(seen.content_type, "application/x-www-form-urlencoded");
-  EXPECT_EQ(seen.accept, "application/json");
+  EXPECT_EQ(seen.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen.Header("Accept"), "application/json");
   EXPECT_EQ(seen.body, "grant_type=refresh_token&refresh_token=R1+%26%3D&response_type=cloud_iam");
 }
 
@@ -92,25 +51,25 @@ TEST_F(IAMAuthRepositoryTest, EveryGrantSendsItsForm) {
     const char* body;
   };
   const Row rows[] = {
-      {[&] { return repo_.AuthenticatePassword("me@example.com", "p w").error; },
+      {[&] { return repo_.AuthenticatePassword("me@example.com", "p w").error(); },
        "grant_type=password&password=p+w&response_type=cloud_iam&username=me%40example.com"},
-      {[&] { return repo_.AuthenticateAPIKey("K").error; },
+      {[&] { return repo_.AuthenticateAPIKey("K").error(); },
        "apikey=K&grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Aapikey&"
        "response_type=cloud_iam"},
-      {[&] { return repo_.AuthenticateSSO("P").error; },
+      {[&] { return repo_.AuthenticateSSO("P").error(); },
        "grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Apasscode&passcode=P&"
        "response_type=cloud_iam"},
-      {[&] { return repo_.RefreshTokenToLinkAccounts("R", "acc", "zun").error; },
+      {[&] { return repo_.RefreshTokenToLinkAccounts("R", "acc", "zun").error(); },
        "bss_account=acc&grant_type=refresh_token&refresh_token=R&response_type=cloud_iam&"
        "zun_account=zun"},
-      {[&] { return repo_.GetUAAToken("IAM").error; },
+      {[&] { return repo_.GetUAAToken("IAM").error(); },
        "access_token=IAM&grant_type=urn%3Avelto%3Aparams%3Aoauth%3Agrant-type%3Aderive&"
        "response_type=uaa&uaa_client_id=cf&uaa_client_secret="},
-      {[&] { return repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "acc", "zun").error; },
+      {[&] { return repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "acc", "zun").error(); },
        "grant_type=refresh_token&refresh_token=R&response_type=cloud_iam%2Cuaa&"
        "uaa_client_id=cf&uaa_client_secret="},
   };
-  service_.Answer(200, R"({"access_token":"A"})");
+  service_.ServeAny(JsonReply(200, R"({"access_token":"A"})"));
   for (const Row& row : rows) {
     EXPECT_FALSE(row.call());
     EXPECT_EQ(service_.last().body, row.body);
@@ -118,33 +77,35 @@ TEST_F(IAMAuthRepositoryTest, EveryGrantSendsItsForm) {
 }
 
 TEST_F(IAMAuthRepositoryTest, UAATokensComeFromTheirOwnMembers) {
-  service_.Answer(200, R"({"access_token":"A","refresh_token":"R","uaa_token":"U",)"
-                       R"("uaa_refresh_token":"UR","token_type":"bearer"})");
+  service_.ServeAny(JsonReply(200, R"({"access_token":"A","refresh_token":"R","uaa_token":"U",)"
+                                   R"("uaa_refresh_token":"UR","token_type":"bearer"})"));
   auto uaa = repo_.GetUAAToken("IAM");
   ASSERT_TRUE(uaa.ok());
-  EXPECT_EQ(uaa.value.TokenText(), "bearer U");
-  EXPECT_EQ(uaa.value.RefreshToken, "UR");
+  EXPECT_EQ(uaa.value().TokenText(), "bearer U");
+  EXPECT_EQ(uaa.value().RefreshToken, "UR");
   auto both = repo_.RefreshTokenToLinkAccountsAndGetUAAToken("R", "", "");
   ASSERT_TRUE(both.ok());
-  EXPECT_EQ(both.value.IAM.TokenText(), "bearer A");
-  EXPECT_EQ(both.value.UAA.TokenText(), "bearer U");
+  EXPECT_EQ(both.value().IAM.TokenText(), "bearer A");
+  EXPECT_EQ(both.value().UAA.TokenText(), "bearer U");
 
-  service_.Answer(200, R"({"access_token":"  A  "})");
-  EXPECT_EQ(repo_.RefreshToken("R").value.TokenText(), "A");
+  service_.ServeAny(JsonReply(200, R"({"access_token":"  A  "})"));
+  EXPECT_EQ(repo_.RefreshToken("R").value().TokenText(), "A");
 }
 
 // Reply members are matched as the service's records are: by key, else
 // without regard to case, the later of two winning; null leaves a member
 // empty and unknown members are ignored.
 TEST_F(IAMAuthRepositoryTest, ReplyMembersMatchWithoutCaseAndNullLeavesThemEmpty) {
-  service_.Answer(200, R"({"ACCESS_TOKEN":"A","Token_Type":"bearer","refresh_token":null,)"
-                       R"("access_token":"B","expires_in":3600})");
+  service_.ServeAny(JsonReply(200,
+                              R"({"ACCESS_TOKEN":"A","Token_Type":"bearer","refresh_token":null,)"
+                              R"("access_token":"B","expires_in":3600})"));
   auto token = repo_.RefreshToken("R");
-  ASSERT_TRUE(token.ok()) << token.error.Text();
-  EXPECT_EQ(token.value.TokenText(), "bearer B");
-  EXPECT_EQ(token.value.RefreshToken, "");
-  service_.Answer(400, R"({"ErrorCode":"KXNIM0407E","ERRORMESSAGE":"M","errorDetails":null})");
-  EXPECT_EQ(repo_.RefreshToken("R").error.Text(), "Invalid token: M");
+  ASSERT_TRUE(token.ok()) << token.error().Text();
+  EXPECT_EQ(token.value().TokenText(), "bearer B");
+  EXPECT_EQ(token.value().RefreshToken, "");
+  service_.ServeAny(
+      JsonReply(400, R"({"ErrorCode":"KXNIM0407E","ERRORMESSAGE":"M","errorDetails":null})"));
+  EXPECT_EQ(repo_.RefreshToken("R").error().Text(), "Invalid token: M");
 }
 
 TEST_F(IAMAuthRepositoryTest, ServiceErrorsMapToFrameworkErrors) {
@@ -169,30 +130,36 @@ TEST_F(IAMAuthRepositoryTest, ServiceErrorsMapToFrameworkErrors) {
        "json: cannot unmarshal number into tokenResponse.access_token of type string"},
   };
   for (const Row& row : rows) {
-    service_.Answer(row.status, row.body);
+    service_.ServeAny(JsonReply(row.status, row.body));
     auto token = repo_.RefreshToken("R");
-    EXPECT_EQ(token.error.Text(), row.want) << row.body;
-    EXPECT_EQ(token.value.AccessToken, "");
+    EXPECT_EQ(token.error().Text(), row.want) << row.body;
   }
-  service_.Answer(400, R"({"errorCode":"KXNIM0407E","errorMessage":"M"})");
-  EXPECT_NE(repo_.RefreshToken("R").error.As<InvalidTokenError>(), nullptr);
-  service_.Answer(403, R"({"errorCode":"C","errorMessage":"M"})");
-  const base::Error e = repo_.RefreshToken("R").error;
+  service_.ServeAny(JsonReply(400, R"({"errorCode":"KXNIM0407E","errorMessage":"M"})"));
+  EXPECT_NE(repo_.RefreshToken("R").error().As<InvalidTokenError>(), nullptr);
+  service_.ServeAny(JsonReply(403, R"({"errorCode":"C","errorMessage":"M"})"));
+  const base::Error e = repo_.RefreshToken("R").error();
   ASSERT_NE(e.As<ServerError>(), nullptr);
   EXPECT_EQ(e.As<ServerError>()->StatusCode, 403);
 }
 
-// The identity client has no timeout: a slow service is waited for.
+// The identity client has no timeout: the transport is handed no deadline,
+// so a slow service is waited for.
 TEST_F(IAMAuthRepositoryTest, WaitsForASlowService) {
-  service_.Answer(200, R"({"access_token":"A"})", std::chrono::milliseconds(1200));
-  EXPECT_TRUE(repo_.RefreshToken("R").ok());
+  auto fake = std::make_shared<testing_support::FakeRoundTrip>();
+  fake->On("POST", "https://iam.example/identity/token",
+           testing_support::FakeRoundTrip::Reply(200, R"({"access_token":"A"})"));
+  IAMAuthRepository repo =
+      NewIAMAuthRepository({"https://iam.example/identity/token"}, common::rest::NewClient(fake));
+  EXPECT_TRUE(repo.RefreshToken("R").ok());
+  ASSERT_EQ(fake->requests().size(), 1u);
+  EXPECT_FALSE(fake->requests()[0].deadline.has_value());
 }
 
 class UAARepositoryTest : public ::testing::Test {
  protected:
-  TokenService service_;
+  FakeService service_;
   UAARepository repo_ = NewUAARepository(
-      {service_.Url()}, common::rest::NewClient(testing_support::LoopbackTransport()));
+      {service_.Url("")}, common::rest::NewClient(testing_support::LoopbackTransport()));
 };
 
 TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {
@@ -201,38 +168,39 @@ TEST_F(UAARepositoryTest, SendsTheFormsAsTheCloudFoundryClient) {
     const char* body;
   };
   const Row rows[] = {
-      {[&] { return repo_.RefreshToken("R").error; },
+      {[&] { return repo_.RefreshToken("R").error(); },
        "grant_type=refresh_token&refresh_token=R&scope="},
-      {[&] { return repo_.AuthenticatePassword("u", "p").error; },
+      {[&] { return repo_.AuthenticatePassword("u", "p").error(); },
        "grant_type=password&password=p&scope=&username=u"},
-      {[&] { return repo_.AuthenticatePasswordAndConnectIAM("u", "p", "I").error; },
+      {[&] { return repo_.AuthenticatePasswordAndConnectIAM("u", "p", "I").error(); },
        "connect_to_iam_token=I&grant_type=password&password=p&scope=&username=u"},
-      {[&] { return repo_.AuthenticateSSO("P").error; }, "grant_type=password&passcode=P&scope="},
-      {[&] { return repo_.AuthenticateSSOAndConnectIAM("P", "I").error; },
+      {[&] { return repo_.AuthenticateSSO("P").error(); }, "grant_type=password&passcode=P&scope="},
+      {[&] { return repo_.AuthenticateSSOAndConnectIAM("P", "I").error(); },
        "connect_to_iam_token=I&grant_type=password&passcode=P&scope="},
-      {[&] { return repo_.AuthenticateAPIKey("K").error; },
+      {[&] { return repo_.AuthenticateAPIKey("K").error(); },
        "grant_type=password&password=K&scope=&username=apikey"},
-      {[&] { return repo_.AuthenticateWithIAMToken("I").error; },
+      {[&] { return repo_.AuthenticateWithIAMToken("I").error(); },
        "grant_type=iam_token&iam_token=I&scope="},
   };
-  service_.Answer(200, R"({"access_token":"A","token_type":"bearer","refresh_token":"R"})");
+  service_.ServeAny(
+      JsonReply(200, R"({"access_token":"A","token_type":"bearer","refresh_token":"R"})"));
   for (const Row& row : rows) {
     EXPECT_FALSE(row.call());
-    const TokenService::Seen seen = service_.last();
-    EXPECT_EQ(seen.path, "/oauth/token");
-    EXPECT_EQ(seen.authorization, "Basic Y2Y6");
+    const ServiceRequest seen = service_.last();
+    EXPECT_EQ(seen.target, "/oauth/token");
+    EXPECT_EQ(seen.Header("Authorization"), "Basic Y2Y6");
     EXPECT_EQ(seen.body, row.body);
   }
-  EXPECT_EQ(repo_.RefreshToken("R").value.TokenText(), "bearer A");
+  EXPECT_EQ(repo_.RefreshToken("R").value().TokenText(), "bearer A");
 }
 
 TEST_F(UAARepositoryTest, DisconnectSendsTheTokenAsItIs) {
-  service_.Answer(200, "");
+  service_.ServeAny(JsonReply(200, ""));
   EXPECT_FALSE(repo_.DisconnectIAM("bearer T"));
-  const TokenService::Seen seen = service_.last();
-  EXPECT_EQ(seen.path, "/oauth/token/disconnect");
-  EXPECT_EQ(seen.authorization, "bearer T");
-  EXPECT_EQ(seen.content_type, "application/json");
+  const ServiceRequest seen = service_.last();
+  EXPECT_EQ(seen.target, "/oauth/token/disconnect");
+  EXPECT_EQ(seen.Header("Authorization"), "bearer T");
+  EXPECT_EQ(seen.Header("Content-Type"), "application/json");
   EXPECT_EQ(seen.body, "");
 }
 
@@ -245,8 +213,8 @@ TEST_F(UAARepositoryTest, ServiceErrorsMapToFrameworkErrors) {
       {"{}", "Error response from server. Status code: 401; message: {}"},
   };
   for (const auto& [body, want] : rows) {
-    service_.Answer(401, body);
-    EXPECT_EQ(repo_.RefreshToken("R").error.Text(), want);
+    service_.ServeAny(JsonReply(401, body));
+    EXPECT_EQ(repo_.RefreshToken("R").error().Text(), want);
     EXPECT_EQ(repo_.DisconnectIAM("T").Text(), want);
   }
 }

@@ -18,8 +18,8 @@ class Sample : public DataInterface {
   base::Result<std::string> Marshal() const override { return "{\"Name\":\"" + name + "\"}"; }
   base::Error Unmarshal(std::string_view bytes) override {
     auto v = base::json::Read(bytes);
-    if (!v.ok()) return v.error;
-    if (const auto* n = v.value.Find("Name")) name = n->text();
+    if (!v.ok()) return v.error();
+    if (const auto* n = v.value().Find("Name")) name = n->text();
     return {};
   }
 };

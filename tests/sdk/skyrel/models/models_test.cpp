@@ -13,7 +13,7 @@ template <class R>
 std::string ReadInto(std::string_view json, R& record) {
   base::Result<base::json::Value> document = base::json::Read(json);
   EXPECT_TRUE(document.ok()) << json;
-  return ReadRecord(document.value, record).Text();
+  return ReadRecord(document.value(), record).Text();
 }
 
 TEST(FrameworkRecordTest, MembersMatchByKeyThenWithoutCaseAndTheLaterWins) {
@@ -75,12 +75,12 @@ TEST(FrameworkRecordTest, AMemberThatDoesNotFitLeavesItsFieldAndTheRestIsRead) {
 
 TEST(FrameworkRecordTest, WrittenInFieldOrderWithTheQuotaIdentifierLeftOutWhileEmpty) {
   OrganizationFields org{"o-1", "org", {"", "free", 1, 2, 3, 4, true, 5}};
-  EXPECT_EQ(base::record::ToJson(org).value,
+  EXPECT_EQ(base::record::ToJson(org).value(),
             R"({"GUID":"o-1","Name":"org","QuotaDefinition":{"name":"free","memory_limit":1,)"
             R"("instance_memory_limit":2,"total_routes":3,"total_services":4,)"
             R"("non_basic_services_allowed":true,"app_instance_limit":5}})");
   org.QuotaDefinition.GUID = "q-1";
-  EXPECT_NE(base::record::ToJson(org).value.find(R"("QuotaDefinition":{"guid":"q-1","name")"),
+  EXPECT_NE(base::record::ToJson(org).value().find(R"("QuotaDefinition":{"guid":"q-1","name")"),
             std::string::npos);
 }
 

@@ -53,7 +53,7 @@ TEST(PromptOnTerminalTest, ABadNumberIsAskedAgain) {
 TEST(PromptOnTerminalTest, AHiddenAnswerIsNotEchoedAndKeepsItsBlanks) {
   PtyProcess child([] {
     base::Result<std::string> r = NewStdUI(platform::ProcessHost())->AskForPassword("Password");
-    return r.ok() && r.value == " s3cret " ? 0 : 1;
+    return r.ok() && r.value() == " s3cret " ? 0 : 1;
   });
   ASSERT_TRUE(child.WaitFor("Password> "));
   ASSERT_TRUE(child.WaitForEcho(false));
@@ -68,8 +68,8 @@ TEST(PromptOnTerminalTest, EndOfInputEndsAHiddenAnswer) {
     std::unique_ptr<UI> ui = NewStdUI(platform::ProcessHost());
     base::Result<std::string> partial = ui->AskForPassword("First");
     base::Result<std::string> none = ui->AskForPassword("Second");
-    const bool ok = partial.ok() && partial.value == "ab" &&
-                    none.error.Text() == "Could not read from input: EOF";
+    const bool ok = partial.ok() && partial.value() == "ab" &&
+                    none.error().Text() == "Could not read from input: EOF";
     return ok ? 0 : 1;
   });
   ASSERT_TRUE(child.WaitFor("First> "));

@@ -62,20 +62,22 @@ TEST_F(PromptTest, Confirm) {
       {"\n", false, false, ""},
       {"\n", true, true, ""},
       {"  n \r\n", true, false, ""},
-      {"maybe\n", true, true, "input must be 'y', 'n', 'yes' or 'no'"},
+      {"maybe\n", true, false, "input must be 'y', 'n', 'yes' or 'no'"},
   };
   for (const Case& c : cases) {
     ScriptedInput input(c.answer);
     CapturedStream output;
     std::unique_ptr<UI> u = NewUI(input, output, err);
     base::Result<bool> r = u->ConfirmWithDefault(c.default_value, "Delete %s?", {"vm"});
-    EXPECT_EQ(r.value, c.result) << c.answer;
-    EXPECT_EQ(r.error.Text(), c.error) << c.answer;
+    EXPECT_EQ(r.error().Text(), c.error) << c.answer;
+    if (r.ok()) {
+      EXPECT_EQ(r.value(), c.result) << c.answer;
+    }
     // No default mark, the answer echoed, and no retry line.
     EXPECT_EQ(output.text(), "Delete vm?> " + std::string(base::TrimSpace(c.answer)) + "\n");
   }
   in.Add("\n");
-  EXPECT_FALSE(ui->Confirm("Sure?").value);
+  EXPECT_FALSE(ui->Confirm("Sure?").value());
 }
 
 TEST_F(PromptTest, QuestionTextShowsTheDefault) {
@@ -314,8 +316,8 @@ TEST_F(PromptTest, ReadingStopsAtEndOfInputAndFailures) {
   ScriptedInput input("no");
   CapturedStream output;
   std::unique_ptr<UI> u = NewUI(input, output, err);
-  EXPECT_EQ(u->SelectOne({"a"}, "Pick").error.Text(), "Could not read from input: EOF");
-  EXPECT_EQ(u->AskForPassword("Password").error.Text(), "Could not read from input: EOF");
+  EXPECT_EQ(u->SelectOne({"a"}, "Pick").error().Text(), "Could not read from input: EOF");
+  EXPECT_EQ(u->AskForPassword("Password").error().Text(), "Could not read from input: EOF");
 }
 
 TEST_F(PromptTest, AnEmptyReadEndsTheAnswer) {
@@ -331,7 +333,7 @@ TEST_F(PromptTest, AnEmptyReadEndsTheAnswer) {
 TEST_F(PromptTest, AskReadsOneTrimmedLine) {
   in.Add("  my \xe2\x80\x83name\t\r\nnext\n");
   base::Result<std::string> r = ui->Ask("Name for %s", {"vm"});
-  EXPECT_EQ(r.value, "my \xe2\x80\x83name");
+  EXPECT_EQ(r.value(), "my \xe2\x80\x83name");
   EXPECT_EQ(out.text(), "Name for vm> my \xe2\x80\x83name\n");
   EXPECT_EQ(in.Rest(), "next\n");
 }
@@ -340,15 +342,15 @@ TEST_F(PromptTest, AHiddenAnswerFromAPipeIsNotEchoed) {
   in.Add(" s3cret \n");
   base::Result<std::string> r = ui->AskForPassword("Password %d%%", {1});
   EXPECT_TRUE(r.ok());
-  EXPECT_EQ(r.value, "s3cret");
+  EXPECT_EQ(r.value(), "s3cret");
   EXPECT_EQ(out.text(), "Password 1%> \n");
 }
 
 TEST_F(PromptTest, SelectOne) {
   in.Add("2\n");
   base::Result<int> r = ui->SelectOne({"a", "b", "c"}, "Pick one of %d", {3});
-  EXPECT_EQ(r.value, 1);
-  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.value(), 1);
+  EXPECT_FALSE(r.error());
   EXPECT_EQ(out.text(), "Pick one of 3\n1. a\n2. b\n3. c\nEnter a number> 2\n");
 }
 
@@ -356,7 +358,7 @@ TEST_F(PromptTest, SelectOneAsksAgainUntilAValidNumber) {
   ScopedColors on(true);
   in.Add("4\nx\n0\n3\n");
   base::Result<int> r = ui->SelectOne({"a", "b", "c"}, "Pick");
-  EXPECT_EQ(r.value, 2);
+  EXPECT_EQ(r.value(), 2);
   const std::string question = "Pick\n1. a\n2. b\n3. c\nEnter a number\x1b[36;1m>\x1b[0m ";
   const std::string retry = "\x1b[31;1mPlease enter a number between 1 to 3.\x1b[0m\n";
   EXPECT_EQ(out.text(), question + "4\n" + retry + question + "x\n" + retry + question + "0\n" +
@@ -366,9 +368,9 @@ TEST_F(PromptTest, SelectOneAsksAgainUntilAValidNumber) {
 TEST_F(PromptTest, SelectOneWithAnEmptyAnswerOrEqualChoices) {
   in.Add("\n2\n");
   base::Result<int> none = ui->SelectOne({"a", "b"}, "Pick");
-  EXPECT_EQ(none.value, -1);
-  EXPECT_FALSE(none.error);
-  EXPECT_EQ(ui->SelectOne({"same", "same"}, "Pick").value, 0);
+  EXPECT_EQ(none.value(), -1);
+  EXPECT_FALSE(none.error());
+  EXPECT_EQ(ui->SelectOne({"same", "same"}, "Pick").value(), 0);
 }
 
 TEST_F(PromptTest, NumberedChoicesShowTheDefaultPosition) {

@@ -150,7 +150,7 @@ TEST_F(UITest, TablesAndQuestionsUseTheUIsStreams) {
   table->Add({"1", "2"});
   table->Print();
   base::Result<bool> sure = ui->Confirm("Sure %s?", {"now"});
-  EXPECT_TRUE(sure.value);
+  EXPECT_TRUE(sure.value());
   EXPECT_EQ(out.text(), "A   B   \n1   2   \nSure now?> yes\n");
 }
 
@@ -162,7 +162,7 @@ TEST(StdUITest, WritesToTheStandardStreamsAndReadsStandardInput) {
   ui->Say("hello");
   ui->Failed("bad");
   base::Result<std::string> name = ui->Ask("Name");
-  EXPECT_EQ(name.value, "me");
+  EXPECT_EQ(name.value(), "me");
   EXPECT_EQ(streams.out.text(), "hello\nName> me\n");
   EXPECT_EQ(streams.err.text(), "FAILED\nbad\n\n");
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace sdk::skyrel::trace {
 namespace {
 
@@ -156,13 +154,13 @@ TEST(SanitizeTest, ValuesTooDeepToScanHideTheRestOfTheText) {
             R"({"token":"[PRIVATE DATA HIDDEN]","name":"shown"})");
 }
 
-TEST(SanitizeTest, LargeBodiesAreHandledInLinearTime) {
+// A large body is scanned to its end; its speed is measured by
+// bench/sanitize.
+TEST(SanitizeTest, LargeBodiesAreSanitisedToTheirEnd) {
   std::string body = "{\"items\":[";
   while (body.size() < 1024 * 1024) body += R"({"name":"image","id":"0123456789","size":1},)";
   body += R"({"access_token":"last"}]})";
-  const auto start = std::chrono::steady_clock::now();
   const std::string out = Sanitize(body);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(out.ends_with(R"({"access_token":"[PRIVATE DATA HIDDEN]"}]})"));
   EXPECT_EQ(out.size(), body.size() + 17);
 }

@@ -43,7 +43,7 @@ class TraceTransportTest : public ::testing::Test {
 TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
   const std::string reply_body =
       R"({"access_token":"A.B.C","refresh_token":"R2","token_type":"Bearer","secretKey":"S"})";
-  RawHttpServer server([&](const std::string&) {
+  RawHttpServer server([&](const testing_support::ServiceRequest&) {
     return RawHttpServer::Reply("HTTP/1.1 200 OK", reply_body,
                                 "Content-Type: application/json\r\n");
   });
@@ -53,8 +53,8 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
   r.header.Add("Content-Type", "application/x-www-form-urlencoded");
   r.header.Add("Crn", "crn:v1:staging:public:wexor-iaas:us-east:a/1::");
   auto reply = NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r);
-  ASSERT_TRUE(reply.ok()) << reply.error.Text();
-  EXPECT_EQ(reply.value.body, reply_body);  // the caller reads the body unchanged
+  ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  EXPECT_EQ(reply.value().body, reply_body);  // the caller reads the body unchanged
 
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
   EXPECT_EQ(
@@ -82,7 +82,7 @@ TEST_F(TraceTransportTest, TracesARealExchangeWithCredentialsHidden) {
           R"({"access_token":"[PRIVATE DATA HIDDEN]","refresh_token":"[PRIVATE DATA HIDDEN]",)"
           R"("token_type":"Bearer","secretKey":"[PRIVATE DATA HIDDEN]"})"
           "\n");
-  EXPECT_TRUE(server.requests().at(0).ends_with("\r\n\r\n" + r.body));
+  EXPECT_TRUE(server.requests().at(0).raw.ends_with("\r\n\r\n" + r.body));
 }
 
 TEST_F(TraceTransportTest, HeadingsAreBoldWhenColourIsOn) {
@@ -97,14 +97,15 @@ TEST_F(TraceTransportTest, HeadingsAreBoldWhenColourIsOn) {
 }
 
 TEST_F(TraceTransportTest, MultipartBodiesAreSentButNotShown) {
-  RawHttpServer server(
-      [](const std::string&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", ""); });
+  RawHttpServer server([](const testing_support::ServiceRequest&) {
+    return RawHttpServer::Reply("HTTP/1.1 200 OK", "");
+  });
   const std::string body =
       "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\npassword=x\r\n--b--\r\n";
   Request r = MakeRequest("POST", server.Url("/upload"), body);
   r.header.Add("Content-Type", "multipart/form-data; boundary=b");
   ASSERT_TRUE(NewTraceLoggingTransport(platform::http::NewCurlTransport(env_))->RoundTrip(r).ok());
-  EXPECT_TRUE(server.requests().at(0).ends_with(body));
+  EXPECT_TRUE(server.requests().at(0).raw.ends_with(body));
   const std::string trace = Steady(streams_.err.text());
   EXPECT_TRUE(trace.starts_with("\nREQUEST: [TIME]\nPOST /upload HTTP/1.1\r\n")) << trace;
   EXPECT_NE(trace.find("Content-Length: " + std::to_string(body.size()) +
@@ -119,7 +120,7 @@ TEST_F(TraceTransportTest, AFailedRoundTripShowsOnlyTheRequest) {
   fake->Fail("DELETE", "https://h/x",
              base::Error::New("DELETE request to h failed: timeout exceeded"));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("DELETE", "https://h/x"));
-  EXPECT_EQ(reply.error.Text(), "DELETE request to h failed: timeout exceeded");
+  EXPECT_EQ(reply.error().Text(), "DELETE request to h failed: timeout exceeded");
   EXPECT_EQ(Steady(streams_.err.text()),
             "\nREQUEST: [TIME]\nDELETE /x HTTP/1.1\r\nHost: h\r\n\r\n\n");
 }
@@ -129,27 +130,33 @@ TEST_F(TraceTransportTest, ARequestThatCannotBeDumpedIsStillHandedOn) {
   fake->Fail("GET", "http://h/x", base::Error::New("refused"));
   Request r = MakeRequest("GET", "http://h/x");
   r.header.Add("X-Evil", "a\r\nAuthorization: forged");
-  EXPECT_EQ(NewTraceLoggingTransport(fake)->RoundTrip(r).error.Text(), "refused");
+  EXPECT_EQ(NewTraceLoggingTransport(fake)->RoundTrip(r).error().Text(), "refused");
   EXPECT_EQ(streams_.err.text(),
             "An error occurred while dumping request:\nGET request to h failed: invalid value for "
             "header \"X-Evil\"\n");
 }
 
+// The elapsed time shown, in whole milliseconds, is at least the inner
+// round trip's and at most the whole traced call's.
 TEST_F(TraceTransportTest, ElapsedTimeCoversTheRoundTrip) {
-  class Slow : public platform::http::RoundTripper {
-   public:
-    base::Result<platform::http::Response> RoundTrip(const Request&) override {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
-      return FakeRoundTrip::Reply(200, "ok");
-    }
-  };
-  ASSERT_TRUE(NewTraceLoggingTransport(std::make_shared<Slow>())
-                  ->RoundTrip(MakeRequest("GET", "http://h/"))
-                  .ok());
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  steady_clock::duration inner{};
+  auto fake = std::make_shared<FakeRoundTrip>();
+  fake->On("GET", "http://h/", [&inner](const Request&) {
+    const auto start = steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(10));
+    inner = steady_clock::now() - start;
+    return base::Result<platform::http::Response>(FakeRoundTrip::Reply(200, "ok"));
+  });
+  const auto start = steady_clock::now();
+  ASSERT_TRUE(NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/")).ok());
+  const auto whole = steady_clock::now() - start;
   int ms = 0;
   ASSERT_TRUE(RE2::PartialMatch(streams_.err.text(), R"(Elapsed: (\d+)ms\n)", &ms));
-  EXPECT_GE(ms, 60);
-  EXPECT_LT(ms, 1000);
+  EXPECT_GE(ms, duration_cast<milliseconds>(inner).count());
+  EXPECT_LE(ms, std::chrono::ceil<milliseconds>(whole).count());
 }
 
 TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
@@ -165,7 +172,7 @@ TEST_F(TraceTransportTest, LargeBodiesAndFileTraces) {
   fake->On("PUT", "http://h/big", FakeRoundTrip::Reply(200, big));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("PUT", "http://h/big", big));
   ASSERT_TRUE(reply.ok());
-  EXPECT_EQ(reply.value.body, big);
+  EXPECT_EQ(reply.value().body, big);
   const std::string trace = testing_support::ReadTextFile(path);
   EXPECT_GT(trace.size(), 2 * big.size());
   EXPECT_EQ(trace.find(R"("apikey":"k")"), std::string::npos);
@@ -179,14 +186,14 @@ TEST_F(TraceTransportTest, NothingIsWrittenWhileTheTraceIsOff) {
   auto fake = std::make_shared<FakeRoundTrip>();
   fake->On("GET", "http://h/", FakeRoundTrip::Reply(200, "body"));
   auto reply = NewTraceLoggingTransport(fake)->RoundTrip(MakeRequest("GET", "http://h/"));
-  EXPECT_EQ(reply.value.body, "body");
+  EXPECT_EQ(reply.value().body, "body");
   EXPECT_EQ(streams_.err.text(), "");
 }
 
 // There is no transport to fall back on: without one nothing is sent.
 TEST_F(TraceTransportTest, WithoutATransportTheRequestFails) {
   auto reply = NewTraceLoggingTransport(nullptr)->RoundTrip(MakeRequest("GET", "http://h/x"));
-  EXPECT_EQ(reply.error.Text(), "GET request to h failed: no HTTP transport");
+  EXPECT_EQ(reply.error().Text(), "GET request to h failed: no HTTP transport");
   EXPECT_EQ(streams_.err.text(), "");
 }
 

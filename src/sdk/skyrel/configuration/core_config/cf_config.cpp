@@ -59,9 +59,9 @@ base::Result<std::string> CFConfigData::Marshal() const { return WriteIndented(S
 
 base::Error CFConfigData::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);
-  if (!document.ok()) return document.error;
-  if (base::Error e = models::ReadRecord(document.value, *this)) return e;
-  if (ConfigVersion == kCFConfigVersion) return raw.Assign(document.value);
+  if (!document.ok()) return document.error();
+  if (base::Error e = models::ReadRecord(document.value(), *this)) return e;
+  if (ConfigVersion == kCFConfigVersion) return raw.Assign(document.value());
   // Another layout: nothing of it is taken, not even the creation defaults.
   *this = CFConfigData{};
   return {};

@@ -57,9 +57,9 @@ base::Result<std::string> KXConfigData::Marshal() const { return WriteIndented(*
 
 base::Error KXConfigData::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);
-  if (!document.ok()) return document.error;
-  if (base::Error e = models::ReadRecord(document.value, *this)) return e;
-  return raw.Assign(document.value);
+  if (!document.ok()) return document.error();
+  if (base::Error e = models::ReadRecord(document.value(), *this)) return e;
+  return raw.Assign(document.value());
 }
 
 void KXConfigData::PrepareFullWrite() { SDKVersion = FrameworkVersion.String(); }

@@ -39,8 +39,8 @@ base::Result<std::string> RawDocument::Marshal() const { return WriteIndented(ob
 
 base::Error RawDocument::Unmarshal(std::string_view bytes) {
   base::Result<Value> document = base::json::Read(bytes);
-  if (!document.ok()) return document.error;
-  return Assign(document.value);
+  if (!document.ok()) return document.error();
+  return Assign(document.value());
 }
 
 base::Error RawDocument::Assign(const Value& document) {

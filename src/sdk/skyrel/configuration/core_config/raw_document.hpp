@@ -47,7 +47,7 @@ base::Result<std::string> WriteIndented(const R& record) {
 // numbers, so they are always written, and read back.
 template <base::record::Record R>
 base::json::Value DocumentOf(const R& record) {
-  return base::json::Read(base::record::ToJson(record).value).value;
+  return base::json::Read(base::record::ToJson(record).value()).value();
 }
 
 }  // namespace sdk::skyrel::configuration::core_config

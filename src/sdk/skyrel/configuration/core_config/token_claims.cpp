@@ -88,11 +88,11 @@ namespace {
 template <class Info>
 Info DecodeClaims(std::string_view token) {
   base::Result<std::string> claims = decodeAccessToken(token);
-  if (!claims.ok() || claims.value.empty()) return {};
-  base::Result<Value> document = base::json::Read(claims.value);
+  if (!claims.ok() || claims.value().empty()) return {};
+  base::Result<Value> document = base::json::Read(claims.value());
   if (!document.ok()) return {};
   Info info;
-  if (models::ReadRecord(document.value, info)) return {};
+  if (models::ReadRecord(document.value(), info)) return {};
   return info;
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -74,7 +78,7 @@ class KXConfigTest : public ::testing::Test {
   std::string File() const { return files_.Content(kHostFile).value_or("<missing>"); }
   std::vector<std::string> TopLevelKeys() const {
     std::vector<std::string> keys;
-    const base::json::Value document = base::json::Read(File()).value;
+    const base::json::Value document = base::json::Read(File()).value();
     for (const auto& m : document.members()) keys.push_back(m.first);
     return keys;
   }
@@ -274,29 +278,43 @@ TEST_F(KXConfigTest, TheLoadGuardIsSpentAfterAFailureOrAnException) {
   EXPECT_EQ(loads, 1);
 }
 
-// A persistor that loads slowly, counting its loads.
-class SlowPersistor : public Persistor {
+// A persistor whose load, counted, lasts until every caller has started,
+// so that they all come while it runs (a minute at most).
+class GatedPersistor : public Persistor {
  public:
-  explicit SlowPersistor(std::atomic<int>* loads) : loads_(loads) {}
+  GatedPersistor(std::atomic<int>* loads, int callers) : loads_(loads), callers_(callers) {}
+  void Started() {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++started_;
+    all_started_.notify_all();
+  }
   bool Exists() const override { return true; }
   base::Error Load(DataInterface& data) const override {
     ++*loads_;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::unique_lock<std::mutex> lock(mu_);
+    all_started_.wait_for(lock, std::chrono::minutes(1), [this] { return started_ == callers_; });
     return data.Unmarshal(R"({"Locale": "de_DE"})");
   }
   base::Error Save(const DataInterface&) const override { return {}; }
 
  private:
   std::atomic<int>* loads_;
+  const int callers_;
+  mutable std::mutex mu_;
+  mutable std::condition_variable all_started_;
+  int started_ = 0;
 };
 
 TEST_F(KXConfigTest, ConcurrentFirstCallersShareOneLoad) {
   std::atomic<int> loads{0};
-  kxConfig store(std::make_unique<SlowPersistor>(&loads), [](const base::Error&) {});
+  auto persistor = std::make_unique<GatedPersistor>(&loads, 8);
+  GatedPersistor& gate = *persistor;
+  kxConfig store(std::move(persistor), [](const base::Error&) {});
   std::vector<std::thread> threads;
   std::atomic<int> german{0};
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&, i] {
+      gate.Started();
       if (i % 2 == 0) store.SetTrace("true");
       if (store.Locale() == "de_DE") ++german;
     });

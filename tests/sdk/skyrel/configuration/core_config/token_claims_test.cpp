@@ -50,15 +50,15 @@ TEST(TokenClaimsTest, OnlyTheSecondOfThreeOrMoreSegmentsCounts) {
     EXPECT_EQ(NewIAMTokenInfo(text), IAMTokenInfo()) << text;
     base::Result<std::string> decoded = decodeAccessToken(text);
     EXPECT_TRUE(decoded.ok());
-    EXPECT_EQ(decoded.value, "");
+    EXPECT_EQ(decoded.value(), "");
   }
 }
 
 TEST(TokenClaimsTest, SegmentsArePaddedByTheirLength) {
-  EXPECT_EQ(base64Decode("YQ").value, "a");
-  EXPECT_EQ(base64Decode("YWI").value, "ab");
-  EXPECT_EQ(base64Decode("YWJj").value, "abc");
-  EXPECT_EQ(base64Decode("YQ==").value, "a");
+  EXPECT_EQ(base64Decode("YQ").value(), "a");
+  EXPECT_EQ(base64Decode("YWI").value(), "ab");
+  EXPECT_EQ(base64Decode("YWJj").value(), "abc");
+  EXPECT_EQ(base64Decode("YQ==").value(), "a");
   EXPECT_FALSE(base64Decode("YWJjZ").ok());
   // A claims segment already completed with "=" reads the same.
   std::string padded = Base64UrlSegment(kClaims);
@@ -89,7 +89,7 @@ TEST(TokenClaimsTest, ExpiryClaim) {
   IAMTokenInfo without = NewIAMTokenInfo(MakeToken(R"({"email":"a@b"})"));
   EXPECT_TRUE(without.Expiray.IsZero());
   EXPECT_EQ(without.Expiray.Unix(), -62135596800);
-  EXPECT_EQ(base::record::ToJson(without.Expiray).value, "-62135596800");
+  EXPECT_EQ(base::record::ToJson(without.Expiray).value(), "-62135596800");
 }
 
 TEST(TokenClaimsTest, AWrongTypedClaimEmptiesTheWholeRecord) {
