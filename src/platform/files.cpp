@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <initializer_list>
 #include <vector>
 
 #include "platform/paths.hpp"
@@ -61,10 +60,6 @@ base::Result<std::string> FileToReplace(const std::string& path) {
   }
   return ErrnoError("open", path, ELOOP);
 }
-
-// The signals that end a save before its rename, as a user or the system
-// ends a program (an interrupt, a termination, a hang-up).
-constexpr std::initializer_list<int> kSaveSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // A save's temporary file is "." and the file's name, this marker and six
 // letters of mkstemp.
@@ -189,13 +184,14 @@ base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::st
   std::string temp = JoinPath({folder, prefix + "XXXXXX"});
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  // The temporary file is a whole copy of the file, tokens and all: a signal
-  // that ends the save removes it. Signals wait while it is made, so that the
+  // The temporary file is a whole copy of the file, tokens and all: every
+  // signal that ends the save (a quit key, an alarm, a user signal as well
+  // as an interrupt) removes it. Signals wait while it is made, so that the
   // name the guard removes is this save's own.
-  SignalGuard guard(kSaveSignals, &RemoveTemp, name.data());
+  SignalGuard guard(EndingSignals(), &RemoveTemp, name.data());
   int fd;
   {
-    HeldSignals held(kSaveSignals);
+    HeldSignals held(EndingSignals());
     fd = ::mkstemp(name.data());
     if (fd < 0) {
       const int err = errno;

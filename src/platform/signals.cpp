@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The innermost guard; the handler walks outwards from it.
 std::atomic<SignalGuard*> innermost{nullptr};
 
-sigset_t SetOf(std::initializer_list<int> signals) {
+sigset_t SetOf(std::span<const int> signals) {
   sigset_t set;
   sigemptyset(&set);
   for (int s : signals) sigaddset(&set, s);
@@ -20,7 +21,27 @@ sigset_t SetOf(std::initializer_list<int> signals) {
 
 }  // namespace
 
-SignalGuard::SignalGuard(std::initializer_list<int> signals, Cleanup cleanup, const void* data,
+std::span<const int> EndingSignals() {
+  static const auto list = [] {
+    struct List {
+      int signals[96];
+      size_t size = 0;
+    } out;
+    for (int s : {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS}) {
+      out.signals[out.size++] = s;
+    }
+    // The C library keeps the real-time signals below SIGRTMIN for itself.
+    for (int s = SIGRTMIN; s <= SIGRTMAX && out.size < std::size(out.signals); ++s) {
+      out.signals[out.size++] = s;
+    }
+    return out;
+  }();
+  return {list.signals, list.size};
+}
+
+SignalGuard::SignalGuard(std::span<const int> signals, Cleanup cleanup, const void* data,
                          std::optional<int> exit_status)
     : cleanup_(cleanup),
       data_(data),
@@ -69,7 +90,7 @@ void SignalGuard::OnSignal(int signal) {
   raise(signal);
 }
 
-HeldSignals::HeldSignals(std::initializer_list<int> signals) {
+HeldSignals::HeldSignals(std::span<const int> signals) {
   const sigset_t held = SetOf(signals);
   pthread_sigmask(SIG_BLOCK, &held, &saved_);
 }

@@ -4,8 +4,13 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace platform {
+
+// Every signal whose default action ends the process (real-time signals
+// included), but SIGKILL, which no handler sees.
+std::span<const int> EndingSignals();
 
 // Work that must not be left half done when a signal ends the process:
 // restoring the terminal's mode, removing a half-written file.
@@ -20,8 +25,12 @@ class SignalGuard {
  public:
   using Cleanup = void (*)(const void* data);
 
-  SignalGuard(std::initializer_list<int> signals, Cleanup cleanup, const void* data,
+  SignalGuard(std::span<const int> signals, Cleanup cleanup, const void* data,
               std::optional<int> exit_status = std::nullopt);
+  SignalGuard(std::initializer_list<int> signals, Cleanup cleanup, const void* data,
+              std::optional<int> exit_status = std::nullopt)
+      : SignalGuard(std::span<const int>(signals.begin(), signals.size()), cleanup, data,
+                    exit_status) {}
   ~SignalGuard();
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -34,7 +43,7 @@ class SignalGuard {
     bool caught = false;  // false: left as the process had it
     struct sigaction previous {};
   };
-  static constexpr int kMaxSignals = 4;
+  static constexpr int kMaxSignals = 64;
 
   Watch watches_[kMaxSignals];
   int count_ = 0;
@@ -47,7 +56,7 @@ class SignalGuard {
 // Holds the signals back while it lives: they arrive when it ends.
 class HeldSignals {
  public:
-  explicit HeldSignals(std::initializer_list<int> signals);
+  explicit HeldSignals(std::span<const int> signals);
   ~HeldSignals();
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;

@@ -144,7 +144,8 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
 }
 
 // The temporary file is a whole copy of the configuration, tokens and all:
-// a save ended by a signal removes it; a signal the process ignores stays
+// a save ended by any signal that ends the process removes it, and the
+// process still ends by that signal; a signal the process ignores stays
 // ignored.
 TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
   static int signal_number;
@@ -152,7 +153,12 @@ TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
     int signal;
     bool ignored;
   };
-  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  const Case cases[] = {
+      {SIGINT, false},   {SIGTERM, false},   {SIGHUP, false},  {SIGHUP, true},   {SIGQUIT, false},
+      {SIGUSR1, false},  {SIGUSR2, false},   {SIGALRM, false}, {SIGPIPE, false}, {SIGPIPE, true},
+      {SIGXFSZ, false},  {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},   {SIGPWR, false},
+      {SIGRTMIN, false}, {SIGRTMAX, false},  {SIGABRT, false},
+  };
   for (const Case& c : cases) {
     const std::string path = dir_ + "/config.json";
     ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));

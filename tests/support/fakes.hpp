@@ -46,6 +46,7 @@ class FakeFiles : public platform::FileSystem {
 
   // Test set-up and inspection.
   void PutFile(const std::string& path, std::string content, mode_t mode = 0600);
+  void RemoveFile(const std::string& path) { files_.erase(path); }
   std::optional<std::string> Content(const std::string& path) const;
   std::optional<mode_t> Mode(const std::string& path) const;
   bool IsDirectory(const std::string& path) const { return dirs_.count(path) > 0; }

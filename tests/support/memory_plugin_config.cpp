@@ -17,6 +17,11 @@ class MemoryPersistor : public sdk::skyrel::configuration::Persistor {
     if (text.ok()) *content_ = text.value();
     return text.error();
   }
+  base::Result<bool> Reload(sdk::skyrel::configuration::DataInterface& data) const override {
+    if (content_->empty()) return false;
+    if (base::Error e = data.Unmarshal(*content_)) return e;
+    return true;
+  }
 
  private:
   std::shared_ptr<std::string> content_;

@@ -230,10 +230,24 @@ base::Error pluginConfig::Write(Change&& change) {
   std::unique_lock<std::shared_mutex> lock(lock_);
   EnsureLoaded();
   change(data_.members);
+  auto unable = [](const base::Error& e) {
+    return base::Error::New(i18n::SDKTranslate("Unable to save plugin config: ") + e.Text());
+  };
   // A file that could not be loaded is never replaced.
-  base::Error failure = load_error_ ? load_error_ : persistor_->Save(data_);
-  if (!failure) return {};
-  return base::Error::New(i18n::SDKTranslate("Unable to save plugin config: ") + failure.Text());
+  if (load_error_) return unable(load_error_);
+  // The change goes onto the file as it is now, so that the keys another
+  // run saved since the load stay; one that no longer loads is not written.
+  Document current;
+  base::Result<bool> found = persistor_->Reload(current);
+  if (!found.ok()) return unable(found.error());
+  if (found.value()) {
+    change(current.members);
+  } else {
+    current = data_;
+  }
+  if (base::Error e = persistor_->Save(current)) return unable(e);
+  data_ = std::move(current);
+  return {};
 }
 
 Value pluginConfig::Get(const std::string& key) { return Lookup(key); }
@@ -335,7 +349,7 @@ bool pluginConfig::Exists(const std::string& key) { return !Lookup(key).is_null(
 base::Error pluginConfig::Set(const std::string& key, const Value& value) {
   Value held = value;
   if (base::Error e = HoldNumbersAsFloats(held)) return e;
-  return Write([&](std::map<std::string, Value>& members) { members[key] = std::move(held); });
+  return Write([&](std::map<std::string, Value>& members) { members[key] = held; });
 }
 
 base::Error pluginConfig::Erase(const std::string& key) {

@@ -63,8 +63,9 @@ class PluginConfig {
       const std::string& key) = 0;
   // The key is present and its value is not null.
   virtual bool Exists(const std::string& key) = 0;
-  // Store the change and write the file, also when nothing changed. A failed
-  // save is returned; the change stays in memory.
+  // Store the change and write the file, also when nothing changed: the file
+  // as it is then with this key changed. A failed save, or a file that no
+  // longer loads, is returned; the change stays in memory.
   virtual base::Error Set(const std::string& key, const Value& value) = 0;
   virtual base::Error Erase(const std::string& key) = 0;
 };

@@ -95,8 +95,7 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
   if (!token.ok()) return token.error();
   if (base::Error e = skyrel::authentication::UnusableToken(token.value())) return e;
   std::string text = token.value().TokenText();
-  readWriter_.SetIAMToken(text);
-  readWriter_.SetIAMRefreshToken(token.value().RefreshToken);
+  readWriter_.SetIAMTokens(text, token.value().RefreshToken);
   return text;
 }
 
@@ -111,8 +110,7 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
   if (!token.ok()) return token.error();
   if (base::Error e = skyrel::authentication::UnusableToken(token.value())) return e;
   std::string text = token.value().TokenText();
-  CFConfig->SetUAAToken(text);
-  CFConfig->SetUAARefreshToken(token.value().RefreshToken);
+  CFConfig->SetUAATokens(text, token.value().RefreshToken);
   return text;
 }
 

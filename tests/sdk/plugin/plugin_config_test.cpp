@@ -310,6 +310,60 @@ TEST_F(PluginConfigTest, AFailedSaveIsReturnedAndTheValueKeptInMemory) {
   EXPECT_EQ(File(), "{}");
 }
 
+// A save starts from the file as it is then: what another run saved since
+// this one loaded it stays, and only this key changes.
+TEST_F(PluginConfigTest, ASaveKeepsWhatAnotherRunSavedSinceTheLoad) {
+  files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "old", "gone": 1})");
+  auto store = Store();
+  ASSERT_EQ(store->GetString("ServiceCRN").value(), "old");
+  files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "old", "other": "theirs"})");
+  ASSERT_FALSE(store->Set("ServiceCRN", Value::String(kCRN)));
+  EXPECT_EQ(File(),
+            std::string("{\n  \"ServiceCRN\": \"") + kCRN + "\",\n  \"other\": \"theirs\"\n}");
+  EXPECT_EQ(store->GetString("other").value(), "theirs");
+  EXPECT_FALSE(store->Exists("gone"));
+
+  files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "x", "other": "theirs", "more": true})");
+  ASSERT_FALSE(store->Erase("other"));
+  EXPECT_EQ(File(), "{\n  \"ServiceCRN\": \"x\",\n  \"more\": true\n}");
+
+  files_.RemoveFile(kPluginStorePath);  // gone: written from this run's document
+  ASSERT_FALSE(store->Set("k", Value::Bool(true)));
+  EXPECT_EQ(File(), "{\n  \"ServiceCRN\": \"x\",\n  \"k\": true,\n  \"more\": true\n}");
+}
+
+// A file that no longer loads when a key is saved is left as it is, and the
+// save fails with the load's error.
+TEST_F(PluginConfigTest, ASaveOverAFileThatNoLongerLoadsWritesNothing) {
+  const struct {
+    const char* now;  // null: reads fail for lack of permission
+    const char* error;
+  } cases[] = {
+      {"{", "unexpected end of JSON input"},
+      {"[1]", "json: cannot unmarshal array into a value of type map[string]interface {}"},
+      {nullptr, "open /home/u/.skyrel/plugins/wexor-iaas/config.json: permission denied"},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeFiles files;
+    files_ = files;
+    files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "old"})");
+    auto store = Store();
+    ASSERT_EQ(store->GetString("ServiceCRN").value(), "old");
+    if (c.now != nullptr) {
+      files_.PutFile(kPluginStorePath, c.now);
+    } else {
+      files_.FailReads(kPluginStorePath, platform::FileErrorKind::kPermission);
+    }
+    const int writes = files_.writes();
+    base::Error e = store->Set("ServiceCRN", Value::String(kCRN));
+    EXPECT_EQ(e.Text(), std::string("Unable to save plugin config: ") + c.error);
+    EXPECT_EQ(files_.writes(), writes);
+    if (c.now != nullptr) {
+      EXPECT_EQ(File(), c.now);
+    }
+  }
+}
+
 // The file must stay loadable: an infinity has no JSON form.
 TEST_F(PluginConfigTest, ANonFiniteNumberFailsTheSaveAndLeavesTheFileAlone) {
   auto store = Store();

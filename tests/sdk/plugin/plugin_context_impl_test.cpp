@@ -250,6 +250,112 @@ TEST_F(TokenRefreshTest, ARejectedRefreshKeepsTheOldTokens) {
   EXPECT_EQ(files_.writes(), writes);
 }
 
+// Both tokens of a refresh go out in one save, over the file as it is when
+// the reply comes: what the host saved while the refresh waited stays.
+TEST_F(TokenRefreshTest, ARefreshIsOneSaveOverTheFileAsItIsThen) {
+  const struct {
+    const char* name;
+    const char* path;
+    const char* url;
+    std::string loaded;
+    std::string meanwhile;  // what the host saves while the request is out
+    std::string want;
+    base::Result<std::string> (*refresh)(pluginContext&);
+  } cases[] = {
+      {"identity", kHostConfigPath, "https://iam.example.com/identity/token", kLoggedInHost,
+       R"({"IAMEndpoint": "https://iam.example.com", "IAMToken": "Bearer old",
+           "IAMRefreshToken": "refresh-old", "Region": "eu-de", "NewKey": 1})",
+       R"({
+  "IAMEndpoint": "https://iam.example.com",
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "bearer new",
+  "NewKey": 1,
+  "Region": "eu-de"
+})",
+       [](pluginContext& c) { return c.RefreshIAMToken(); }},
+      {"user account", kCFPath, "https://login.cf/oauth/token",
+       R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+           "AuthorizationEndpoint": "https://login.cf", "AccessToken": "bearer old",
+           "RefreshToken": "refresh-old"})",
+       R"({"ConfigVersion": 3, "Target": "https://api.cf", "APIVersion": "2.0",
+           "AuthorizationEndpoint": "https://login.cf", "AccessToken": "bearer old",
+           "RefreshToken": "refresh-old", "SpaceFields": {"Name": "dev"}})",
+       R"({
+  "APIVersion": "2.0",
+  "AccessToken": "bearer new",
+  "AuthorizationEndpoint": "https://login.cf",
+  "ConfigVersion": 3,
+  "RefreshToken": "refresh-new",
+  "SpaceFields": {
+    "Name": "dev"
+  },
+  "Target": "https://api.cf"
+})",
+       [](pluginContext& c) { return c.CF().RefreshUAAToken(); }},
+  };
+  for (const auto& c : cases) {
+    files_.PutFile(c.path, c.loaded);
+    auto context = Context();
+    (void)context->IAMToken();  // both files loaded before the host changes one
+    (void)context->CF().UAAToken();
+    transport_->On("POST", c.url, [&](const platform::http::Request&) {
+      files_.PutFile(c.path, c.meanwhile);
+      return base::Result<platform::http::Response>(TokenReply(
+          R"({"access_token":"new","refresh_token":"refresh-new","token_type":"bearer"})"));
+    });
+    const int writes = files_.writes();
+    base::Result<std::string> token = c.refresh(*context);
+    ASSERT_TRUE(token.ok()) << c.name << ": " << token.error().Text();
+    EXPECT_EQ(files_.writes(), writes + 1) << c.name;
+    EXPECT_EQ(files_.Content(c.path), c.want) << c.name;
+    EXPECT_TRUE(errors_.empty()) << c.name;
+  }
+}
+
+// On the disk the one save is one rename: no moment, and no run ended
+// between two saves, leaves a new access token beside the old refresh token.
+TEST_F(TokenRefreshTest, ARefreshOnTheDiskIsOneRename) {
+  testing_support::TempDir dir;
+  platform::RealFileSystem disk;
+  static int renames;
+  renames = 0;
+  disk.before_rename = [](const std::string&) { ++renames; };
+  fake_.host.files = &disk;
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
+  ASSERT_TRUE(testing_support::WriteTextFile(dir.File("config.json"), kLoggedInHost));
+  transport_->On("POST", "https://iam.example.com/identity/token",
+                 TokenReply(R"({"access_token":"new","refresh_token":"refresh-new",)"
+                            R"("token_type":"Bearer"})"));
+  auto context = Context();
+  ASSERT_TRUE(context->IsLoggedIn());
+  const int before = renames;
+  ASSERT_TRUE(context->RefreshIAMToken().ok());
+  EXPECT_EQ(renames - before, 1);
+  const std::string file = testing_support::ReadTextFile(dir.File("config.json"));
+  EXPECT_NE(file.find(R"("IAMRefreshToken": "refresh-new")"), std::string::npos) << file;
+  EXPECT_NE(file.find(R"("IAMToken": "Bearer new")"), std::string::npos) << file;
+}
+
+// A host file that no longer loads when the reply comes is left as the host
+// wrote it; the error says that the tokens were not saved.
+TEST_F(TokenRefreshTest, ARefreshOverAFileThatNoLongerLoadsSavesNothing) {
+  files_.PutFile(kHostConfigPath, kLoggedInHost);
+  auto context = Context();
+  ASSERT_TRUE(context->IsLoggedIn());
+  transport_->On(
+      "POST", "https://iam.example.com/identity/token", [&](const platform::http::Request&) {
+        files_.PutFile(kHostConfigPath, "{\"IAMToken\": ");
+        return base::Result<platform::http::Response>(
+            TokenReply(R"({"access_token":"new","refresh_token":"r","token_type":"Bearer"})"));
+      });
+  const int writes = files_.writes();
+  (void)context->RefreshIAMToken();
+  EXPECT_EQ(files_.writes(), writes);
+  EXPECT_EQ(files_.Content(kHostConfigPath), "{\"IAMToken\": ");
+  EXPECT_EQ(errors_, std::vector<std::string>{
+                         "unexpected end of JSON input (not saved: IAMToken, IAMRefreshToken)"});
+}
+
 // On the disk: a host file that the refreshed tokens would take past the
 // 16 MiB that a load reads (another tool's keys fill it) is not saved, so
 // the next run still finds the old login.

@@ -37,4 +37,15 @@ base::Error DiskPersistor::Save(const DataInterface& data) const {
   return files_.WriteFileAtomically(filePath, bytes.value(), 0600);
 }
 
+base::Result<bool> DiskPersistor::Reload(DataInterface& data) const {
+  base::Result<std::string> content = files_.ReadFile(filePath);
+  if (!content.ok()) {
+    if (platform::KindOf(content.error()) == platform::FileErrorKind::kNotFound) return false;
+    return content.error();
+  }
+  if (content.value().empty()) return false;
+  if (base::Error e = data.Unmarshal(content.value())) return e;
+  return true;
+}
+
 }  // namespace sdk::skyrel::configuration

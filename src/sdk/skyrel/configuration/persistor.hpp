@@ -22,6 +22,11 @@ class Persistor {
   virtual bool Exists() const = 0;
   virtual base::Error Load(DataInterface& data) const = 0;
   virtual base::Error Save(const DataInterface& data) const = 0;
+  // Fills `data`, fresh, from the file as it is now and writes nothing:
+  // true when the file held something, false when it is missing or empty
+  // (`data` untouched). A save of some keys starts from it, so that what
+  // another process saved meanwhile stays.
+  virtual base::Result<bool> Reload(DataInterface& data) const = 0;
 };
 
 // A persistor over one file of `files`, which outlives it. It holds only the
@@ -41,6 +46,8 @@ class DiskPersistor : public Persistor {
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
+  // Every failure but a missing file is returned, as Load returns it.
+  base::Result<bool> Reload(DataInterface& data) const override;
 
   const std::string& path() const { return filePath; }
 

@@ -192,6 +192,11 @@ void cfConfig::SetUAARefreshToken(const std::string& token) {
   store_->WriteRaw(&CFConfigData::RefreshToken, "RefreshToken", token);
 }
 
+void cfConfig::SetUAATokens(const std::string& token, const std::string& refresh_token) {
+  store_->WriteRaw({{&CFConfigData::AccessToken, "AccessToken", token},
+                    {&CFConfigData::RefreshToken, "RefreshToken", refresh_token}});
+}
+
 void cfConfig::UnsetAPI() {
   store_->Write([](CFConfigData& d) {
     d.APIVersion.clear();

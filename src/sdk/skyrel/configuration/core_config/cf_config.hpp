@@ -97,9 +97,11 @@ class CFConfig {
   virtual void SetMinRecommendedCFCLIVersion(const std::string& version) = 0;
   virtual void SetOrganization(const models::OrganizationFields& org) = 0;
   virtual void SetSpace(const models::SpaceFields& space) = 0;
-  // Token setters rewrite the file as loaded with one key changed.
+  // Token setters save the file as it is now with their keys changed;
+  // SetUAATokens saves both tokens of a refresh in one write.
   virtual void SetUAAToken(const std::string& token) = 0;
   virtual void SetUAARefreshToken(const std::string& token) = 0;
+  virtual void SetUAATokens(const std::string& token, const std::string& refresh_token) = 0;
   virtual void UnsetAPI() = 0;
   // Empties the tokens, the organisation and the space.
   virtual void ClearSession() = 0;
@@ -150,6 +152,7 @@ class cfConfig : public CFConfig {
   void SetSpace(const models::SpaceFields& space) override;
   void SetUAAToken(const std::string& token) override;
   void SetUAARefreshToken(const std::string& token) override;
+  void SetUAATokens(const std::string& token, const std::string& refresh_token) override;
   // Empties the API's seven endpoints and version; tokens, organisation,
   // space and settings stay.
   void UnsetAPI() override;

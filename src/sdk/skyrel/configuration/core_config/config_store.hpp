@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -60,20 +61,38 @@ class ConfigStore {
     Save(data_);
   }
 
-  // Changes one text field and saves the file as last loaded with that key
-  // changed: every other key survives.
-  void WriteRaw(std::string Data::*field, const char* key, std::string text) {
+  // One text field and the file key it is saved under.
+  struct RawChange {
+    std::string Data::*field;
+    const char* key;
+    std::string text;
+  };
+
+  // Changes text fields and saves them in one write over the file as it is
+  // now, so that what another process saved since the load stays: every
+  // other key as the file holds it then. A file that no longer loads is not
+  // written; its load error, naming the keys not saved, goes to the handler.
+  void WriteRaw(std::initializer_list<RawChange> changes) {
     std::unique_lock<std::shared_mutex> lock(lock_);
     EnsureLoaded();
-    data_.*field = text;
+    for (const RawChange& c : changes) data_.*c.field = c.text;
     if (Refused()) return;
-    // Nothing loaded to keep (a created or foreign-version file): start from
+    Data current{};
+    base::Result<bool> found = persistor_->Reload(current);
+    if (!found.ok()) return on_error_(NotSaved(found.error(), changes));
+    RawDocument document = found.value() ? std::move(current.raw) : data_.raw;
+    // Nothing to keep (a created, empty or foreign-version file): start from
     // the record so the file still loads as the whole record.
-    if (data_.raw.empty()) {
-      if (base::Error e = data_.raw.Assign(data_.FileForm())) return on_error_(e);
+    if (document.empty()) {
+      if (base::Error e = document.Assign(data_.FileForm())) return on_error_(e);
     }
-    data_.raw.Set(key, std::move(text));
-    Save(data_.raw);
+    for (const RawChange& c : changes) document.Set(c.key, c.text);
+    if (base::Error e = persistor_->Save(document)) return on_error_(e);
+    data_.raw = std::move(document);
+  }
+
+  void WriteRaw(std::string Data::*field, const char* key, std::string text) {
+    WriteRaw({{field, key, std::move(text)}});
   }
 
  private:
@@ -96,6 +115,12 @@ class ConfigStore {
 
   void Save(const DataInterface& what) {
     if (base::Error e = persistor_->Save(what)) on_error_(e);
+  }
+
+  static base::Error NotSaved(const base::Error& e, std::initializer_list<RawChange> changes) {
+    std::string keys;
+    for (const RawChange& c : changes) keys += (keys.empty() ? "" : ", ") + std::string(c.key);
+    return base::Error::New(e.Text() + " (not saved: " + keys + ")");
   }
 
   std::shared_mutex lock_;

@@ -268,4 +268,9 @@ void kxConfig::SetIAMRefreshToken(const std::string& token) {
   store_->WriteRaw(&KXConfigData::IAMRefreshToken, "IAMRefreshToken", token);
 }
 
+void kxConfig::SetIAMTokens(const std::string& token, const std::string& refresh_token) {
+  store_->WriteRaw({{&KXConfigData::IAMToken, "IAMToken", token},
+                    {&KXConfigData::IAMRefreshToken, "IAMRefreshToken", refresh_token}});
+}
+
 }  // namespace sdk::skyrel::configuration::core_config

@@ -136,10 +136,13 @@ class kxConfig {
   void ClearSession();
   // Empties the endpoints, the region and the cloud's name and type.
   void UnsetAPI();
-  // Token setters rewrite the file as loaded with one key changed, keeping
-  // the keys of other tools.
+  // Token setters save the file as it is now with their keys changed,
+  // keeping every other key, those of other tools too. SetIAMTokens saves
+  // both tokens of a refresh in one write, so that no run ends with one
+  // token new and the other old.
   void SetIAMToken(const std::string& token);
   void SetIAMRefreshToken(const std::string& token);
+  void SetIAMTokens(const std::string& token, const std::string& refresh_token);
 
  private:
   std::shared_ptr<ConfigStore<KXConfigData>> store_;

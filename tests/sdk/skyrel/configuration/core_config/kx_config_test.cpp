@@ -167,6 +167,92 @@ TEST_F(KXConfigTest, TokenWriteOnACreatedFileLeavesTheWholeRecord) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// A token save starts from the file as it is at that moment: what the host
+// saved since this run loaded it stays, and both tokens go out in one write.
+TEST_F(KXConfigTest, TokenSavesKeepWhatTheHostSavedSinceTheLoad) {
+  files_.PutFile(kHostFile,
+                 R"({"Region": "us-south", "IAMToken": "Bearer old", "IAMRefreshToken": "r-old"})");
+  kxConfig store = Store();
+  ASSERT_EQ(store.CurrentRegion().Name, "us-south");
+  files_.PutFile(kHostFile, R"({"Region": "eu-de", "IAMToken": "Bearer old",
+    "IAMRefreshToken": "r-old", "NewKey": [1]})");
+  const int writes = files_.writes();
+  store.SetIAMTokens("Bearer new", "r-new");
+  EXPECT_EQ(files_.writes(), writes + 1);
+  EXPECT_EQ(File(), R"({
+  "IAMRefreshToken": "r-new",
+  "IAMToken": "Bearer new",
+  "NewKey": [
+    1
+  ],
+  "Region": "eu-de"
+})");
+  EXPECT_EQ(store.IAMToken(), "Bearer new");
+  EXPECT_EQ(store.IAMRefreshToken(), "r-new");
+  EXPECT_EQ(store.CurrentRegion().Name, "us-south");  // the run goes on with what it loaded
+
+  // A later save starts from that file again, not from this run's copy.
+  files_.PutFile(kHostFile, R"({"Region": "us-east", "IAMToken": "Bearer new"})");
+  store.SetIAMRefreshToken("r-3");
+  EXPECT_EQ(File(),
+            "{\n  \"IAMRefreshToken\": \"r-3\",\n  \"IAMToken\": \"Bearer new\",\n"
+            "  \"Region\": \"us-east\"\n}");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A file that no longer loads when the tokens are saved is left as it is:
+// the handler gets the load's error and the keys that were not saved.
+TEST_F(KXConfigTest, ATokenSaveOverAFileThatNoLongerLoadsWritesNothing) {
+  const struct {
+    const char* shape;
+    const char* now;  // null: reads fail for lack of permission
+    const char* error;
+  } cases[] = {
+      {"not JSON", "{", "unexpected end of JSON input"},
+      {"a field of the wrong type", R"({"Region": 5})",
+       "json: cannot unmarshal number 5 into field KXConfigData.Region of type string"},
+      {"no permission", nullptr, "open /home/u/.skyrel/config.json: permission denied"},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeFiles files;
+    files_ = files;
+    errors_.clear();
+    files_.PutFile(kHostFile, R"({"IAMToken": "Bearer old", "IAMRefreshToken": "r-old"})");
+    kxConfig store = Store();
+    ASSERT_EQ(store.IAMToken(), "Bearer old");
+    if (c.now != nullptr) {
+      files_.PutFile(kHostFile, c.now);
+    } else {
+      files_.FailReads(kHostFile, platform::FileErrorKind::kPermission);
+    }
+    const int writes = files_.writes();
+    store.SetIAMTokens("Bearer new", "r-new");
+    EXPECT_EQ(files_.writes(), writes) << c.shape;
+    if (c.now != nullptr) {
+      EXPECT_EQ(File(), c.now) << c.shape;
+    }
+    EXPECT_EQ(errors_, std::vector<std::string>{std::string(c.error) +
+                                                " (not saved: IAMToken, IAMRefreshToken)"})
+        << c.shape;
+    EXPECT_EQ(store.IAMToken(), "Bearer new") << c.shape;  // kept in memory, as after a failed save
+  }
+}
+
+// A file removed since the load is written again from this run's document.
+TEST_F(KXConfigTest, ATokenSaveAfterTheFileWasRemovedWritesTheRunsDocument) {
+  files_.PutFile(kHostFile, R"({"IAMToken": "Bearer old", "OtherTool": true})");
+  kxConfig store = Store();
+  ASSERT_EQ(store.IAMToken(), "Bearer old");
+  files_.RemoveFile(kHostFile);
+  store.SetIAMTokens("Bearer new", "r-new");
+  EXPECT_EQ(File(), R"({
+  "IAMRefreshToken": "r-new",
+  "IAMToken": "Bearer new",
+  "OtherTool": true
+})");
+  EXPECT_TRUE(errors_.empty());
+}
+
 // The strictness table: a value that does not fit its field makes the file
 // unreadable; null leaves the field alone.
 TEST_F(KXConfigTest, IntegerMembersAreReadStrictly) {
@@ -257,6 +343,7 @@ class ThrowingPersistor : public Persistor {
     throw std::runtime_error("disk on fire");
   }
   base::Error Save(const DataInterface&) const override { return {}; }
+  base::Result<bool> Reload(DataInterface&) const override { return false; }
 
  private:
   int* loads_;
@@ -296,6 +383,7 @@ class GatedPersistor : public Persistor {
     return data.Unmarshal(R"({"Locale": "de_DE"})");
   }
   base::Error Save(const DataInterface&) const override { return {}; }
+  base::Result<bool> Reload(DataInterface&) const override { return false; }
 
  private:
   std::atomic<int>* loads_;
