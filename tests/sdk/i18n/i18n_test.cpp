@@ -29,6 +29,12 @@ const std::map<std::string, std::string> kOk = {
     {"zh_Hans", "成功"}, {"zh_Hant", "成功"},
 };
 
+// Ids whose translation may equal the English text in some locales.
+const std::set<std::string>& SameInSomeLocales() {
+  static const std::set<std::string> ids = {"Could not read from input: ", "OK"};
+  return ids;
+}
+
 class TfuncTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Init(); }
@@ -205,7 +211,7 @@ TEST(CataloguesTest, HoldTheSameIdsWithMatchingTranslations) {
       if (id == "OK") {
         EXPECT_EQ(translation, kOk.at(locale)) << locale;
       }
-      if (locale != "en_US" && id != "Could not read from input: " && id != "OK") {
+      if (locale != "en_US" && !SameInSomeLocales().count(id)) {
         EXPECT_NE(translation, id) << locale << " leaves " << id << " untranslated";
       }
     }

@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""The catalogue tool on a copy of the catalogues: where an id lands, that
+every other byte stays, what it refuses without writing, and that the build
+still reads the result back.
+
+  tests/tools/catalogue_test.py EMBED_TOOL
+
+EMBED_TOOL is the build's wexor_embed_tool, run over the result as the
+build runs it.
+"""
+
+import importlib.util
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOL = os.path.join(ROOT, "tools", "catalogue.py")
+EMBED_TOOL = None
+COPIED = ["src/plugin/i18n/resources", "src/plugin/i18n/glossary", "src/sdk/i18n/resources",
+          "tests/plugin/i18n/catalogues_test.cpp", "tests/sdk/i18n/i18n_test.cpp"]
+PLUGIN = "src/plugin/i18n/resources"
+FRAMEWORK = "src/sdk/i18n/resources"
+TRANSLATED = ["de_DE", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"]
+# The framework's Japanese catalogue is ja_JP.
+FRAMEWORK_TRANSLATED = [l if l != "ja_JA" else "ja_JP" for l in TRANSLATED]
+
+# The tool's functions too, without leaving compiled files in tools/.
+sys.dont_write_bytecode = True
+spec = importlib.util.spec_from_file_location("catalogue", TOOL)
+catalogue = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(catalogue)
+
+
+def entry(entry_id, translation):
+    """An entry's bytes in a catalogue file, from the quoted id and
+    translation as they stand there."""
+    return f'  {{\n    "id": {entry_id},\n    "translation": {translation}\n  }}'.encode()
+
+
+def without(data, block):
+    """The file's bytes without one entry, which must be in it once."""
+    for form in (block + b",\n", b",\n" + block):
+        if data.count(form) == 1:
+            return data.replace(form, b"")
+    raise AssertionError(f"not once in the file: {block!r}")
+
+
+def translations(entry_id, locales=TRANSLATED):
+    """Options giving each locale a text of its own with the id's placeholders."""
+    return [f"--{locale}=[{locale}] {entry_id}" for locale in locales]
+
+
+class CatalogueToolTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp()
+        self.root = os.path.join(self.scratch, "tree")
+        for path in COPIED:
+            source, target = os.path.join(ROOT, path), os.path.join(self.root, path)
+            if os.path.isdir(source):
+                shutil.copytree(source, target)
+            else:
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copy(source, target)
+        self.plugin = self.files(PLUGIN)
+        self.framework = self.files(FRAMEWORK)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def files(self, folder):
+        """Every file of the folder by name, leftovers included."""
+        folder = os.path.join(self.root, folder)
+        out = {}
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                out[name] = f.read()
+        return out
+
+    def tool(self, *args, user=None, python=sys.executable):
+        run = subprocess.run([python, TOOL, "--root", self.root, *args],
+                             capture_output=True, text=True, user=user)
+        return run.returncode, run.stdout, run.stderr
+
+    def assert_built(self, framework=False):
+        """The build's own check: the embed tool packs the catalogues, which
+        it does only when each reads back byte for byte."""
+        out = os.path.join(self.scratch, "embedded")
+        os.makedirs(out, exist_ok=True)
+        if framework:
+            base, names, options = os.path.join(self.root, "src/sdk"), "i18n/resources", []
+        else:
+            base, names = os.path.join(self.root, "src"), "plugin/i18n/resources"
+            options = ["--identity", names + "/en_US.all.json"]
+        files = [f"{names}/{n}" for n in sorted(os.listdir(os.path.join(base, names)))]
+        run = subprocess.run([EMBED_TOOL, "--catalogues", *options, "probe", out, base, *files],
+                             capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+
+    def assert_ids_sorted(self, folder):
+        for name, data in self.files(folder).items():
+            ids = [e["id"].encode() for e in json.loads(data)]
+            self.assertEqual(ids, sorted(set(ids)), name)
+
+    def test_an_added_id_lands_in_order_in_all_ten_and_a_removal_takes_it_back(self):
+        # Before the first id, among the others and after the last, each
+        # with the escapes the catalogues use: tab, quotation mark, backslash,
+        # line end, line separator; "<", ">", "&" and other letters as they are.
+        added = [
+            ("\tfirst of all {{.Name}}", '"\\tfirst of all {{.Name}}"'),
+            ('Say "{{.Name}}" <now> & go\\ on\nnext line\u2028é',
+             '"Say \\"{{.Name}}\\" <now> & go\\\\ on\\nnext line\\u2028é"'),
+            ("überall zuletzt {{.Name}}", '"überall zuletzt {{.Name}}"'),
+        ]
+        for entry_id, _ in added:
+            # Half the translations from a file, half on the command line.
+            table = os.path.join(self.scratch, "texts.json")
+            with open(table, "w", encoding="utf-8") as f:
+                json.dump({l: f"[{l}] {entry_id}" for l in TRANSLATED[:4]}, f)
+            status, out, err = self.tool("add", entry_id, "--from", table,
+                                         *translations(entry_id, TRANSLATED[4:]))
+            self.assertEqual((status, err), (0, ""))
+            self.assertEqual(out, f"add: 10 of the 10 catalogues in {PLUGIN} changed\n")
+        after = self.files(PLUGIN)
+        self.assertEqual(sorted(after), sorted(self.plugin))
+        for name, data in after.items():
+            locale = name.split(".")[0]
+            for _, quoted in added:
+                translation = quoted if locale == "en_US" else f'"[{locale}] {quoted[1:]}'
+                data = without(data, entry(quoted, translation))
+            self.assertEqual(data, self.plugin[name], name)
+        self.assert_ids_sorted(PLUGIN)
+        self.assert_built()
+
+        for entry_id, _ in added:
+            self.assertEqual(self.tool("remove", entry_id)[0], 0)
+        self.assertEqual(self.files(PLUGIN), self.plugin)
+
+    def test_a_removal_takes_one_entry_from_every_catalogue_and_names_its_other_mentions(self):
+        status, out, err = self.tool("remove", "Gateway")
+        self.assertEqual((status, out),
+                         (0, f"remove: 10 of the 10 catalogues in {PLUGIN} changed\n"))
+        self.assertEqual(err, 'catalogue: note: "Gateway" is still named in SameInSomeLocales() '
+                              "of tests/plugin/i18n/catalogues_test.cpp\n")
+        for name, data in self.files(PLUGIN).items():
+            old = self.plugin[name]
+            block = re.search(rb'  \{\n    "id": "Gateway",\n    "translation": "[^"]*"\n  \}',
+                              old).group(0)
+            self.assertEqual(data, without(old, block), name)
+        self.assert_built()
+
+    def test_a_rename_moves_the_entry_and_keeps_every_other_byte(self):
+        old_id, new_id = "Create a volume", "Make a volume"
+        german = "Einen Datenträger anlegen"
+        status, _, err = self.tool("change", old_id, "--to", new_id, "--de_DE=" + german)
+        self.assertEqual((status, err), (0, ""))
+        after = self.files(PLUGIN)
+        for name, data in after.items():
+            old = self.plugin[name]
+            pattern = rb'  \{\n    "id": "%s",\n    "translation": ("[^"]*")\n  \}'
+            kept = re.search(pattern % old_id.encode(), old)
+            moved = re.search(pattern % new_id.encode(), data)
+            want = f'"{german}"'.encode() if name.startswith("de_DE") else kept.group(1)
+            if name.startswith("en_US"):
+                want = b'"%s"' % new_id.encode()
+            self.assertEqual(moved.group(1), want, name)
+            self.assertEqual(without(data, moved.group(0)), without(old, kept.group(0)), name)
+        self.assert_ids_sorted(PLUGIN)
+        self.assert_built()
+
+    def test_a_changed_translation_rewrites_its_catalogue_alone(self):
+        status, out, _ = self.tool("change", "Create a volume", "--it_IT", "Creare un volume nuovo")
+        self.assertEqual((status, out),
+                         (0, f"change: 1 of the 10 catalogues in {PLUGIN} changed\n"))
+        after = self.files(PLUGIN)
+        for name in after:
+            if name != "it_IT.all.json":
+                self.assertEqual(after[name], self.plugin[name], name)
+        self.assertEqual(
+            re.sub(rb'("id": "Create a volume",\n    "translation": )"[^"]*"',
+                   rb'\1"Creare un volume nuovo"', self.plugin["it_IT.all.json"]),
+            after["it_IT.all.json"])
+        self.assert_built()
+
+    def test_refusals_say_why_and_write_nothing(self):
+        new = "Frobnicate {{.Name}}"
+        table = os.path.join(self.scratch, "texts.json")
+        with open(table, "w", encoding="utf-8") as f:
+            json.dump({"xx_XX": "x"}, f)
+        mismatch = translations(new, TRANSLATED[1:]) + ["--de_DE", "Frobnizieren {{.Nom}}"]
+        cases = [
+            (["add", new, *translations(new, TRANSLATED[:-1])],
+             'no translation of "Frobnicate {{.Name}}" for zh_Hant'),
+            (["add", new, *mismatch],
+             "de_DE: the placeholders of the translation (.Nom) are not the id's (.Name)"),
+            (["add", "%d volumes", *translations("%d volumes", TRANSLATED[1:]),
+              "--de_DE", "%s Volumen"],
+             "de_DE: the format directives of the translation (%s) are not the id's (%d)"),
+            (["add", new, *translations(new, TRANSLATED[1:]), "--de_DE", new],
+             "de_DE: the translation is the English text; translate it, or name the id in "
+             "SameInSomeLocales() of tests/plugin/i18n/catalogues_test.cpp"),
+            (["add", "Attach the volume", *translations("Attach the volume", TRANSLATED[:2]),
+              *translations("Attach the volume", TRANSLATED[3:]),
+              "--fr_FR", "Connecter le volume"],
+             "fr_FR: the glossary fr_FR.json: (?i)(?:dé)?conne(?:ct|x)"),
+            (["add", "Create a volume", *translations("Create a volume")],
+             '"Create a volume" is already in the catalogues; use "change" to change it'),
+            (["add", "Email", *translations("Email")],
+             '"Email" is named in AbsentIds() of tests/plugin/i18n/catalogues_test.cpp'),
+            (["add", new, "--from", table, *translations(new)], "no catalogue for xx_XX"),
+            (["add", new, "--en_US", "Frobnicate it", *translations(new)],
+             "unrecognized arguments: --en_US"),
+            (["change", "Frobnicate nothing", "--de_DE", "Nichts"],
+             '"Frobnicate nothing" is not in the catalogues; use "add" to add it'),
+            (["change", "Create a volume", "--to", "Delete a volume"],
+             '"Delete a volume" is already in the catalogues'),
+            (["change", "Create a volume", "--to", "Create {{.Count}} volumes"],
+             "the placeholders of the translation (none) are not the id's (.Count)"),
+            (["change", "Create a volume"], 'nothing to change in "Create a volume"'),
+            (["remove", "Frobnicate nothing"], '"Frobnicate nothing" is not in the catalogues'),
+            (["--framework", "add", "Press {{.Key}}\n",
+              *translations("Press {{.Key}}", FRAMEWORK_TRANSLATED)],
+             "the line ends of the translation"),
+        ]
+        for args, message in cases:
+            with self.subTest(message):
+                status, out, err = self.tool(*args)
+                self.assertEqual((status, out), (2, ""))
+                self.assertIn(message, err)
+                self.assertEqual(self.files(PLUGIN), self.plugin)
+                self.assertEqual(self.files(FRAMEWORK), self.framework)
+
+    def test_catalogues_that_do_not_read_back_are_left_alone(self):
+        path = os.path.join(self.root, PLUGIN, "ko_KR.all.json")
+        with open(path, "ab") as f:
+            f.write(b"\n")
+        before = self.files(PLUGIN)
+        status, _, err = self.tool("remove", "Create a volume")
+        self.assertEqual(status, 2)
+        self.assertIn("ko_KR.all.json does not read back byte for byte", err)
+        self.assertEqual(self.files(PLUGIN), before)
+
+    def test_a_file_that_cannot_be_written_leaves_every_file_as_it_was(self):
+        # Root writes anywhere: the tool runs as nobody in a tree it may read
+        # but not write, with the system's Python, which nobody may run.
+        python = shutil.which("python3", path="/usr/bin:/bin")
+        if os.getuid() == 0 and not python:
+            self.skipTest("no system python3 for a user other than root")
+        for folder, _, names in os.walk(self.scratch):
+            os.chmod(folder, 0o555)
+            for name in names:
+                os.chmod(os.path.join(folder, name), 0o644)
+        os.chmod(self.scratch, 0o755)
+        try:
+            status, out, err = self.tool("remove", "Create a volume",
+                                         python=python or sys.executable,
+                                         user=65534 if os.getuid() == 0 else None)
+        finally:
+            for folder, _, _ in os.walk(self.scratch):
+                os.chmod(folder, 0o755)
+        self.assertEqual((status, out), (1, ""))
+        self.assertRegex(err, r"^catalogue: cannot write beside .*: Permission denied; nothing "
+                              r"was changed\n$")
+        self.assertEqual(self.files(PLUGIN), self.plugin)
+
+    def test_the_framework_catalogues_take_the_same_edits(self):
+        entry_id = "Press {{.Key}} to go on"
+        status, out, err = self.tool("add", "--framework", entry_id,
+                                     *translations(entry_id, FRAMEWORK_TRANSLATED))
+        self.assertEqual((status, out, err),
+                         (0, f"add: 10 of the 10 catalogues in {FRAMEWORK} changed\n", ""))
+        self.assert_ids_sorted(FRAMEWORK)
+        self.assert_built(framework=True)
+        self.assertEqual(self.files(PLUGIN), self.plugin)
+        status, _, err = self.tool("--framework", "remove", entry_id)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(self.files(FRAMEWORK), self.framework)
+        # The id that a glossary excepts from a rule and the test lets stay English.
+        status, _, err = self.tool("--framework", "remove", "Could not read from input: ")
+        self.assertEqual(status, 0)
+        self.assertEqual(err.splitlines(), [
+            'catalogue: note: "Could not read from input: " is still named in SameInSomeLocales() '
+            "of tests/sdk/i18n/i18n_test.cpp",
+            'catalogue: note: "Could not read from input: " is still excepted from '
+            "[\\p{Ll}0-9)'\" \\t][:;!?](?:\\s|$) in src/plugin/i18n/glossary/fr_FR.json"])
+
+    def test_a_glossary_pattern_outside_the_subset_is_left_to_the_test(self):
+        path = os.path.join(self.root, "src/plugin/i18n/glossary/de_DE.json")
+        with open(path, encoding="utf-8") as f:
+            glossary = json.load(f)
+        glossary["ruled_out"].append({"pattern": "\\p{Greek}", "use": "Latin"})
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(glossary, f)
+        status, _, err = self.tool("add", "Frobnicate", *translations("Frobnicate"))
+        self.assertEqual(status, 0)
+        self.assertEqual(err, "catalogue: note: the glossary pattern \\p{Greek} is outside the "
+                              "RE2 subset this tool reads: "
+                              "Glossaries.NoCatalogueSaysWhatItsGlossaryRulesOut checks it\n")
+
+
+class GlossaryPatternTest(unittest.TestCase):
+    def test_patterns_match_what_re2_matches(self):
+        # RE2's verdicts, where Python's own reading would differ: RE2's \b,
+        # \w, \s and \d are ASCII, its "$" without (?m) the very end.
+        cases = [
+            (r"\bvolume", "évolume", True),
+            (r"\Bolume", "évolume", True),
+            (r"\w", "é", False),
+            (r"\d", "٣", False),
+            (r"a\sb", "a\vb", False),
+            (r"a\Sb", "a\vb", True),
+            ("fin$", "fin\n", False),
+            ("(?m)fin$", "fin\nsuite", True),
+            (r"[^\n]*\.$", "fin.\n", False),
+            (r"x[\s\pZ]+:", "x\u202f:", True),
+            (r"[\p{Ll}0-9)]:", "É:", False),
+            (r"(?i)[\p{Ll}]:", "É:", True),
+            (r"\PL", "abc", False),
+            (r"(?i)\bvolumes?\b", "VOLUMES", True),
+            ("(?i)n(?:oe|œ)ud", "NŒUD", True),
+            ("(?i)k", "\u212a", True),
+            ("[]a]", "]", True),
+            ("[a&&b]", "&", True),
+        ]
+        for pattern, text, matches in cases:
+            with self.subTest(pattern=pattern, text=text):
+                compiled = catalogue.python_pattern(pattern)
+                self.assertIsNotNone(compiled)
+                self.assertEqual(bool(compiled.search(text)), matches)
+
+    def test_patterns_outside_the_subset_are_not_read(self):
+        for pattern in ["(?=x)", r"\1", r"\p{Greek}", r"\pC", "[[:alpha:]]", "(?U)a+", r"\Qa\E",
+                        r"\x{41}", "(?i:ab)", "a{,2}", "(?P<n>a)", r"[\S]", r"(?i)[\w]", "[a"]:
+            with self.subTest(pattern=pattern):
+                self.assertIsNone(catalogue.python_pattern(pattern))
+
+    def test_a_case_blind_rule_on_a_turkish_i_is_left_to_the_test(self):
+        rules = [("(?i)ist", "olan", set())]
+        self.assertEqual(catalogue.ruled_out(rules, "id", "\u0131st"), ([], ["(?i)ist"]))
+        self.assertEqual(catalogue.ruled_out(rules, "id", "IST"),
+                         (['(?i)ist (use olan) rules out "IST"'], []))
+
+
+if __name__ == "__main__":
+    EMBED_TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else None
+    if not EMBED_TOOL:
+        sys.exit("usage: catalogue_test.py EMBED_TOOL")
+    unittest.main()
