@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "support/pty.hpp"
 #include "support/service_commands.hpp"
 
 namespace {
@@ -12,6 +16,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 using SampleServiceTest = testing_support::SampleServiceTest;
+using testing_support::Failed;
+using testing_support::Progress;
 
 TEST_F(SampleServiceTest, ListShowCreateAndDeleteAnInstance) {
   EXPECT_THAT(Run({"instances"}), HasSubstr("\ninst-0002   db-1    /wcloud/v1/cloud-instances/"));
@@ -43,6 +49,28 @@ TEST_F(SampleServiceTest, ListCreateUpdateAndDeleteANetworkAndReportTheOwners) {
                                                "ID   Name   Email   IsZuzodiz   Kerrow IDs   \n"));
   EXPECT_THAT(Run({"host-owner", "dal10-host-01"}),
               HasSubstr("\ninst-0002   db-1    dba@example.com   true        K-2001, K-2002   \n"));
+}
+
+// The failure block is the command's output, on standard output; the
+// heading before it goes to standard error, so a terminal, which shows both,
+// shows two blocks, the heading's first.
+TEST_F(SampleServiceTest, AFailureOnStandardOutputAndItsHeadingOnStandardError) {
+  const std::string progress = Progress("Getting key nope");
+  const std::string failure = Failed(
+      "[GET /wcloud/v1/tenants/{tenant_id}/sshkeys/{sshkey_name}][404] "
+      "wcloudTenantsSshkeysGetNotFound  &{Code:404 Description:key nope not found Error:not "
+      "found Message:key nope not found}");
+  const std::string heading = Failed("Failed to get SSH key.");
+  const std::map<std::string, std::string> env = {{"WCLOUD_LOCAL", "1"},
+                                                  {"VELTOCLOUD_COLOR", "false"}};
+  const testing_support::ProgramResult piped = home_.Run({"key", "nope"}, env);
+  EXPECT_EQ(piped.out, progress + failure);
+  EXPECT_EQ(piped.err, heading);
+  EXPECT_EQ(piped.status, 1);
+
+  testing_support::PtyProcess terminal([&]() -> int { home_.Exec({"key", "nope"}, env); });
+  EXPECT_EQ(terminal.Wait(), 1);
+  EXPECT_EQ(terminal.Shown(), progress + heading + failure);
 }
 
 }  // namespace
