@@ -87,6 +87,33 @@ TEST_F(TerminalOutputTest, ControlCharactersFromTheServiceAreShownNotObeyed) {
   }
 }
 
+// --json on a terminal writes DEL and the C1 controls (U+009B starts a
+// control sequence) as escapes, the same JSON; into a pipe the service's
+// bytes come out as they came.
+TEST_F(TerminalOutputTest, JSONOnATerminalEscapesDELAndC1Controls) {
+  const testing_support::ServiceReply reply = JsonReply(
+      200, R"({"wvmInstances": [{"wvmInstanceID": "i-1", "serverName": "web\u007f\u009bH"}]})");
+  const auto listing = [](std::string_view server_name) {
+    return "{\n    \"Payload\": {\n        \"wvmInstances\": [\n            {\n"
+           "                \"addresses\": null,\n"
+           "                \"creationDate\": \"0001-01-01T00:00:00.000Z\",\n"
+           "                \"href\": null,\n                \"imageID\": null,\n"
+           "                \"networks\": null,\n                \"wvmInstanceID\": \"i-1\",\n"
+           "                \"serverName\": \"" +
+           std::string(server_name) +
+           "\",\n                \"status\": null,\n"
+           "                \"updatedDate\": \"0001-01-01T00:00:00.000Z\"\n"
+           "            }\n        ]\n    }\n}\n";
+  };
+  service_.Expect("GET", kInstanceList, reply);
+  EXPECT_EQ(OnTerminal({"instances", "--json"}), listing(R"(web\u007f\u009bH)"));
+  service_.Expect("GET", kInstanceList, reply);
+  const testing_support::ProgramResult piped = Run({"instances", "--json"});
+  EXPECT_EQ(piped.out, listing("web\x7f\xc2\x9bH"));
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.status, 0);
+}
+
 // A trace shows the service's control characters where it goes to a
 // terminal, on standard error or by a path that opens one, whatever standard
 // output is; a trace to a file or a pipe keeps the bytes as they came.
