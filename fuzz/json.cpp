@@ -1,8 +1,9 @@
 // The JSON reader and writer. For any text that reads, in every form the
 // writer has: the written text reads again and is written the same, and
-// the value read back equals the first unless the keys were sorted. Every
-// number that converts to a double is written in its shortest forms, which
-// read back to the same double.
+// the value read back equals the first unless the keys were sorted. The
+// form for a terminal is the plain form with DEL and C1 escaped afterwards.
+// Every number that converts to a double is written in its shortest forms,
+// which read back to the same double.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ constexpr json::WriteOptions kForms[] = {
     {.indent = 2},
     {.sort_keys = true},
     {.escape_html = false, .indent = 3, .sort_keys = true},
+    {.indent = 4, .escape_terminal_controls = true},
 };
 
 void CheckNumbers(const json::Value& v) {
@@ -73,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(rewritten.ok() && rewritten.value() == written.value(),
                   "JSON read back is written the same", written.value(), rewritten.value());
   }
+  const base::Result<std::string> plain = json::Write(first.value(), {.indent = 4});
+  const base::Result<std::string> shown =
+      json::Write(first.value(), {.indent = 4, .escape_terminal_controls = true});
+  fuzz::Require(json::EscapeTerminalControls(plain.value()) == shown.value(),
+                "the terminal's form is the plain form escaped", plain.value(), shown.value());
   CheckNumbers(first.value());
   return 0;
 }

@@ -71,8 +71,10 @@ constexpr uint64_t kHighs = 0x8080808080808080;
 constexpr uint64_t HasZeroByte(uint64_t w) { return (w - kOnes) & ~w & kHighs; }
 
 // Whether a byte of `w` needs more than a copy into a JSON string: one that
-// is not ASCII, a control character, a quotation mark or a backslash, and
-// with `html` "<", ">" and "&". It may say so of a word that has none.
+// is not ASCII, a control character, a quotation mark or a backslash, with
+// `html` "<", ">" and "&", and with `kDel` DEL. It may say so of a word that
+// has none.
+template <bool kDel>
 bool NeedsEscaping(uint64_t w, bool html) {
   uint64_t care = (w | ((w - kOnes * 0x20) & ~w)) & kHighs;
   care |= HasZeroByte(w ^ (kOnes * '"')) | HasZeroByte(w ^ (kOnes * '\\'));
@@ -80,18 +82,27 @@ bool NeedsEscaping(uint64_t w, bool html) {
     care |= HasZeroByte(w ^ (kOnes * '<')) | HasZeroByte(w ^ (kOnes * '>')) |
             HasZeroByte(w ^ (kOnes * '&'));
   }
+  if constexpr (kDel) care |= HasZeroByte(w ^ (kOnes * 0x7f));
   return care != 0;
 }
 
+template <bool kDel>
 bool IsPlain(unsigned char c, bool html) {
-  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' &&
+  return c >= 0x20 && c < (kDel ? 0x7f : 0x80) && c != '"' && c != '\\' &&
          !(html && (c == '<' || c == '>' || c == '&'));
 }
 
-}  // namespace
-
-void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
+// "\u" and the code's four hexadecimal digits, lower case.
+void AppendEscape(std::string& out, char32_t code) {
   static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+// AppendQuoted, made once for each value of `kTerminal`, so that plain text
+// is copied as fast whichever it is.
+template <bool kTerminal>
+void Quote(std::string& out, std::string_view s, bool escape_html) {
   out += '"';
   // Runs of bytes that need no escape are copied whole, found a word at a
   // time.
@@ -100,24 +111,25 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
     if (i + sizeof(uint64_t) <= s.size()) {
       uint64_t w;
       std::memcpy(&w, s.data() + i, sizeof w);
-      if (!NeedsEscaping(w, escape_html)) {
+      if (!NeedsEscaping<kTerminal>(w, escape_html)) {
         i += sizeof w;
         continue;
       }
     }
     const auto c = static_cast<unsigned char>(s[i]);
-    if (IsPlain(c, escape_html)) {
+    if (IsPlain<kTerminal>(c, escape_html)) {
       ++i;
       continue;
     }
     if (c >= 0x80) {
       const Rune r = DecodeRune(s, i);
-      if (r.valid && r.code != 0x2028 && r.code != 0x2029) {
+      const bool c1 = kTerminal && r.code < 0xa0;
+      if (r.valid && r.code != 0x2028 && r.code != 0x2029 && !c1) {
         i += r.length;
         continue;
       }
       out.append(s.substr(run, i - run));
-      out += !r.valid ? "\\ufffd" : r.code == 0x2028 ? "\\u2028" : "\\u2029";
+      AppendEscape(out, r.valid ? r.code : 0xfffd);
       i += r.length;
       run = i;
       continue;
@@ -140,14 +152,41 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
         out += "\\t";
         break;
       default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        AppendEscape(out, c);
     }
     run = ++i;
   }
   out.append(s.substr(run));
   out += '"';
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view s, bool escape_html,
+                  bool escape_terminal_controls) {
+  if (escape_terminal_controls) {
+    Quote<true>(out, s, escape_html);
+  } else {
+    Quote<false>(out, s, escape_html);
+  }
+}
+
+std::string EscapeTerminalControls(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  size_t run = 0;
+  for (size_t i = 0; i < json.size(); ++i) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    const bool c1 = c == 0xc2 && i + 1 < json.size() &&
+                    static_cast<unsigned char>(json[i + 1]) < 0xa0 &&
+                    static_cast<unsigned char>(json[i + 1]) >= 0x80;
+    if (c != 0x7f && !c1) continue;
+    out.append(json.substr(run, i - run));
+    AppendEscape(out, c1 ? static_cast<unsigned char>(json[++i]) : c);
+    run = i + 1;
+  }
+  out.append(json.substr(run));
+  return out;
 }
 
 Writer::Writer(WriteOptions options, Sink& sink, size_t block)
@@ -209,7 +248,7 @@ void Writer::EndArray() { Close(']'); }
 
 void Writer::Key(std::string_view key) {
   BeforeValue();
-  AppendQuoted(out_, key, options_.escape_html);
+  AppendQuoted(out_, key, options_.escape_html, options_.escape_terminal_controls);
   out_ += options_.indent > 0 ? ": " : ":";
   after_key_ = true;
 }
@@ -254,7 +293,7 @@ void Writer::NumberText(std::string_view text) {
 
 void Writer::String(std::string_view s) {
   BeforeValue();
-  AppendQuoted(out_, s, options_.escape_html);
+  AppendQuoted(out_, s, options_.escape_html, options_.escape_terminal_controls);
 }
 
 void Writer::Write(const Value& v) {

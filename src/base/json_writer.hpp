@@ -17,6 +17,9 @@ struct WriteOptions {
   int indent = 0;
   // Object members of a Value in byte order of their keys (maps, open values).
   bool sort_keys = false;
+  // DEL and U+0080..U+009F, which a terminal would obey (U+009B starts a
+  // control sequence), as \u007f and \u0080..\u009f, in keys and values.
+  bool escape_terminal_controls = false;
 };
 
 // The shortest text that reads back to `d`: positional for 0 and for
@@ -26,8 +29,14 @@ std::string FormatNumber(double d);
 // (1e21 gives a 1 and 21 zeros). `d` must be finite.
 std::string FormatPositional(double d);
 
-// Appends `s` as a JSON string literal with the system's escapes.
-void AppendQuoted(std::string& out, std::string_view s, bool escape_html);
+// Appends `s` as a JSON string literal with the system's escapes, and those
+// of WriteOptions' escape_html and escape_terminal_controls as asked.
+void AppendQuoted(std::string& out, std::string_view s, bool escape_html,
+                  bool escape_terminal_controls = false);
+// A JSON text made without escape_terminal_controls as it would be with it:
+// DEL and U+0080..U+009F stand only inside strings, so each is replaced
+// where it is.
+std::string EscapeTerminalControls(std::string_view json);
 
 // Where a writer given one hands its text as it is made.
 class Sink {

@@ -10,10 +10,13 @@
 namespace platform {
 
 base::Result<std::unique_ptr<AppendFile>> AppendFile::Open(const std::string& path, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) return ErrnoError("open", path, errno);
   return std::unique_ptr<AppendFile>(new AppendFile(fd, path));
 }
+
+AppendFile::AppendFile(int fd, std::string path)
+    : out_(fd), path_(std::move(path)), is_terminal_(platform::IsTerminal(fd)) {}
 
 AppendFile::~AppendFile() {
   // Nobody is left to tell of a failed close.

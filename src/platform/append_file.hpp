@@ -13,10 +13,12 @@
 namespace platform {
 
 // A file opened for reading and writing, appending: every Write goes to its
-// end at once, so runs that share the file add to it in turn.
+// end at once, so runs that share the file add to it in turn. A path may name
+// a terminal (/dev/tty, /dev/pts/N), which IsTerminal then tells.
 class AppendFile : public OutputFile {
  public:
-  // Creates the file with `mode` when it is missing. Errors read
+  // Creates the file with `mode` when it is missing; a terminal opened never
+  // becomes the process's controlling terminal. Errors read
   // "open <path>: <cause>".
   static base::Result<std::unique_ptr<AppendFile>> Open(const std::string& path, mode_t mode);
   ~AppendFile() override;
@@ -25,11 +27,13 @@ class AppendFile : public OutputFile {
 
   base::Error Write(std::string_view bytes) override;
   base::Error Close() override;
+  bool IsTerminal() const override { return is_terminal_; }
 
  private:
-  AppendFile(int fd, std::string path) : out_(fd), path_(std::move(path)) {}
+  AppendFile(int fd, std::string path);
   FdOutputStream out_;
   std::string path_;
+  bool is_terminal_;
   bool closed_ = false;
 };
 

@@ -138,6 +138,63 @@ TEST(WriterTest, EscapesFoundAtEveryOffset) {
   EXPECT_EQ(out, R"("0123456789<abcdef>&")");
 }
 
+// For a terminal, DEL and the C1 controls (U+009B starts a control
+// sequence) are escaped too; the characters around them, U+00A0 on, are
+// not, and without the option nothing changes. A text written without it
+// and escaped afterwards is the same text.
+TEST(WriterTest, TerminalControlsAreEscapedWhenAsked) {
+  struct Case {
+    std::string in;
+    const char* want;  // with escape_terminal_controls
+  };
+  const Case cases[] = {
+      {"\x7f", R"("\u007f")"},
+      {"\xc2\x80", R"("\u0080")"},
+      {"\xc2\x9bH", R"("\u009bH")"},
+      {"\xc2\x9f", R"("\u009f")"},
+      {"\xc2\xa0 \xc3\xa9 \xe2\x80\x9b ~", "\"\xc2\xa0 \xc3\xa9 \xe2\x80\x9b ~\""},
+      {"\x1b[2J\xc2\x9b<\u2028\xc2", R"("\u001b[2J\u009b\u003c\u2028\ufffd")"},
+      {"0123456789abcdef\x7fghijklmnop\xc2\x85", R"("0123456789abcdef\u007fghijklmnop\u0085")"},
+  };
+  for (const Case& c : cases) {
+    std::string escaped, unchanged;
+    AppendQuoted(escaped, c.in, true, true);
+    AppendQuoted(unchanged, c.in, true);
+    EXPECT_EQ(escaped, c.want) << c.in;
+    EXPECT_EQ(EscapeTerminalControls(unchanged), c.want) << c.in;
+  }
+  std::string unchanged;
+  AppendQuoted(unchanged, "\x7f\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0", true);
+  EXPECT_EQ(unchanged, "\"\x7f\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0\"");
+
+  // At every offset within and across words.
+  const std::pair<std::string, std::string> specials[] = {
+      {"\x7f", R"(\u007f)"},
+      {"\xc2\x80", R"(\u0080)"},
+      {"\xc2\x9b", R"(\u009b)"},
+      {"\xc2\x9f", R"(\u009f)"},
+  };
+  for (const auto& [special, escaped] : specials) {
+    for (size_t at = 0; at <= 17; ++at) {
+      const std::string before(at, '~'), after(17 - at, ' ');
+      std::string quoted;
+      AppendQuoted(quoted, before + special + after, false, true);
+      EXPECT_EQ(quoted, "\"" + before + escaped + after + "\"") << at << ": " << escaped;
+    }
+  }
+
+  // Keys as well as values, held in a value or written one by one.
+  const Value v = Value::MakeObject({{"k\x7f", Value::String("v\xc2\x9b")}});
+  EXPECT_EQ(Write(v, {.escape_terminal_controls = true}).value(), R"({"k\u007f":"v\u009b"})");
+  EXPECT_EQ(Write(v).value(), "{\"k\x7f\":\"v\xc2\x9b\"}");
+  Writer w({.indent = 2, .escape_terminal_controls = true});
+  w.BeginObject();
+  w.Key("\xc2\x9b");
+  w.String("\x7f");
+  w.EndObject();
+  EXPECT_EQ(w.Finish().value(), "{\n  \"\\u009b\": \"\\u007f\"\n}");
+}
+
 Value Sample() {
   return Value::MakeObject({
       {"b", Value::MakeArray({Value::Integer(1), Value::String("x")})},

@@ -37,21 +37,28 @@ std::string Answer(std::string_view status_line) {
   return RawHttpServer::Reply(status_line, "{}", "Content-Type: application/json\r\n");
 }
 
-// A status that is not three digits is a malformed reply: a 500 whose digits
-// would sum round to 200 never reads as a deletion done.
-TEST_F(RawServiceTest, AStatusThatIsNotThreeDigitsFailsTheCommand) {
+// A malformed reply fails the command in those words: a status that is not
+// three digits (a 500 whose digits would sum round to 200 never reads as a
+// deletion done), a header block that starts with a continuation line, a
+// chunked body whose trailer line reads as a status line.
+TEST_F(RawServiceTest, AMalformedReplyFailsTheCommand) {
   ASSERT_TRUE(testing_support::WriteHostConfiguration(home_.config_dir(), {}));
-  for (const char* status_line :
-       {"HTTP/1.1 500X3636900040 Internal Server Error", "HTTP/1.1 200X9999999999999 OK",
-        "HTTP/1.1 2000 OK", "HTTP/1.1 -200 OK"}) {
-    RawHttpServer server(
-        [&](const testing_support::ServiceRequest&) { return Answer(status_line); }, kLocalPort);
+  const std::string replies[] = {
+      Answer("HTTP/1.1 500X3636900040 Internal Server Error"),
+      Answer("HTTP/1.1 200X9999999999999 OK"),
+      Answer("HTTP/1.1 2000 OK"),
+      Answer("HTTP/1.1 -200 OK"),
+      "HTTP/1.1 200 OK\r\n X-Folded: a\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nHTTP/1.1 200 OK\r\n\r\n",
+  };
+  for (const std::string& raw : replies) {
+    RawHttpServer server([&](const testing_support::ServiceRequest&) { return raw; }, kLocalPort);
     const ProgramResult run = Run({"instance-delete", "x"});
     EXPECT_EQ(run.out, Progress("Deleting instance x") +
                            Failed("DELETE request to localhost failed: malformed reply"))
-        << status_line;
-    EXPECT_EQ(run.err, "") << status_line;
-    EXPECT_EQ(run.status, 1) << status_line;
+        << raw;
+    EXPECT_EQ(run.err, "") << raw;
+    EXPECT_EQ(run.status, 1) << raw;
   }
 }
 

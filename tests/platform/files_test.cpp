@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -373,6 +374,37 @@ TEST_F(RealFilesTest, AFileLargerThanTheBoundIsNeitherReadNorWritten) {
   const std::string largest(kMaxFileSize, 'y');
   ASSERT_FALSE(fs_.WriteFileAtomically(path, largest, 0600));
   EXPECT_TRUE(fs_.ReadFile(path).value() == largest);
+}
+
+// A file opened for appending tells whether it is a terminal, as a trace
+// file needs to; opening a terminal never makes it the process's
+// controlling terminal.
+TEST_F(RealFilesTest, AFileOpenedForAppendingTellsWhetherItIsATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const struct {
+    std::string path;
+    bool is_terminal;
+  } cases[] = {{terminal, true}, {dir_ + "/trace.log", false}, {"/dev/null", false}};
+  for (const auto& c : cases) {
+    auto file = fs_.OpenForAppending(c.path, 0600);
+    ASSERT_TRUE(file.ok()) << c.path << ": " << file.error().Text();
+    EXPECT_EQ(file.value()->IsTerminal(), c.is_terminal) << c.path;
+  }
+  // A new session has no controlling terminal; a terminal that it opened
+  // would become one, and /dev/tty would then open.
+  EXPECT_EQ(testing_support::RunInChild([&] {
+              if (::setsid() < 0) return 2;
+              auto file = fs_.OpenForAppending(terminal, 0600);
+              if (!file.ok()) return 3;
+              const int tty = ::open("/dev/tty", O_RDWR);
+              return tty < 0 && errno == ENXIO ? 0 : 1;
+            }),
+            0);
+  ::close(master);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

@@ -16,7 +16,8 @@ base::Error Fail(platform::FileErrorKind kind, std::string_view op, const std::s
 // which its owner keeps.
 class AppendingFakeFile : public platform::OutputFile {
  public:
-  explicit AppendingFakeFile(std::string& content) : content_(content) {}
+  AppendingFakeFile(std::string& content, bool is_terminal)
+      : content_(content), is_terminal_(is_terminal) {}
   base::Error Write(std::string_view bytes) override {
     if (closed_) return base::Error::New("write: file already closed");
     content_.append(bytes);
@@ -27,9 +28,11 @@ class AppendingFakeFile : public platform::OutputFile {
     closed_ = true;
     return {};
   }
+  bool IsTerminal() const override { return is_terminal_; }
 
  private:
   std::string& content_;
+  bool is_terminal_;
   bool closed_ = false;
 };
 
@@ -109,7 +112,8 @@ base::Result<std::unique_ptr<platform::OutputFile>> FakeFiles::OpenForAppending(
     return Fail(platform::FileErrorKind::kNotFound, "open", path);
   }
   File& file = files_.try_emplace(path, File{"", mode}).first->second;
-  return std::unique_ptr<platform::OutputFile>(std::make_unique<AppendingFakeFile>(file.content));
+  return std::unique_ptr<platform::OutputFile>(
+      std::make_unique<AppendingFakeFile>(file.content, terminals_.count(path) > 0));
 }
 
 void FakeFiles::PutFile(const std::string& path, std::string content, mode_t mode) {
@@ -133,6 +137,11 @@ std::optional<mode_t> FakeFiles::DirectoryMode(const std::string& path) const {
   auto it = dirs_.find(path);
   if (it == dirs_.end()) return std::nullopt;
   return it->second;
+}
+
+void FakeFiles::MakeTerminal(const std::string& path) {
+  (void)MakeDirectories(platform::DirName(path), 0755);
+  terminals_.insert(path);
 }
 
 void FakeFiles::FailReads(const std::string& path, platform::FileErrorKind kind) {

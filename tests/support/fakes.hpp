@@ -40,7 +40,8 @@ class FakeFiles : public platform::FileSystem {
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
   bool Exists(const std::string& path) override;
   // A file whose writes add to its content here, as long as this object
-  // lives; a path whose writes fail does not open.
+  // lives, a terminal where MakeTerminal said so; a path whose writes fail
+  // does not open.
   base::Result<std::unique_ptr<platform::OutputFile>> OpenForAppending(const std::string& path,
                                                                        mode_t mode) override;
 
@@ -51,6 +52,8 @@ class FakeFiles : public platform::FileSystem {
   std::optional<mode_t> Mode(const std::string& path) const;
   bool IsDirectory(const std::string& path) const { return dirs_.count(path) > 0; }
   std::optional<mode_t> DirectoryMode(const std::string& path) const;
+  // Files opened at `path` say they are a terminal, as /dev/tty's would.
+  void MakeTerminal(const std::string& path);
   void FailReads(const std::string& path, platform::FileErrorKind kind);
   void FailWrites(const std::string& path, platform::FileErrorKind kind);
   int writes() const { return writes_; }
@@ -64,6 +67,7 @@ class FakeFiles : public platform::FileSystem {
   std::map<std::string, mode_t> dirs_;
   std::map<std::string, platform::FileErrorKind> read_failures_;
   std::map<std::string, platform::FileErrorKind> write_failures_;
+  std::set<std::string> terminals_;
   int writes_ = 0;
 };
 

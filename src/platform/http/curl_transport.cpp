@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -22,6 +23,7 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
     CURLcode code;
     Kind kind;
     const char* cause;
+    bool once_sent = false;  // only once the request has gone out
   };
   static constexpr Row kCauses[] = {
       {CURLE_OPERATION_TIMEDOUT, Kind::kTimeout, "timeout exceeded"},
@@ -35,6 +37,13 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
       {CURLE_RECV_ERROR, Kind::kProtocol, "connection lost while receiving"},
       {CURLE_GOT_NOTHING, Kind::kProtocol, "server closed the connection without a reply"},
       {CURLE_PARTIAL_FILE, Kind::kProtocol, "reply ended early"},
+      // libcurl reports these malformed replies in words of its own faults:
+      // a header line longer than it takes (100 KB) as out of memory; a
+      // header block that starts with a continuation line, or a chunked
+      // body's trailer line that reads as a status line, as a bad argument.
+      // Before the request has gone out, the words are true.
+      {CURLE_OUT_OF_MEMORY, Kind::kProtocol, "malformed reply", true},
+      {CURLE_BAD_FUNCTION_ARGUMENT, Kind::kProtocol, "malformed reply", true},
       {CURLE_WEIRD_SERVER_REPLY, Kind::kProtocol, "malformed reply"},
       // CheckRequest lets only http and https through, so libcurl gives this
       // for a reply that is not HTTP at all (it takes it for HTTP/0.9).
@@ -43,13 +52,7 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
       {CURLE_ABORTED_BY_CALLBACK, Kind::kCanceled, "request canceled"},
   };
   for (const Row& row : kCauses) {
-    if (row.code == code) return {row.kind, row.cause};
-  }
-  // libcurl reports a reply's header line longer than it takes (100 KB) as
-  // out of memory: one that comes once the request has gone out.
-  if (code == CURLE_OUT_OF_MEMORY) {
-    return sent ? std::pair{Kind::kProtocol, std::string("malformed reply")}
-                : std::pair{Kind::kOther, std::string("out of memory")};
+    if (row.code == code && (sent || !row.once_sent)) return {row.kind, row.cause};
   }
   return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
@@ -156,7 +159,8 @@ class CurlTransport : public RoundTripper {
                 const CurlLibrary* library)
       : environment_(environment), options_(options), library_(library) {}
   ~CurlTransport() override {
-    if (handle_) curl_->easy_cleanup(handle_);
+    if (multi_) curl_->multi_cleanup(multi_);
+    if (share_) curl_->share_cleanup(share_);
   }
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
@@ -175,15 +179,25 @@ class CurlTransport : public RoundTripper {
       return TransportError::For(request, Kind::kCanceled, "request canceled");
 
     std::lock_guard<std::mutex> lock(mu_);
-    if (!handle_) {
+    if (!multi_) {
       curl_ = library_ ? library_ : Curl();
       if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
-      handle_ = curl_->easy_init();
-      if (!handle_) return TransportError::For(request, Kind::kOther, "out of memory");
+      multi_ = curl_->multi_init();
+      share_ = curl_->share_init();
+      if (!multi_ || !share_) return TransportError::For(request, Kind::kOther, "out of memory");
+      curl_->share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     const CurlLibrary& curl = *curl_;
-    CURL* h = handle_;
-    curl.easy_reset(h);
+    // A handle of its own for each exchange: one used before keeps (libcurl
+    // 7.88, as Debian 12 has it) a pointer to the last header of its
+    // previous reply, freed by then, which libcurl follows when a reply's
+    // first header line is a continuation. The multi handle keeps the
+    // connections and resolved names between exchanges, the share the TLS
+    // sessions.
+    const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl.easy_init(), curl.easy_cleanup);
+    if (!handle) return TransportError::For(request, Kind::kOther, "out of memory");
+    CURL* h = handle.get();
+    curl.easy_setopt(h, CURLOPT_SHARE, share_);
     const std::string url = request.url.String();
     curl.easy_setopt(h, CURLOPT_URL, url.c_str());
     // The path goes out as built: "." and ".." segments are not resolved here.
@@ -231,7 +245,7 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl.easy_setopt(h, CURLOPT_HEADERDATA, &reply);
 
-    const CURLcode code = curl.easy_perform(h);
+    const CURLcode code = Perform(curl, h);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.slist_free_all(lines);
     if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
@@ -256,6 +270,28 @@ class CurlTransport : public RoundTripper {
   }
 
  private:
+  // The exchange on `h` in the transport's multi handle, as curl_easy_perform
+  // runs one in a multi handle of its own.
+  CURLcode Perform(const CurlLibrary& curl, CURL* h) {
+    CURLMcode status = curl.multi_add_handle(multi_, h);
+    int running = 1;
+    while (status == CURLM_OK && running > 0) {
+      status = curl.multi_perform(multi_, &running);
+      if (status == CURLM_OK && running > 0) {
+        status = curl.multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      }
+    }
+    CURLcode code = status == CURLM_OK              ? CURLE_OK
+                    : status == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
+                                                    : CURLE_BAD_FUNCTION_ARGUMENT;
+    int left = 0;
+    while (const CURLMsg* message = curl.multi_info_read(multi_, &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == h) code = message->data.result;
+    }
+    curl.multi_remove_handle(multi_, h);
+    return code;
+  }
+
   // The request's own lines, and empty entries that keep libcurl from adding
   // Accept, Content-Type or Expect lines the request does not hold.
   static curl_slist* HeaderLines(const CurlLibrary& curl, const Request& request) {
@@ -279,7 +315,8 @@ class CurlTransport : public RoundTripper {
   const CurlLibrary* library_;  // none: the loaded library
   std::mutex mu_;
   const CurlLibrary* curl_ = nullptr;  // loaded on the first request
-  CURL* handle_ = nullptr;
+  CURLM* multi_ = nullptr;
+  CURLSH* share_ = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "plugin/utils/output.hpp"
 
+#include "base/json_writer.hpp"
 #include "plugin/cli/app.hpp"
 #include "plugin/i18n/i18n.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
@@ -44,12 +45,17 @@ base::Error WriteFailed(const base::Error& error) {
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui) {
   if (!encoded.ok()) return EncodingFailed(encoded.error());
   std::string& text = encoded.value();
+  if (ui.Writer().IsTerminal()) text = base::json::EscapeTerminalControls(text);
   if (!text.empty() && !text.ends_with('\n')) text += '\n';
   if (base::Error e = ui.Writer().Write(text)) return WriteFailed(e);
   return {};
 }
 
-JSONOutput::JSONOutput(UI& ui) : ui_(ui), writer_({.escape_html = true, .indent = 4}, *this) {}
+JSONOutput::JSONOutput(UI& ui)
+    : ui_(ui),
+      writer_(
+          {.escape_html = true, .indent = 4, .escape_terminal_controls = ui.Writer().IsTerminal()},
+          *this) {}
 
 base::Error JSONOutput::Write(std::string_view text) { return ui_.Writer().Write(text); }
 

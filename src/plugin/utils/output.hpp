@@ -24,15 +24,18 @@ base::Error FailWithError(std::string_view message, UI& ui);
 base::Error FailGotError(const base::Error& error, UI& ui);
 
 // Writes encoded JSON to the UI's output in one write, with a line end added
-// unless it is empty or has one. An encoding failure writes "Unable to
-// unmarshal JSON response:\n" and the error, a write failure "Unable to write
-// to UI:\n" and the error, to the trace; either returns the error that ends
-// the process with exit status 1, since the JSON never reached its reader.
+// unless it is empty or has one. On a terminal, DEL and U+0080..U+009F in it
+// become \u007f..\u009f: the same JSON, which the terminal cannot obey. An
+// encoding failure writes "Unable to unmarshal JSON response:\n" and the
+// error, a write failure "Unable to write to UI:\n" and the error, to the
+// trace; either returns the error that ends the process with exit status 1,
+// since the JSON never reached its reader.
 base::Error WriteJSONText(base::Result<std::string> encoded, UI& ui);
 
 // Writes JSON to the UI's output in blocks as it is made, so that a large
-// value is never held whole as text. Failures as WriteJSONText; a number
-// that cannot be encoded stops the output where the block before it ended.
+// value is never held whole as text, on a terminal with
+// escape_terminal_controls. Failures as WriteJSONText; a number that cannot
+// be encoded stops the output where the block before it ended.
 class JSONOutput : public base::json::Sink {
  public:
   explicit JSONOutput(UI& ui);

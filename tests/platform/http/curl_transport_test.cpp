@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/http/curl_library.hpp"
@@ -156,6 +157,26 @@ TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
   EXPECT_EQ(got[3].raw, DumpRequest(del, true).value());
 }
 
+// The exchanges of one transport share one connection, though each has a
+// libcurl handle of its own. The server serves each connection on a thread
+// of its own.
+TEST_F(CurlTransportTest, KeepsOneConnectionForItsExchanges) {
+  std::mutex mu;
+  std::set<std::thread::id> connections;
+  RawHttpServer server([&](const ServiceRequest& request) {
+    std::lock_guard<std::mutex> lock(mu);
+    connections.insert(std::this_thread::get_id());
+    return Ok(request);
+  });
+  for (const char* method : {"GET", "POST", "DELETE"}) {
+    auto reply = client_.Do(MakeRequest(method, server.Url("/v1/items")));
+    ASSERT_TRUE(reply.ok()) << reply.error().Text();
+  }
+  EXPECT_EQ(server.requests().size(), 3u);
+  std::lock_guard<std::mutex> lock(mu);
+  EXPECT_EQ(connections.size(), 1u);
+}
+
 TEST_F(CurlTransportTest, ReadsTheReply) {
   RawHttpServer server([](const ServiceRequest&) {
     return RawHttpServer::Reply("HTTP/1.1 404 Nothing Here", "{\"a\":1}",
@@ -226,6 +247,12 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
       RawHttpServer::Reply("HTTP/1.1", "{}"),
       // An interim reply's status is held to the same rule.
       "HTTP/1.1 1000 Continue\r\n\r\n" + RawHttpServer::Reply("HTTP/1.1 200 OK", "{}"),
+      // A header block that starts with a continuation line, and a chunked
+      // body whose trailer line reads as a status line: libcurl calls both
+      // a bad argument of its own.
+      "HTTP/1.1 200 OK\r\n X-Folded: a\r\nContent-Length: 2\r\n\r\n{}",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n"
+      "HTTP/1.1 200 OK\r\n\r\n",
   };
   Client limited{NewCurlTransport(env_, {}), 10s};
   for (const std::string& raw : replies) {
@@ -488,6 +515,58 @@ TEST_F(CurlTransportTest, ConnectionFailuresNameMethodHostAndCause) {
   auto reply =
       client_.Do(MakeRequest("DELETE", "http://127.0.0.1:" + std::to_string(port) + "/x/9"));
   EXPECT_EQ(reply.error().Text(), "DELETE request to 127.0.0.1 failed: connection refused");
+}
+
+// libcurl's entry points with an exchange that ends at once in `failure`,
+// before anything is sent.
+struct UnsentExchange {
+  static inline CURLcode failure = CURLE_OK;
+  static inline CURL* handle = nullptr;
+  static inline bool told = false;
+
+  static CurlLibrary Library() {
+    CurlLibrary library = *Curl();
+    library.multi_add_handle = [](CURLM* multi, CURL* h) {
+      handle = h;
+      told = false;
+      return Curl()->multi_add_handle(multi, h);
+    };
+    library.multi_perform = [](CURLM*, int* running) {
+      *running = 0;
+      return CURLM_OK;
+    };
+    library.multi_info_read = [](CURLM*, int* left) -> CURLMsg* {
+      static CURLMsg done;
+      *left = 0;
+      if (told) return nullptr;
+      told = true;
+      done.msg = CURLMSG_DONE;
+      done.easy_handle = handle;
+      done.data.result = failure;
+      return &done;
+    };
+    return library;
+  }
+};
+
+// libcurl's words for a fault of its own, which stand for a malformed reply
+// once the request has gone out, are kept for one that comes before.
+TEST_F(CurlTransportTest, LibcurlsOwnFaultsBeforeSendingKeepItsWords) {
+  const struct {
+    CURLcode code;
+    const char* cause;
+  } faults[] = {
+      {CURLE_OUT_OF_MEMORY, "out of memory"},
+      {CURLE_BAD_FUNCTION_ARGUMENT, "a libcurl function was given a bad argument"},
+  };
+  const CurlLibrary unsent = UnsentExchange::Library();
+  for (const auto& f : faults) {
+    UnsentExchange::failure = f.code;
+    Client client{NewCurlTransport(env_, {}, unsent), 10s};
+    auto reply = client.Do(MakeRequest("GET", "http://127.0.0.1:9/v1/items"));
+    EXPECT_EQ(reply.error().Text(), std::string("GET request to 127.0.0.1 failed: ") + f.cause);
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kOther)) << f.cause;
+  }
 }
 
 // Dot segments reach the server as they were written, so what a path names

@@ -150,6 +150,25 @@ TEST_F(OutputTest, WriteJSONTextFailuresEndWithStatusOne) {
   EXPECT_NE(trace_.text().find("Unable to write to UI:\n "), std::string::npos) << trace_.text();
 }
 
+// On a terminal, DEL and the C1 controls that the service sent, in keys and
+// values, are written as escapes (the same JSON); into a pipe or a file the
+// bytes stay as they came.
+TEST_F(OutputTest, OnATerminalJSONEscapesDELAndC1Controls) {
+  const base::json::Value value = base::json::Value::MakeObject(
+      {{"k\x7f", base::json::Value::String("a\xc2\x9bH\xc2\x80\xc2\x9f\xc2\xa0<")}});
+  const std::string raw = "{\n    \"k\x7f\": \"a\xc2\x9bH\xc2\x80\xc2\x9f\xc2\xa0\\u003c\"\n}\n";
+  const std::string escaped =
+      "{\n    \"k\\u007f\": \"a\\u009bH\\u0080\\u009f\xc2\xa0\\u003c\"\n}\n";
+  for (const bool terminal : {false, true}) {
+    ::platform::ColorCapableWriter writer(out_, terminal);
+    std::unique_ptr<UI> ui = sdk::skyrel::terminal::NewUI(in_, writer, err_);
+    out_.Clear();
+    EXPECT_FALSE(WriteJSON(value, *ui));
+    EXPECT_FALSE(WriteJSONText(raw.substr(0, raw.size() - 1), *ui));
+    EXPECT_EQ(out_.text(), terminal ? escaped + escaped : raw + raw) << terminal;
+  }
+}
+
 TEST_F(OutputTest, WriteJSONOfRecordsListsAndAbsentValues) {
   EXPECT_FALSE(WriteJSON(std::vector<models::SSHKey>{}, *ui_));
   EXPECT_FALSE(WriteJSON(std::optional<models::OpenStackInfo>{}, *ui_));

@@ -51,9 +51,10 @@ class LoggerImpl : public PrinterCloser {
   // control characters of what the service sent are shown, not obeyed.
   explicit LoggerImpl(platform::OutputStream& out, bool shows_controls = false)
       : out_(&out), shows_controls_(shows_controls) {}
-  // Writes to the file, which Close closes.
+  // Writes to the file, which Close closes; a file that is a terminal
+  // (IsTerminal) is written as a terminal stream is.
   explicit LoggerImpl(std::unique_ptr<platform::OutputFile> file)
-      : out_(file.get()), file_(std::move(file)) {}
+      : out_(file.get()), shows_controls_(file->IsTerminal()), file_(std::move(file)) {}
 
   void Print(std::initializer_list<base::FormatArg> values) override;
   void Printf(std::string_view format, std::initializer_list<base::FormatArg> values) override;
@@ -74,8 +75,10 @@ class LoggerImpl : public PrinterCloser {
 // case) writes to the host's standard error, anything else names a file of
 // the host's, as given. The host's members outlive the logger.
 std::shared_ptr<Printer> NewLogger(std::string_view setting, const platform::Host& host);
-// Appends to the file, created with mode 0600 when missing. A file that
-// cannot be opened gives the standard-error logger, after a message on it.
+// Appends to the file, created with mode 0600 when missing; a path that
+// opens a terminal (/dev/tty) shows control characters as NewStdLogger does
+// there. A file that cannot be opened gives the standard-error logger, after
+// a message on it.
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path, const platform::Host& host);
 // Writes to `err`, standard error; where that is a terminal, with the
 // control characters shown as on a terminal's table cells.

@@ -90,18 +90,23 @@ TEST(PrinterTest, AFileThatCannotBeOpenedFallsBackToStandardError) {
                                     path + ": no such file or directory\n\nREQUEST:\n");
 }
 
+// A reply with a title change, a carriage return, an eight-bit control
+// sequence and DEL, and what a terminal is shown of it: \u and four
+// hexadecimal digits, HTTP's line ends kept.
+constexpr char kHostileReply[] =
+    "HTTP/1.1 200 OK\r\nX: a\x1b]0;title\x07\r\xc2\x9b"
+    "2J\x7f\r\n\r\n";
+constexpr char kHostileReplyShown[] =
+    "HTTP/1.1 200 OK\r\nX: a\\u001b]0;title\\u0007\\u000d\\u009b2J\\u007f\r\n\r\n";
+
 // Where standard error is a terminal, the trace there shows control
-// characters as \u and four hexadecimal digits, keeping the line ends of
-// HTTP's wire form and the colours it writes itself; a file keeps them all.
+// characters, keeping the colours it writes itself; a file keeps them all.
 TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
   HostOnDisk streams;
   testing_support::TempDir dir;
   const std::string path = dir.File("trace.log");
-  const std::string text =
-      "HTTP/1.1 200 OK\r\nX: a\x1b]0;title\x07\r\xc2\x9b"
-      "2J\x7f\r\n\r\n";
-  const std::string shown =
-      "HTTP/1.1 200 OK\r\nX: a\\u001b]0;title\\u0007\\u000d\\u009b2J\\u007f\r\n\r\n";
+  const std::string text = kHostileReply;
+  const std::string shown = kHostileReplyShown;
   const struct {
     bool stderr_terminal;
     bool colours;
@@ -121,6 +126,39 @@ TEST(PrinterTest, ATraceOnATerminalShowsItsControlCharacters) {
     EXPECT_EQ(streams.err.text(), c.err) << c.stderr_terminal << c.colours;
   }
   EXPECT_EQ(ReadTextFile(path), text + "\x1b[1mREQUEST:\x1b[0m " + text + text);
+}
+
+// A trace file that is a terminal (/dev/tty, /dev/pts/N, /dev/stderr on
+// one) is shown the control characters as the terminal trace is, whatever
+// standard error is; a regular file gets them as they came.
+TEST(PrinterTest, ATraceFileThatIsATerminalShowsItsControlCharacters) {
+  const struct {
+    const char* path;
+    bool file_terminal;
+    bool stderr_terminal;
+    std::string written;
+  } cases[] = {
+      {"/dev/tty", true, false, kHostileReplyShown},
+      {"/dev/pts/3", true, false, kHostileReplyShown},
+      {"/dev/stderr", true, true, kHostileReplyShown},
+      {"/cfg/trace.log", false, false, kHostileReply},
+      {"/cfg/trace.log", false, true, kHostileReply},
+  };
+  for (const auto& c : cases) {
+    testing_support::FakeHost streams;
+    streams.host.stderr_is_terminal = c.stderr_terminal;
+    if (c.file_terminal) {
+      streams.files.MakeTerminal(c.path);
+    } else {
+      streams.files.PutFile(c.path, "");
+    }
+    NewLogger(c.path, streams.host)->Print({kHostileReply});
+    std::shared_ptr<PrinterCloser> direct = NewFileLogger(c.path, streams.host);
+    direct->Print({kHostileReply});
+    EXPECT_FALSE(direct->Close()) << c.path;
+    EXPECT_EQ(streams.files.Content(c.path), c.written + c.written) << c.path;
+    EXPECT_EQ(streams.err.text(), "") << c.path;
+  }
 }
 
 TEST(PrinterTest, ActiveTraceLoggerDiscardsUntilSet) {
