@@ -45,6 +45,7 @@ class RunScriptTest(unittest.TestCase):
             mkdir -p "$2" && touch "$2/build.ninja"
             """)
         write_program(os.path.join(tools, "ninja"), """\
+            if [ -n "$NOTHING_TO_BUILD" ]; then echo "ninja: no work to do."; exit 0; fi
             echo "[1/1] Linking CXX executable wexor-iaas"
             cat > "$2/wexor-iaas" <<'EOF'
             #!/bin/sh
@@ -76,6 +77,26 @@ class RunScriptTest(unittest.TestCase):
         self.assertEqual(run.stdout, "program out: SendMetadata\n")
         self.assertEqual(run.stderr,
                          "[1/1] Linking CXX executable wexor-iaas\nprogram err: SendMetadata\n")
+
+    def test_a_run_with_nothing_to_build_says_nothing_of_the_build(self):
+        self.run_script()
+        self.env["NOTHING_TO_BUILD"] = "1"
+        run = self.run_script()
+        self.assertEqual(run.stdout, "program out: SendMetadata\n")
+        self.assertEqual(run.stderr, "program err: SendMetadata\n")
+
+    def test_a_failed_build_starts_no_program(self):
+        self.run_script()
+        ninja = os.path.join(self.root, "bin", "ninja")
+        write_program(ninja, """\
+            echo "src/a.cpp:1: error: expected ';'"
+            exit 1
+            """)
+        run = subprocess.run([os.path.join(self.root, "scripts", "run"), "SendMetadata"],
+                             env=self.env, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stdout, "")
+        self.assertEqual(run.stderr, "src/a.cpp:1: error: expected ';'\n")
 
 
 if __name__ == "__main__":
