@@ -179,14 +179,14 @@ class CurlTransport : public RoundTripper {
       return TransportError::For(request, Kind::kCanceled, "request canceled");
 
     std::lock_guard<std::mutex> lock(mu_);
-    if (!multi_) {
-      curl_ = library_ ? library_ : Curl();
-      if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
-      multi_ = curl_->multi_init();
-      share_ = curl_->share_init();
-      if (!multi_ || !share_) return TransportError::For(request, Kind::kOther, "out of memory");
+    if (!curl_) curl_ = library_ ? library_ : Curl();
+    if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
+    // Each made once; one that could not be made is tried again next time.
+    if (!multi_) multi_ = curl_->multi_init();
+    if (!share_ && (share_ = curl_->share_init())) {
       curl_->share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
+    if (!multi_ || !share_) return TransportError::For(request, Kind::kOther, "out of memory");
     const CurlLibrary& curl = *curl_;
     // A handle of its own for each exchange: one used before keeps (libcurl
     // 7.88, as Debian 12 has it) a pointer to the last header of its
