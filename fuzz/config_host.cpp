@@ -68,9 +68,14 @@ Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
   config.SetIAMToken("Bearer refreshed");
   if (loaded.host && fuzz::Readable(host) && host_before) {
     const std::optional<std::string> after = files.Content(kHostPath);
-    fuzz::Require(after && fuzz::KeepsKeys(*host_before, *after, "IAMToken"),
+    fuzz::Require(after && fuzz::KeepsKeys(*host_before, *after, "IAMToken", true),
                   "a token refresh keeps every key of the host file", *host_before,
                   after.value_or(""));
+    const core_config::Repository next = core_config::NewCoreConfigFromPersistor(
+        std::make_unique<DiskPersistor>(files, kCFPath),
+        std::make_unique<DiskPersistor>(files, kHostPath), [](const base::Error&) {});
+    fuzz::Require(next.IAMToken() == "Bearer refreshed", "the next load reads the saved token",
+                  *host_before, after.value_or(""));
   }
   const std::optional<std::string> cf_before = files.Content(kCFPath);
   cf_view->SetUAAToken("bearer refreshed");
@@ -80,7 +85,7 @@ Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
         read.ok() ? read.value().FindFolded("ConfigVersion") : nullptr;
     if (version && version->AsInt64() == core_config::kCFConfigVersion) {
       const std::optional<std::string> after = files.Content(kCFPath);
-      fuzz::Require(after && fuzz::KeepsKeys(*cf_before, *after, "AccessToken"),
+      fuzz::Require(after && fuzz::KeepsKeys(*cf_before, *after, "AccessToken", true),
                     "a token refresh keeps every key of the Cloud Foundry file", *cf_before,
                     after.value_or(""));
     }

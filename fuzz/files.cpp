@@ -1,6 +1,7 @@
 #include "files.hpp"
 
 #include "base/json_reader.hpp"
+#include "base/strings.hpp"
 
 namespace fuzz {
 
@@ -27,13 +28,15 @@ std::optional<std::set<std::string>> ObjectKeys(std::string_view json) {
   return keys;
 }
 
-bool KeepsKeys(std::string_view before, std::string_view after, std::string_view changed) {
+bool KeepsKeys(std::string_view before, std::string_view after, std::string_view changed,
+               bool case_twins_go) {
   const std::optional<std::set<std::string>> old_keys = ObjectKeys(before);
   if (!old_keys) return true;
   const std::optional<std::set<std::string>> new_keys = ObjectKeys(after);
   if (!new_keys) return false;
   for (const std::string& key : *old_keys) {
-    if (key != changed && new_keys->count(key) == 0) return false;
+    if (key == changed || (case_twins_go && base::EqualFoldAscii(key, changed))) continue;
+    if (new_keys->count(key) == 0) return false;
   }
   return true;
 }

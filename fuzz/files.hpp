@@ -30,7 +30,9 @@ bool Unchanged(const testing_support::FakeFiles& files, const PlantedFile& file)
 std::optional<std::set<std::string>> ObjectKeys(std::string_view json);
 
 // Every key of `before` (when it is an object) is a key of `after`, but
-// `changed`.
-bool KeepsKeys(std::string_view before, std::string_view after, std::string_view changed);
+// `changed` and, with `case_twins_go`, the keys equal to it but for ASCII
+// case, which a load that folds case would take for it.
+bool KeepsKeys(std::string_view before, std::string_view after, std::string_view changed,
+               bool case_twins_go = false);
 
 }  // namespace fuzz

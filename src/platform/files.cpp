@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -114,6 +115,104 @@ base::Error TooLarge(const std::string& subject) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
+// A save of RealFileSystem under way: its temporary file, a whole copy of
+// the file, tokens and all, and the guard that removes it when any signal
+// that ends the process (a quit key, an alarm, a user signal as well as an
+// interrupt) ends the save.
+class RealPendingSave final : public PendingSave {
+ public:
+  RealPendingSave(std::string path, std::string target, mode_t new_file_mode,
+                  void (*before_rename)(const std::string&))
+      : path_(std::move(path)),
+        target_(std::move(target)),
+        new_file_mode_(new_file_mode),
+        before_rename_(before_rename),
+        guard_(EndingSignals(), &RemoveTemp, name_) {}
+  ~RealPendingSave() override { Abandon(); }
+
+  // Makes the temporary file from `pattern`. Signals wait meanwhile, so that
+  // the name the guard removes is this save's own.
+  base::Error Open(const std::string& pattern) {
+    if (pattern.size() >= sizeof name_) return ErrnoError("open", path_, ENAMETOOLONG);
+    HeldSignals held(EndingSignals());
+    char made[sizeof name_];
+    pattern.copy(made, pattern.size());
+    made[pattern.size()] = '\0';
+    fd_ = ::mkstemp(made);
+    if (fd_ < 0) return ErrnoError("open", path_, errno);
+    std::copy(made, made + pattern.size() + 1, name_);
+    return {};
+  }
+
+  base::Error Commit(std::string_view data) override {
+    if (fd_ < 0) return ErrnoError("write", path_, EBADF);
+    if (data.size() > kMaxFileSize) return Fail(TooLarge("write " + path_));
+    mode_t mode = new_file_mode_;
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return Fail(NotARegularFile(path_));
+    if (exists) mode = st.st_mode & 07777;
+    // The file keeps its owner, so that a run as root for the user (sudo
+    // with the user's home) does not lock the user out. A save that may not
+    // give it back fails. The owner comes first: handing a file over clears
+    // its set-id bits, which the mode then restores.
+    struct stat temp_st {};
+    if (exists && ::fstat(fd_, &temp_st) == 0 &&
+        (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
+        ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+      return Fail(ErrnoError("chown", path_, errno));
+    }
+    if (::fchmod(fd_, mode) != 0) return Fail(ErrnoError("chmod", path_, errno));
+    if (base::Error e = WriteAll(fd_, data, path_)) return Fail(e);
+    if (::fsync(fd_) != 0) return Fail(ErrnoError("sync", path_, errno));
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail(ErrnoError("close", path_, errno));
+    if (before_rename_) before_rename_(name_);
+    if (::rename(name_, target_.c_str()) != 0) return Fail(ErrnoError("rename", path_, errno));
+    name_[0] = '\0';  // in place: no longer this save's to remove
+    return {};
+  }
+
+ private:
+  base::Error Fail(base::Error e) {
+    Abandon();
+    return e;
+  }
+
+  void Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (name_[0] != '\0') ::unlink(name_);
+    name_[0] = '\0';
+  }
+
+  std::string path_;
+  std::string target_;
+  mode_t new_file_mode_;
+  void (*before_rename_)(const std::string&);
+  int fd_ = -1;
+  // What the guard removes: empty while there is nothing of this save's.
+  char name_[PATH_MAX] = {};
+  SignalGuard guard_;
+};
+
+// What a file system without a save of its own in two steps does: all of it
+// at Commit.
+class SaveAtCommit final : public PendingSave {
+ public:
+  SaveAtCommit(FileSystem& files, std::string path, mode_t new_file_mode)
+      : files_(files), path_(std::move(path)), new_file_mode_(new_file_mode) {}
+  base::Error Commit(std::string_view data) override {
+    return files_.WriteFileAtomically(path_, data, new_file_mode_);
+  }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+  mode_t new_file_mode_;
+};
+
 }  // namespace
 
 FileErrorKind KindOf(const base::Error& e) {
@@ -124,6 +223,11 @@ FileErrorKind KindOf(const base::Error& e) {
 base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
   return base::Error::Make<FileError>(
       KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+}
+
+base::Result<std::unique_ptr<PendingSave>> FileSystem::BeginSave(const std::string& path,
+                                                                 mode_t new_file_mode) {
+  return std::unique_ptr<PendingSave>(std::make_unique<SaveAtCommit>(*this, path, new_file_mode));
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
@@ -168,68 +272,25 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
   if (data.size() > kMaxFileSize) return TooLarge("write " + path);
+  base::Result<std::unique_ptr<PendingSave>> save = BeginSave(path, new_file_mode);
+  if (!save.ok()) return save.error();
+  return save.value()->Commit(data);
+}
+
+base::Result<std::unique_ptr<PendingSave>> RealFileSystem::BeginSave(const std::string& path,
+                                                                     mode_t new_file_mode) {
   base::Result<std::string> resolved = FileToReplace(path);
   if (!resolved.ok()) return resolved.error();
   const std::string& target = resolved.value();
-  mode_t mode = new_file_mode;
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
   // The rename would put the file in place of a device, a FIFO or a socket.
-  if (exists && !S_ISREG(st.st_mode)) return NotARegularFile(path);
-  if (exists) mode = st.st_mode & 07777;
-
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
   const std::string folder = DirName(target);
   const std::string prefix = "." + BaseName(target) + kTempMarker;
   RemoveStaleTemps(folder, prefix);
-  std::string temp = JoinPath({folder, prefix + "XXXXXX"});
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  // The temporary file is a whole copy of the file, tokens and all: every
-  // signal that ends the save (a quit key, an alarm, a user signal as well
-  // as an interrupt) removes it. Signals wait while it is made, so that the
-  // name the guard removes is this save's own.
-  SignalGuard guard(EndingSignals(), &RemoveTemp, name.data());
-  int fd;
-  {
-    HeldSignals held(EndingSignals());
-    fd = ::mkstemp(name.data());
-    if (fd < 0) {
-      const int err = errno;
-      name[0] = '\0';
-      return ErrnoError("open", path, err);
-    }
-  }
-  temp.assign(name.data());
-
-  auto fail = [&](base::Error e) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return e;
-  };
-  // The file keeps its owner, so that a run as root for the user (sudo with
-  // the user's home) does not lock the user out. A save that may not give it
-  // back fails. The owner comes first: handing a file over clears its
-  // set-id bits, which the mode then restores.
-  struct stat temp_st {};
-  if (exists && ::fstat(fd, &temp_st) == 0 &&
-      (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
-      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    return fail(ErrnoError("chown", path, errno));
-  }
-  if (::fchmod(fd, mode) != 0) return fail(ErrnoError("chmod", path, errno));
-  if (base::Error e = WriteAll(fd, data, path)) return fail(e);
-  if (::fsync(fd) != 0) return fail(ErrnoError("sync", path, errno));
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    return ErrnoError("close", path, errno);
-  }
-  if (before_rename) before_rename(temp);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return ErrnoError("rename", path, err);
-  }
-  return {};
+  auto save = std::make_unique<RealPendingSave>(path, target, new_file_mode, before_rename);
+  if (base::Error e = save->Open(JoinPath({folder, prefix + "XXXXXX"}))) return e;
+  return std::unique_ptr<PendingSave>(std::move(save));
 }
 
 base::Error RealFileSystem::MakeDirectories(const std::string& path, mode_t mode) {

@@ -43,6 +43,15 @@ class OutputFile : public OutputStream {
   virtual base::Error Close() = 0;
 };
 
+// A save begun by FileSystem::BeginSave: Commit writes the data and puts it
+// in place, as WriteFileAtomically does; a save ended without Commit, or
+// whose Commit failed, leaves the file as it was and nothing beside it.
+class PendingSave {
+ public:
+  virtual ~PendingSave() = default;
+  virtual base::Error Commit(std::string_view data) = 0;
+};
+
 // The file system as configuration stores and the trace use it. Tests put fakes in place
 // that fail where real files cannot (a root user reads any file).
 class FileSystem {
@@ -63,6 +72,13 @@ class FileSystem {
   // "write <path>: larger than 16 MiB".
   virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                           mode_t new_file_mode) = 0;
+  // WriteFileAtomically in two steps, for a caller that reads the file
+  // between them and writes what it read changed: what does not depend on
+  // the data is done first, so that the moment between that read and the
+  // rename, in which another process's save of the file would be lost, is
+  // as short as the save allows. This one does all at Commit.
+  virtual base::Result<std::unique_ptr<PendingSave>> BeginSave(const std::string& path,
+                                                               mode_t new_file_mode);
   // Creates the folder and every missing folder above it, one component at a
   // time, with `mode`; folders that exist are left alone.
   virtual base::Error MakeDirectories(const std::string& path, mode_t mode) = 0;
@@ -82,6 +98,10 @@ class RealFileSystem : public FileSystem {
   base::Result<std::string> ReadFile(const std::string& path) override;
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
+  // The path resolved, the signal guard set up, stale temporary files swept
+  // and the temporary file made; Commit then writes, flushes and renames.
+  base::Result<std::unique_ptr<PendingSave>> BeginSave(const std::string& path,
+                                                       mode_t new_file_mode) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
   bool Exists(const std::string& path) override;
   base::Result<std::unique_ptr<OutputFile>> OpenForAppending(const std::string& path,

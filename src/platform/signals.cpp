@@ -19,23 +19,32 @@ sigset_t SetOf(std::span<const int> signals) {
   return set;
 }
 
+// The signals below the real-time ones whose default action ends the process.
+constexpr int kEndingStandardSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                          SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                          SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                          SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+static_assert(std::size(kEndingStandardSignals) + (__SIGRTMAX - __SIGRTMIN + 1) <= kMaxSignals,
+              "every ending signal has room in the list and in a guard");
+
+// A guard ending the process by the signal leaves alone what the process
+// made of it: ignored, or a handler of its own, which returns.
+bool TakenOver(const struct sigaction& previous, void (*guards_own)(int)) {
+  if ((previous.sa_flags & SA_SIGINFO) != 0) return false;
+  return previous.sa_handler == SIG_DFL || previous.sa_handler == guards_own;
+}
+
 }  // namespace
 
 std::span<const int> EndingSignals() {
   static const auto list = [] {
     struct List {
-      int signals[96];
+      int signals[kMaxSignals];
       size_t size = 0;
     } out;
-    for (int s : {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS}) {
-      out.signals[out.size++] = s;
-    }
+    for (int s : kEndingStandardSignals) out.signals[out.size++] = s;
     // The C library keeps the real-time signals below SIGRTMIN for itself.
-    for (int s = SIGRTMIN; s <= SIGRTMAX && out.size < std::size(out.signals); ++s) {
-      out.signals[out.size++] = s;
-    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) out.signals[out.size++] = s;
     return out;
   }();
   return {list.signals, list.size};
@@ -53,13 +62,12 @@ SignalGuard::SignalGuard(std::span<const int> signals, Cleanup cleanup, const vo
   // One signal's cleanup is not interrupted by another's.
   action.sa_mask = SetOf(signals);
   for (int s : signals) {
-    if (count_ == kMaxSignals) break;
+    if (count_ == kMaxSignals) break;  // only a list that repeats a signal is longer
     Watch& w = watches_[count_++];
     w.signal = s;
     sigaction(s, nullptr, &w.previous);
-    // Ending the process its own way, the guard takes the signal over; ending
-    // it by the signal, it leaves an ignored signal ignored.
-    w.caught = exit_status_ >= 0 || w.previous.sa_handler != SIG_IGN;
+    // Ending the process its own way, the guard takes the signal over.
+    w.caught = exit_status_ >= 0 || TakenOver(w.previous, &SignalGuard::OnSignal);
     if (w.caught) sigaction(s, &action, nullptr);
   }
 }

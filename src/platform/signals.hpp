@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// Room for every signal the system numbers (1 to NSIG - 1): no list of
+// distinct signals is longer, so neither the list below nor a guard given
+// it can run out of room.
+inline constexpr int kMaxSignals = NSIG - 1;
+
 // Every signal whose default action ends the process (real-time signals
 // included), but SIGKILL, which no handler sees.
 std::span<const int> EndingSignals();
@@ -17,8 +22,12 @@ std::span<const int> EndingSignals();
 //
 // While a guard lives, each of its signals first runs `cleanup(data)` and
 // then ends the process: with `exit_status` when one is given; otherwise by
-// the signal itself, as if the guard were not there, so a signal that the
-// process ignores stays ignored. Guards nest: the innermost cleans up first.
+// the signal itself, as if the guard were not there. A guard that ends the
+// process by the signal takes over only the signals that would end it: those
+// left at their default action or taken by an outer guard. A signal the
+// process ignores stays ignored, and one that a handler of the process's own
+// takes goes on to that handler, the guard's work going on after it returns.
+// Guards nest: the innermost cleans up first.
 // `cleanup` runs inside a signal handler and may only do what is
 // async-signal-safe; `data` must outlive the guard.
 class SignalGuard {
@@ -43,8 +52,6 @@ class SignalGuard {
     bool caught = false;  // false: left as the process had it
     struct sigaction previous {};
   };
-  static constexpr int kMaxSignals = 64;
-
   Watch watches_[kMaxSignals];
   int count_ = 0;
   Cleanup cleanup_;

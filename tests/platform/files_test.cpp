@@ -134,14 +134,15 @@ TEST_F(RealFilesTest, SaveThatCannotKeepTheOwnerFailsAndLeavesTheOldFile) {
 TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "old content", 0600));
-  static std::string seen_temp;
+  static std::string in_temp;
   fs_.before_rename = [](const std::string& temp) {
-    seen_temp = temp;
-    throw 1;  // the process dies here
+    in_temp = ReadTextFile(temp);
+    throw 1;  // the save ends here
   };
   EXPECT_ANY_THROW((void)fs_.WriteFileAtomically(path, "new content", 0600));
   EXPECT_EQ(ReadTextFile(path), "old content");
-  EXPECT_EQ(ReadTextFile(seen_temp), "new content");
+  EXPECT_EQ(in_temp, "new content");
+  EXPECT_EQ(EntriesIn(dir_), 1);  // the save that ended took its temporary file with it
 }
 
 // The temporary file is a whole copy of the configuration, tokens and all:
@@ -174,6 +175,80 @@ TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadTextFile(path), c.ignored ? "new" : "old") << c.signal;
     EXPECT_EQ(EntriesIn(dir_), 1) << c.signal;
   }
+}
+
+// A signal that a handler of the process's own takes (a profiler's SIGPROF,
+// a library's SIGALRM or SIGIO, a crash reporter's SIGSEGV) goes on to that
+// handler during a save, which completes once the handler returns; the
+// handler is still the process's after the save.
+TEST_F(RealFilesTest, ASignalTheProcessHandlesLeavesTheSaveToComplete) {
+  static int signal_number;
+  static volatile sig_atomic_t handled;
+  struct Case {
+    int signal;
+    bool with_info;  // a handler of three arguments (SA_SIGINFO)
+  };
+  const Case cases[] = {{SIGUSR1, false}, {SIGPROF, false}, {SIGALRM, false},
+                        {SIGIO, false},   {SIGSEGV, false}, {SIGUSR2, true}};
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "/config.json";
+    ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+    signal_number = c.signal;
+    const int status = testing_support::RunInChild([&] {
+      struct sigaction action {};
+      if (c.with_info) {
+        action.sa_flags = SA_SIGINFO;
+        action.sa_sigaction = [](int, siginfo_t*, void*) { ++handled; };
+      } else {
+        action.sa_handler = [](int) { ++handled; };
+      }
+      ::sigaction(c.signal, &action, nullptr);
+      RealFileSystem fs;
+      fs.before_rename = [](const std::string&) { ::raise(signal_number); };
+      if (fs.WriteFileAtomically(path, "new", 0600)) return 1;
+      ::raise(c.signal);  // the handler is the process's again
+      return handled == 2 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << c.signal;
+    EXPECT_EQ(ReadTextFile(path), "new") << c.signal;
+    EXPECT_EQ(EntriesIn(dir_), 1) << c.signal;
+  }
+}
+
+// A save in two steps does all that does not depend on the data first: the
+// signal guard set up, the stale temporary files swept, the temporary file
+// made. Its commit then writes and renames; a save ended without a commit
+// leaves nothing behind.
+TEST_F(RealFilesTest, ASaveBegunHasItsTemporaryFileAndGuardBeforeTheData) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
+  const std::string stale = dir_ + "/.config.json.tmp-a1B2c3";
+  ASSERT_TRUE(testing_support::WriteTextFile(stale, "tokens"));
+  const struct timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), hour_ago, 0), 0);
+  const auto terminate_handler = [] {
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    return now.sa_handler;
+  };
+  ASSERT_EQ(terminate_handler(), SIG_DFL);
+  {
+    base::Result<std::unique_ptr<PendingSave>> save = fs_.BeginSave(path, 0600);
+    ASSERT_TRUE(save.ok()) << save.error().Text();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(EntriesIn(dir_), 2);  // the file and this save's temporary file
+    EXPECT_NE(terminate_handler(), SIG_DFL);
+    ASSERT_FALSE(save.value()->Commit("new"));
+    EXPECT_EQ(ReadTextFile(path), "new");
+    EXPECT_EQ(EntriesIn(dir_), 1);
+  }
+  EXPECT_EQ(terminate_handler(), SIG_DFL);
+  {
+    base::Result<std::unique_ptr<PendingSave>> save = fs_.BeginSave(path, 0600);
+    ASSERT_TRUE(save.ok());
+  }
+  EXPECT_EQ(ReadTextFile(path), "new");
+  EXPECT_EQ(EntriesIn(dir_), 1);
 }
 
 // What a SIGKILL or a power cut leaves: a later save of the same file

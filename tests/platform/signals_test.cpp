@@ -24,25 +24,31 @@ void Write(const void* data) {
 void Nothing(const void*) {}
 
 TEST(SignalGuardTest, CleansUpInnermostFirstThenEndsAsTheGuardsSay) {
+  enum Before { kDefault, kIgnored, kHandled };  // what the process made of the signal
   struct Case {
     const char* name;
-    bool ignored;           // the process ignored the signal before the guards
-    int inner_exit_status;  // -1: by the signal
-    int want_status;        // how the child ended
-    const char* want_cleanups;
+    Before before;
+    int inner_exit_status;      // -1: by the signal
+    int want_status;            // how the child ended
+    const char* want_cleanups;  // "h": the process's handler ran
   };
   const Case cases[] = {
-      {"by the signal", false, -1, 128 + SIGTERM, "io"},
-      {"with a status", false, 3, 3, "i"},
-      {"ignored stays ignored", true, -1, 0, ""},
-      {"a status takes an ignored signal over", true, 3, 3, "i"},
+      {"by the signal", kDefault, -1, 128 + SIGTERM, "io"},
+      {"with a status", kDefault, 3, 3, "i"},
+      {"ignored stays ignored", kIgnored, -1, 0, ""},
+      {"a status takes an ignored signal over", kIgnored, 3, 3, "i"},
+      {"a handler of the process's own keeps the signal", kHandled, -1, 0, "h"},
+      {"a status takes a handled signal over", kHandled, 3, 3, "i"},
   };
+  static int handler_fd;
   for (const Case& c : cases) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
+    handler_fd = fds[1];
     const int status = testing_support::RunInChild([&] {
       ::close(fds[0]);
-      if (c.ignored) ::signal(SIGTERM, SIG_IGN);
+      if (c.before == kIgnored) ::signal(SIGTERM, SIG_IGN);
+      if (c.before == kHandled) ::signal(SIGTERM, [](int) { (void)!::write(handler_fd, "h", 1); });
       const Note outer_note{fds[1], "o"}, inner_note{fds[1], "i"};
       const SignalGuard outer({SIGTERM, SIGINT}, &Write, &outer_note);
       const std::optional<int> inner_status =

@@ -64,9 +64,7 @@ base::Result<std::string> FakeFiles::ReadFile(const std::string& path) {
 
 base::Error FakeFiles::WriteFileAtomically(const std::string& path, std::string_view data,
                                            mode_t new_file_mode) {
-  if (auto it = write_failures_.find(path); it != write_failures_.end()) {
-    return Fail(it->second, "open", path);
-  }
+  if (auto it = write_failures_.find(path); it != write_failures_.end()) return it->second;
   for (std::string folder = platform::DirName(path); folder != "/" && folder != ".";
        folder = platform::DirName(folder)) {
     if (files_.count(folder)) {
@@ -105,9 +103,7 @@ bool FakeFiles::Exists(const std::string& path) {
 
 base::Result<std::unique_ptr<platform::OutputFile>> FakeFiles::OpenForAppending(
     const std::string& path, mode_t mode) {
-  if (auto it = write_failures_.find(path); it != write_failures_.end()) {
-    return Fail(it->second, "open", path);
-  }
+  if (auto it = write_failures_.find(path); it != write_failures_.end()) return it->second;
   if (!IsDirectory(platform::DirName(path))) {
     return Fail(platform::FileErrorKind::kNotFound, "open", path);
   }
@@ -149,7 +145,11 @@ void FakeFiles::FailReads(const std::string& path, platform::FileErrorKind kind)
 }
 
 void FakeFiles::FailWrites(const std::string& path, platform::FileErrorKind kind) {
-  write_failures_[path] = kind;
+  FailWrites(path, Fail(kind, "open", path));
+}
+
+void FakeFiles::FailWrites(const std::string& path, base::Error error) {
+  write_failures_[path] = std::move(error);
 }
 
 base::Error CapturedStream::Write(std::string_view bytes) {

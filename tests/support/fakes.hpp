@@ -56,6 +56,8 @@ class FakeFiles : public platform::FileSystem {
   void MakeTerminal(const std::string& path);
   void FailReads(const std::string& path, platform::FileErrorKind kind);
   void FailWrites(const std::string& path, platform::FileErrorKind kind);
+  // Saves and opens for appending at `path` fail with `error`.
+  void FailWrites(const std::string& path, base::Error error);
   int writes() const { return writes_; }
 
  private:
@@ -66,7 +68,7 @@ class FakeFiles : public platform::FileSystem {
   std::map<std::string, File> files_;
   std::map<std::string, mode_t> dirs_;
   std::map<std::string, platform::FileErrorKind> read_failures_;
-  std::map<std::string, platform::FileErrorKind> write_failures_;
+  std::map<std::string, base::Error> write_failures_;
   std::set<std::string> terminals_;
   int writes_ = 0;
 };

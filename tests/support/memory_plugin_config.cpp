@@ -17,10 +17,10 @@ class MemoryPersistor : public sdk::skyrel::configuration::Persistor {
     if (text.ok()) *content_ = text.value();
     return text.error();
   }
-  base::Result<bool> Reload(sdk::skyrel::configuration::DataInterface& data) const override {
-    if (content_->empty()) return false;
-    if (base::Error e = data.Unmarshal(*content_)) return e;
-    return true;
+  base::Error SaveOver(const sdk::skyrel::configuration::Update& update) const override {
+    base::Result<std::string> text = update(*content_);
+    if (text.ok()) *content_ = text.value();
+    return text.error();
   }
 
  private:

@@ -184,9 +184,12 @@ std::optional<double> ToFloat(const Value& v) {
   return std::nullopt;
 }
 
+Value pluginConfig::Document::AsObject() const {
+  return Value::MakeObject(Value::Object(members.begin(), members.end()));
+}
+
 base::Result<std::string> pluginConfig::Document::Marshal() const {
-  Value object = Value::MakeObject();
-  for (const auto& [key, value] : members) object.members().emplace_back(key, value);
+  const Value object = AsObject();
   base::json::WriteOptions options;
   options.indent = 2;
   options.sort_keys = true;
@@ -225,28 +228,33 @@ Value pluginConfig::Lookup(const std::string& key) {
   return it == data_.members.end() ? Value::Null() : it->second;
 }
 
-template <class Change>
-base::Error pluginConfig::Write(Change&& change) {
+base::Error pluginConfig::Write(skyrel::configuration::KeyChange change) {
+  namespace configuration = skyrel::configuration;
+  static const configuration::KeyedFile kKeyedFile = {
+      .read = [](std::string_view bytes) -> base::Result<Value> {
+        Document document;
+        if (base::Error e = document.Unmarshal(bytes)) return e;
+        return document.AsObject();
+      },
+      .names_fold_case = false,
+      .stamp = std::nullopt,
+  };
   std::unique_lock<std::shared_mutex> lock(lock_);
   EnsureLoaded();
-  change(data_.members);
+  if (change.value) {
+    data_.members[change.key] = *change.value;
+  } else {
+    data_.members.erase(change.key);
+  }
+  const std::span<const configuration::KeyChange> changes(&change, 1);
   auto unable = [](const base::Error& e) {
     return base::Error::New(i18n::SDKTranslate("Unable to save plugin config: ") + e.Text());
   };
   // A file that could not be loaded is never replaced.
-  if (load_error_) return unable(load_error_);
-  // The change goes onto the file as it is now, so that the keys another
-  // run saved since the load stay; one that no longer loads is not written.
-  Document current;
-  base::Result<bool> found = persistor_->Reload(current);
-  if (!found.ok()) return unable(found.error());
-  if (found.value()) {
-    change(current.members);
-  } else {
-    current = data_;
+  if (load_error_) return unable(configuration::NotSaved(load_error_, changes));
+  if (base::Error e = configuration::SaveKeys(*persistor_, kKeyedFile, data_.AsObject(), changes)) {
+    return unable(e);
   }
-  if (base::Error e = persistor_->Save(current)) return unable(e);
-  data_ = std::move(current);
   return {};
 }
 
@@ -349,11 +357,9 @@ bool pluginConfig::Exists(const std::string& key) { return !Lookup(key).is_null(
 base::Error pluginConfig::Set(const std::string& key, const Value& value) {
   Value held = value;
   if (base::Error e = HoldNumbersAsFloats(held)) return e;
-  return Write([&](std::map<std::string, Value>& members) { members[key] = held; });
+  return Write({key, std::move(held)});
 }
 
-base::Error pluginConfig::Erase(const std::string& key) {
-  return Write([&](std::map<std::string, Value>& members) { members.erase(key); });
-}
+base::Error pluginConfig::Erase(const std::string& key) { return Write({key, std::nullopt}); }
 
 }  // namespace sdk::plugin

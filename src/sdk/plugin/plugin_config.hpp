@@ -14,6 +14,7 @@
 #include "base/error.hpp"
 #include "base/json_value.hpp"
 #include "sdk/skyrel/configuration/core_config/load_once.hpp"
+#include "sdk/skyrel/configuration/key_save.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
 
 namespace sdk::plugin {
@@ -65,7 +66,7 @@ class PluginConfig {
   virtual bool Exists(const std::string& key) = 0;
   // Store the change and write the file, also when nothing changed: the file
   // as it is then with this key changed. A failed save, or a file that no
-  // longer loads, is returned; the change stays in memory.
+  // longer loads, is returned, naming the key; the change stays in memory.
   virtual base::Error Set(const std::string& key, const Value& value) = 0;
   virtual base::Error Erase(const std::string& key) = 0;
 };
@@ -106,14 +107,15 @@ class pluginConfig final : public PluginConfig {
    public:
     base::Result<std::string> Marshal() const override;
     base::Error Unmarshal(std::string_view bytes) override;
+    Value AsObject() const;
     std::map<std::string, Value> members;
   };
 
  private:
   // The stored value; null when absent. Loads the file on first use.
   Value Lookup(const std::string& key);
-  template <class Change>
-  base::Error Write(Change&& change);
+  // The one change in memory, then saved over the file as it is then.
+  base::Error Write(skyrel::configuration::KeyChange change);
   void EnsureLoaded();
 
   skyrel::configuration::core_config::LoadOnce initOnce_;

@@ -305,13 +305,14 @@ TEST_F(PluginConfigTest, AFailedSaveIsReturnedAndTheValueKeptInMemory) {
   files_.FailWrites(kPluginStorePath, platform::FileErrorKind::kPermission);
   base::Error e = store->Set("ServiceCRN", Value::String(kCRN));
   EXPECT_EQ(e.Text(), std::string("Unable to save plugin config: open ") + kPluginStorePath +
-                          ": permission denied");
+                          ": permission denied (not saved: ServiceCRN)");
   EXPECT_EQ(store->GetString("ServiceCRN").value(), kCRN);
   EXPECT_EQ(File(), "{}");
 }
 
 // A save starts from the file as it is then: what another run saved since
-// this one loaded it stays, and only this key changes.
+// this one loaded it stays, and only this key changes. The run keeps its own
+// view: what it loaded, with its own changes.
 TEST_F(PluginConfigTest, ASaveKeepsWhatAnotherRunSavedSinceTheLoad) {
   files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "old", "gone": 1})");
   auto store = Store();
@@ -320,8 +321,9 @@ TEST_F(PluginConfigTest, ASaveKeepsWhatAnotherRunSavedSinceTheLoad) {
   ASSERT_FALSE(store->Set("ServiceCRN", Value::String(kCRN)));
   EXPECT_EQ(File(),
             std::string("{\n  \"ServiceCRN\": \"") + kCRN + "\",\n  \"other\": \"theirs\"\n}");
-  EXPECT_EQ(store->GetString("other").value(), "theirs");
-  EXPECT_FALSE(store->Exists("gone"));
+  EXPECT_EQ(store->GetString("ServiceCRN").value(), kCRN);
+  EXPECT_FALSE(store->Exists("other"));
+  EXPECT_TRUE(store->Exists("gone"));
 
   files_.PutFile(kPluginStorePath, R"({"ServiceCRN": "x", "other": "theirs", "more": true})");
   ASSERT_FALSE(store->Erase("other"));
@@ -329,7 +331,8 @@ TEST_F(PluginConfigTest, ASaveKeepsWhatAnotherRunSavedSinceTheLoad) {
 
   files_.RemoveFile(kPluginStorePath);  // gone: written from this run's document
   ASSERT_FALSE(store->Set("k", Value::Bool(true)));
-  EXPECT_EQ(File(), "{\n  \"ServiceCRN\": \"x\",\n  \"k\": true,\n  \"more\": true\n}");
+  EXPECT_EQ(File(), std::string("{\n  \"ServiceCRN\": \"") + kCRN +
+                        "\",\n  \"gone\": 1,\n  \"k\": true\n}");
 }
 
 // A file that no longer loads when a key is saved is left as it is, and the
@@ -356,7 +359,8 @@ TEST_F(PluginConfigTest, ASaveOverAFileThatNoLongerLoadsWritesNothing) {
     }
     const int writes = files_.writes();
     base::Error e = store->Set("ServiceCRN", Value::String(kCRN));
-    EXPECT_EQ(e.Text(), std::string("Unable to save plugin config: ") + c.error);
+    EXPECT_EQ(e.Text(),
+              std::string("Unable to save plugin config: ") + c.error + " (not saved: ServiceCRN)");
     EXPECT_EQ(files_.writes(), writes);
     if (c.now != nullptr) {
       EXPECT_EQ(File(), c.now);
@@ -368,7 +372,7 @@ TEST_F(PluginConfigTest, ASaveOverAFileThatNoLongerLoadsWritesNothing) {
 TEST_F(PluginConfigTest, ANonFiniteNumberFailsTheSaveAndLeavesTheFileAlone) {
   auto store = Store();
   base::Error e = store->Set("n", Value::Number(HUGE_VAL));
-  EXPECT_EQ(e.Text(), "Unable to save plugin config: json: unsupported value: +Inf");
+  EXPECT_EQ(e.Text(), "Unable to save plugin config: json: unsupported value: +Inf (not saved: n)");
   EXPECT_EQ(File(), "{}");
 }
 

@@ -378,7 +378,8 @@ TEST_F(TokenRefreshTest, TokensThatWouldMakeTheHostFileTooLargeToReadLeaveItAsIt
   auto context = Context();
   (void)context->RefreshIAMToken();
   ASSERT_FALSE(errors_.empty());
-  EXPECT_EQ(errors_[0], "write " + file + ": larger than 16 MiB");
+  EXPECT_EQ(errors_[0],
+            "write " + file + ": larger than 16 MiB (not saved: IAMToken, IAMRefreshToken)");
   EXPECT_TRUE(testing_support::ReadTextFile(file) == full) << "the host file changed";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

@@ -37,15 +37,19 @@ base::Error DiskPersistor::Save(const DataInterface& data) const {
   return files_.WriteFileAtomically(filePath, bytes.value(), 0600);
 }
 
-base::Result<bool> DiskPersistor::Reload(DataInterface& data) const {
+base::Error DiskPersistor::SaveOver(const Update& update) const {
+  base::Result<std::unique_ptr<platform::PendingSave>> save = files_.BeginSave(filePath, 0600);
+  if (!save.ok()) return save.error();
   base::Result<std::string> content = files_.ReadFile(filePath);
-  if (!content.ok()) {
-    if (platform::KindOf(content.error()) == platform::FileErrorKind::kNotFound) return false;
+  std::optional<std::string_view> now;
+  if (content.ok()) {
+    now = content.value();
+  } else if (platform::KindOf(content.error()) != platform::FileErrorKind::kNotFound) {
     return content.error();
   }
-  if (content.value().empty()) return false;
-  if (base::Error e = data.Unmarshal(content.value())) return e;
-  return true;
+  base::Result<std::string> bytes = update(now);
+  if (!bytes.ok()) return bytes.error();
+  return save.value()->Commit(bytes.value());
 }
 
 }  // namespace sdk::skyrel::configuration

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,17 +18,21 @@ class DataInterface {
   virtual base::Error Unmarshal(std::string_view bytes) = 0;
 };
 
+// What a save over a file makes of it: from the file's content at that
+// moment (none when it is missing), the bytes to write, or the error that
+// stops the save.
+using Update = std::function<base::Result<std::string>(std::optional<std::string_view> now)>;
+
 class Persistor {
  public:
   virtual ~Persistor() = default;
   virtual bool Exists() const = 0;
   virtual base::Error Load(DataInterface& data) const = 0;
   virtual base::Error Save(const DataInterface& data) const = 0;
-  // Fills `data`, fresh, from the file as it is now and writes nothing:
-  // true when the file held something, false when it is missing or empty
-  // (`data` untouched). A save of some keys starts from it, so that what
-  // another process saved meanwhile stays.
-  virtual base::Result<bool> Reload(DataInterface& data) const = 0;
+  // Writes what `update` makes of the file as it is at this moment, read
+  // just before it is written, so that what another process saved meanwhile
+  // can stay. An update that fails writes nothing.
+  virtual base::Error SaveOver(const Update& update) const = 0;
 };
 
 // A persistor over one file of `files`, which outlives it. It holds only the
@@ -46,8 +52,11 @@ class DiskPersistor : public Persistor {
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
-  // Every failure but a missing file is returned, as Load returns it.
-  base::Result<bool> Reload(DataInterface& data) const override;
+  // The save is begun before the file is read (platform::FileSystem's
+  // BeginSave), so that little more than the write itself comes between the
+  // read and the rename. A file that cannot be read for any reason but its
+  // absence fails the save.
+  base::Error SaveOver(const Update& update) const override;
 
   const std::string& path() const { return filePath; }
 

@@ -124,5 +124,59 @@ TEST_F(PersistorTest, SaveWritesExactlyTheMarshalledBytes) {
   EXPECT_TRUE(persistor_.Exists());
 }
 
+// Files that tell the order of a save's steps.
+class StepFiles : public testing_support::FakeFiles {
+ public:
+  base::Result<std::string> ReadFile(const std::string& path) override {
+    steps += "read ";
+    return FakeFiles::ReadFile(path);
+  }
+  base::Result<std::unique_ptr<platform::PendingSave>> BeginSave(const std::string& path,
+                                                                 mode_t mode) override {
+    steps += "begin ";
+    return FakeFiles::BeginSave(path, mode);
+  }
+  base::Error WriteFileAtomically(const std::string& path, std::string_view data,
+                                  mode_t mode) override {
+    steps += "commit ";
+    return FakeFiles::WriteFileAtomically(path, data, mode);
+  }
+  std::string steps;
+};
+
+// A save over the file begins before the file is read, so that between the
+// read and the rename there is little more than the write; the update sees
+// the file as it is then, and what it fails with writes nothing.
+TEST(PersistorSaveOverTest, BeginsTheSaveThenReadsThenWrites) {
+  StepFiles files;
+  DiskPersistor persistor(files, "/home/u/.skyrel/config.json");
+  files.PutFile(persistor.path(), "before");
+  std::optional<std::string> seen;
+  ASSERT_FALSE(persistor.SaveOver([&](std::optional<std::string_view> now) {
+    seen = now ? std::optional<std::string>(*now) : std::nullopt;
+    return base::Result<std::string>(*seen + " after");
+  }));
+  EXPECT_EQ(files.steps, "begin read commit ");
+  EXPECT_EQ(seen, "before");
+  EXPECT_EQ(files.Content(persistor.path()), "before after");
+
+  files.steps.clear();
+  files.RemoveFile(persistor.path());
+  EXPECT_EQ(persistor
+                .SaveOver([&](std::optional<std::string_view> now) -> base::Result<std::string> {
+                  EXPECT_FALSE(now);  // missing
+                  return base::Error::New("refused");
+                })
+                .Text(),
+            "refused");
+  EXPECT_EQ(files.steps, "begin read ");
+  EXPECT_FALSE(files.Content(persistor.path()));
+
+  files.FailReads(persistor.path(), platform::FileErrorKind::kPermission);
+  EXPECT_EQ(persistor.SaveOver([](auto) { return base::Result<std::string>("x"); }).Text(),
+            "open /home/u/.skyrel/config.json: permission denied");
+  EXPECT_FALSE(files.Content(persistor.path()));
+}
+
 }  // namespace
 }  // namespace sdk::skyrel::configuration

@@ -69,6 +69,12 @@ base::Error CFConfigData::Unmarshal(std::string_view bytes) {
 
 void CFConfigData::PrepareFullWrite() { ConfigVersion = kCFConfigVersion; }
 
+const KeyedFile CFConfigData::kKeyedFile = {
+    .read = &RawDocumentOf<CFConfigData>,
+    .names_fold_case = true,
+    .stamp = KeyChange{"ConfigVersion", Value::Integer(kCFConfigVersion)},
+};
+
 namespace {
 
 CFConfigData NewRecord(bool file_exists) {

@@ -46,8 +46,12 @@ struct CFConfigData : DataInterface {
   std::string MinCLIVersion;
   std::string MinRecommendedCLIVersion;
 
-  // The file's whole object when it was a version-3 file, else empty.
+  // The file's whole object when it was a version-3 file, else empty, with
+  // the run's key saves.
   RawDocument raw;
+  // Members match field keys without regard to case; a file without the
+  // version reads as empty, so every save sets it.
+  static const KeyedFile kKeyedFile;
 
   base::Result<std::string> Marshal() const override;
   // A file of another layout version reads as an empty record.

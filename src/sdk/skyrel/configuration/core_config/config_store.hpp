@@ -7,10 +7,12 @@
 #include <shared_mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/error.hpp"
 #include "sdk/skyrel/configuration/core_config/load_once.hpp"
 #include "sdk/skyrel/configuration/core_config/raw_document.hpp"
+#include "sdk/skyrel/configuration/key_save.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -24,8 +26,8 @@ using ErrorHandler = std::function<void(const base::Error&)>;
 // under an exclusive lock through the save.
 //
 // `Data` is a DataInterface with a `RawDocument raw`, `FileForm()` (the
-// record as the file holds it) and `PrepareFullWrite()` (what every full
-// write stamps).
+// record as the file holds it), `PrepareFullWrite()` (what every full write
+// stamps) and `kKeyedFile` (how its load reads the file).
 template <class Data>
 class ConfigStore {
  public:
@@ -69,26 +71,28 @@ class ConfigStore {
   };
 
   // Changes text fields and saves them in one write over the file as it is
-  // now, so that what another process saved since the load stays: every
-  // other key as the file holds it then. A file that no longer loads is not
-  // written; its load error, naming the keys not saved, goes to the handler.
+  // now (SaveKeys), so that what another process saved since the load stays.
+  // The run's memory takes the change whether or not it is saved; what
+  // others saved it does not take. A failure, naming the keys not saved,
+  // goes to the handler.
   void WriteRaw(std::initializer_list<RawChange> changes) {
     std::unique_lock<std::shared_mutex> lock(lock_);
     EnsureLoaded();
-    for (const RawChange& c : changes) data_.*c.field = c.text;
-    if (Refused()) return;
-    Data current{};
-    base::Result<bool> found = persistor_->Reload(current);
-    if (!found.ok()) return on_error_(NotSaved(found.error(), changes));
-    RawDocument document = found.value() ? std::move(current.raw) : data_.raw;
-    // Nothing to keep (a created, empty or foreign-version file): start from
-    // the record so the file still loads as the whole record.
-    if (document.empty()) {
-      if (base::Error e = document.Assign(data_.FileForm())) return on_error_(e);
+    std::vector<KeyChange> keys;
+    for (const RawChange& c : changes) {
+      data_.*c.field = c.text;
+      keys.push_back({c.key, base::json::Value::String(c.text)});
     }
-    for (const RawChange& c : changes) document.Set(c.key, c.text);
-    if (base::Error e = persistor_->Save(document)) return on_error_(e);
-    data_.raw = std::move(document);
+    if (load_error_) return on_error_(NotSaved(load_error_, keys));
+    // The run's document: the file as loaded, or the whole record where the
+    // load took nothing from it.
+    if (data_.raw.empty()) {
+      if (base::Error e = data_.raw.Assign(data_.FileForm())) return on_error_(NotSaved(e, keys));
+    }
+    data_.raw.Apply(Data::kKeyedFile, keys);
+    if (base::Error e = SaveKeys(*persistor_, Data::kKeyedFile, data_.raw.object(), keys)) {
+      on_error_(e);
+    }
   }
 
   void WriteRaw(std::string Data::*field, const char* key, std::string text) {
@@ -115,12 +119,6 @@ class ConfigStore {
 
   void Save(const DataInterface& what) {
     if (base::Error e = persistor_->Save(what)) on_error_(e);
-  }
-
-  static base::Error NotSaved(const base::Error& e, std::initializer_list<RawChange> changes) {
-    std::string keys;
-    for (const RawChange& c : changes) keys += (keys.empty() ? "" : ", ") + std::string(c.key);
-    return base::Error::New(e.Text() + " (not saved: " + keys + ")");
   }
 
   std::shared_mutex lock_;

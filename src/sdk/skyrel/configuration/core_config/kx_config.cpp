@@ -64,6 +64,12 @@ base::Error KXConfigData::Unmarshal(std::string_view bytes) {
 
 void KXConfigData::PrepareFullWrite() { SDKVersion = FrameworkVersion.String(); }
 
+const KeyedFile KXConfigData::kKeyedFile = {
+    .read = &RawDocumentOf<KXConfigData>,
+    .names_fold_case = true,
+    .stamp = std::nullopt,
+};
+
 namespace {
 
 char32_t Lower(char32_t c) {

@@ -48,8 +48,11 @@ struct KXConfigData : DataInterface {
   Duration UpdateRetryCheckInterval{0};
   Duration UpdateNotificationInterval{0};
 
-  // The file's whole object as last loaded or fully written; not a member.
+  // The file's whole object as the run holds it: as loaded or fully
+  // written, with the run's key saves; not a member.
   RawDocument raw;
+  // Members match field keys without regard to case.
+  static const KeyedFile kKeyedFile;
 
   base::Result<std::string> Marshal() const override;
   // Fills the record over its values and, on success, takes the whole

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "base/json_reader.hpp"
 #include "base/json_value.hpp"
 #include "base/record/record.hpp"
+#include "sdk/skyrel/configuration/key_save.hpp"
 #include "sdk/skyrel/configuration/persistor.hpp"
 
 namespace sdk::skyrel::configuration::core_config {
@@ -22,7 +24,8 @@ class RawDocument : public DataInterface {
 
   bool empty() const { return object_.members().empty(); }
   const base::json::Value& object() const { return object_; }
-  void Set(std::string key, std::string text);
+  // The changes, as a save of them applies them to the file.
+  void Apply(const KeyedFile& file, std::span<const KeyChange> changes);
 
   base::Result<std::string> Marshal() const override;
   // A top-level null gives the empty document. Fractional numbers are kept
@@ -34,6 +37,15 @@ class RawDocument : public DataInterface {
  private:
   base::json::Value object_ = base::json::Value::MakeObject();
 };
+
+// The file's object as the load of a record that keeps its raw document
+// takes it, for a save of some keys (`KeyedFile::read`).
+template <class Data>
+base::Result<base::json::Value> RawDocumentOf(std::string_view bytes) {
+  Data data;
+  if (base::Error e = data.Unmarshal(bytes)) return e;
+  return data.raw.object();
+}
 
 // The form every configuration file is written in: two blanks per level, no
 // line end after the closing brace.

@@ -128,8 +128,8 @@ TEST_F(CFConfigTest, ATokenWriteAfterAnotherLayoutStillLeavesAVersionThreeFile) 
   Store().SetUAAToken("bearer new");
   cfConfig reread = Store();
   EXPECT_EQ(reread.UAAToken(), "bearer new");
-  EXPECT_FALSE(FileHas("Foreign"));
-  EXPECT_TRUE(FileHas(R"("ConfigVersion": 3,)"));
+  // The other layout's members, which no load takes, go.
+  EXPECT_EQ(File(), "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3\n}");
 }
 
 TEST_F(CFConfigTest, AnUnparsableFileIsReportedAndLeftAlone) {

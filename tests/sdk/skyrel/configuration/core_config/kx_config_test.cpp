@@ -343,7 +343,7 @@ class ThrowingPersistor : public Persistor {
     throw std::runtime_error("disk on fire");
   }
   base::Error Save(const DataInterface&) const override { return {}; }
-  base::Result<bool> Reload(DataInterface&) const override { return false; }
+  base::Error SaveOver(const Update&) const override { return {}; }
 
  private:
   int* loads_;
@@ -383,7 +383,7 @@ class GatedPersistor : public Persistor {
     return data.Unmarshal(R"({"Locale": "de_DE"})");
   }
   base::Error Save(const DataInterface&) const override { return {}; }
-  base::Result<bool> Reload(DataInterface&) const override { return false; }
+  base::Error SaveOver(const Update&) const override { return {}; }
 
  private:
   std::atomic<int>* loads_;

@@ -1,0 +1,64 @@
+#include "sdk/skyrel/configuration/key_save.hpp"
+
+#include <algorithm>
+
+#include "base/json_writer.hpp"
+#include "base/strings.hpp"
+
+namespace sdk::skyrel::configuration {
+
+using base::json::Value;
+
+namespace {
+
+void Apply(Value& object, const KeyedFile& file, const KeyChange& change) {
+  // A member that the load would take as this key, written by hand or by
+  // another tool, would shadow the saved value when it comes later.
+  if (file.names_fold_case) {
+    std::erase_if(object.members(), [&](const Value::Member& m) {
+      return m.first != change.key && base::EqualFoldAscii(m.first, change.key);
+    });
+  }
+  if (change.value) {
+    object.Set(change.key, *change.value);
+  } else {
+    object.Erase(change.key);
+  }
+}
+
+}  // namespace
+
+void ApplyKeyChanges(Value& object, const KeyedFile& file, std::span<const KeyChange> changes) {
+  for (const KeyChange& change : changes) Apply(object, file, change);
+  if (file.stamp) Apply(object, file, *file.stamp);
+}
+
+base::Error NotSaved(const base::Error& cause, std::span<const KeyChange> changes) {
+  std::string keys;
+  for (const KeyChange& c : changes) keys += (keys.empty() ? "" : ", ") + c.key;
+  return base::Error::New(cause.Text() + " (not saved: " + keys + ")");
+}
+
+base::Error SaveKeys(const Persistor& persistor, const KeyedFile& file, Value run_document,
+                     std::span<const KeyChange> changes) {
+  base::Error failed =
+      persistor.SaveOver([&](std::optional<std::string_view> now) -> base::Result<std::string> {
+        Value document;
+        if (!now || now->empty()) {
+          document = std::move(run_document);
+        } else {
+          base::Result<Value> read = file.read(*now);
+          if (!read.ok()) return read.error();
+          document = std::move(read.value());
+        }
+        ApplyKeyChanges(document, file, changes);
+        base::json::WriteOptions options;
+        options.indent = 2;
+        options.sort_keys = true;
+        return base::json::Write(document, options);
+      });
+  if (failed) return NotSaved(failed, changes);
+  return {};
+}
+
+}  // namespace sdk::skyrel::configuration
