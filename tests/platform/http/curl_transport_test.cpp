@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "platform/http/curl_library.hpp"
@@ -158,23 +157,15 @@ TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
 }
 
 // The exchanges of one transport share one connection, though each has a
-// libcurl handle of its own. The server serves each connection on a thread
-// of its own.
+// libcurl handle of its own.
 TEST_F(CurlTransportTest, KeepsOneConnectionForItsExchanges) {
-  std::mutex mu;
-  std::set<std::thread::id> connections;
-  RawHttpServer server([&](const ServiceRequest& request) {
-    std::lock_guard<std::mutex> lock(mu);
-    connections.insert(std::this_thread::get_id());
-    return Ok(request);
-  });
+  RawHttpServer server(Ok);
   for (const char* method : {"GET", "POST", "DELETE"}) {
     auto reply = client_.Do(MakeRequest(method, server.Url("/v1/items")));
     ASSERT_TRUE(reply.ok()) << reply.error().Text();
   }
   EXPECT_EQ(server.requests().size(), 3u);
-  std::lock_guard<std::mutex> lock(mu);
-  EXPECT_EQ(connections.size(), 1u);
+  EXPECT_EQ(server.accepted(), 1u);
 }
 
 TEST_F(CurlTransportTest, ReadsTheReply) {
