@@ -57,6 +57,13 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
   return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
 
+// How an exchange in the multi handle ended: its transfer's code, or a
+// failure of the multi handle before the transfer ended.
+struct Outcome {
+  CURLcode code = CURLE_OK;
+  CURLMcode multi = CURLM_OK;
+};
+
 // What the callbacks collect of one reply.
 struct Reply {
   Response response;
@@ -245,7 +252,7 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl.easy_setopt(h, CURLOPT_HEADERDATA, &reply);
 
-    const CURLcode code = Perform(curl, h);
+    const Outcome outcome = Perform(curl, h);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.slist_free_all(lines);
     if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
@@ -254,10 +261,15 @@ class CurlTransport : public RoundTripper {
           request, Kind::kProtocol,
           "reply body larger than " + std::to_string(options_.max_body_bytes >> 20) + " MiB");
     }
-    if (code != CURLE_OK) {
+    // libcurl's own failure, whatever the server sent.
+    if (outcome.multi != CURLM_OK) {
+      return TransportError::For(request, Kind::kOther,
+                                 base::ToLowerAscii(curl.multi_strerror(outcome.multi)));
+    }
+    if (outcome.code != CURLE_OK) {
       long sent = 0;
       curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
-      auto [kind, cause] = CauseOf(curl, code, sent > 0);
+      auto [kind, cause] = CauseOf(curl, outcome.code, sent > 0);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {
@@ -271,25 +283,29 @@ class CurlTransport : public RoundTripper {
 
  private:
   // The exchange on `h` in the transport's multi handle, as curl_easy_perform
-  // runs one in a multi handle of its own.
-  CURLcode Perform(const CurlLibrary& curl, CURL* h) {
-    CURLMcode status = curl.multi_add_handle(multi_, h);
+  // runs one in a multi handle of its own. After a failure of the multi
+  // handle libcurl takes new transfers once the failed ones are removed, so
+  // the next exchange goes on in the same one.
+  Outcome Perform(const CurlLibrary& curl, CURL* h) {
+    Outcome outcome;
+    outcome.multi = curl.multi_add_handle(multi_, h);
+    if (outcome.multi != CURLM_OK) return outcome;
     int running = 1;
-    while (status == CURLM_OK && running > 0) {
-      status = curl.multi_perform(multi_, &running);
-      if (status == CURLM_OK && running > 0) {
-        status = curl.multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    while (outcome.multi == CURLM_OK && running > 0) {
+      outcome.multi = curl.multi_perform(multi_, &running);
+      if (outcome.multi == CURLM_OK && running > 0) {
+        outcome.multi = curl.multi_poll(multi_, nullptr, 0, 1000, nullptr);
       }
     }
-    CURLcode code = status == CURLM_OK              ? CURLE_OK
-                    : status == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
-                                                    : CURLE_BAD_FUNCTION_ARGUMENT;
     int left = 0;
     while (const CURLMsg* message = curl.multi_info_read(multi_, &left)) {
-      if (message->msg == CURLMSG_DONE && message->easy_handle == h) code = message->data.result;
+      // A transfer that ended has its own outcome.
+      if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+        outcome = {message->data.result, CURLM_OK};
+      }
     }
     curl.multi_remove_handle(multi_, h);
-    return code;
+    return outcome;
   }
 
   // The request's own lines, and empty entries that keep libcurl from adding

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/http/curl_library.hpp"
 #include "support/fake_round_trip.hpp"
@@ -557,6 +558,74 @@ TEST_F(CurlTransportTest, LibcurlsOwnFaultsBeforeSendingKeepItsWords) {
     auto reply = client.Do(MakeRequest("GET", "http://127.0.0.1:9/v1/items"));
     EXPECT_EQ(reply.error().Text(), std::string("GET request to 127.0.0.1 failed: ") + f.cause);
     EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kOther)) << f.cause;
+  }
+}
+
+// libcurl's entry points with one of the multi handle's failing once in
+// `failure`: multi_add_handle at once, multi_perform and multi_poll once the
+// request has gone out.
+struct FailingMulti {
+  enum class Entry { kAddHandle, kPerform, kPoll };
+  static inline Entry entry = Entry::kAddHandle;
+  static inline CURLMcode failure = CURLM_OK;  // none (left) to give
+  static inline CURL* handle = nullptr;
+
+  static bool Fails(Entry at) {
+    if (failure == CURLM_OK || at != entry) return false;
+    long sent = 0;
+    if (at != Entry::kAddHandle) Curl()->easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sent);
+    return at == Entry::kAddHandle || sent > 0;
+  }
+  static CURLMcode Give() { return std::exchange(failure, CURLM_OK); }
+
+  static CurlLibrary Library() {
+    CurlLibrary library = *Curl();
+    library.multi_add_handle = [](CURLM* multi, CURL* h) {
+      handle = h;
+      return Fails(Entry::kAddHandle) ? Give() : Curl()->multi_add_handle(multi, h);
+    };
+    library.multi_perform = [](CURLM* multi, int* running) {
+      const CURLMcode status = Curl()->multi_perform(multi, running);
+      return Fails(Entry::kPerform) ? Give() : status;
+    };
+    library.multi_poll = [](CURLM* multi, curl_waitfd* extra, unsigned int count, int ms,
+                            int* ready) {
+      return Fails(Entry::kPoll) ? Give() : Curl()->multi_poll(multi, extra, count, ms, ready);
+    };
+    return library;
+  }
+};
+
+// A failure of the multi handle is libcurl's own, in its words, before the
+// request has gone out or after: never the server's malformed reply. The
+// transport serves its next exchange.
+TEST_F(CurlTransportTest, MultiHandleFailuresKeepLibcurlsWords) {
+  using Entry = FailingMulti::Entry;
+  const struct {
+    Entry entry;
+    CURLMcode failure;
+    const char* cause;
+  } faults[] = {
+      {Entry::kAddHandle, CURLM_BAD_EASY_HANDLE, "invalid easy handle"},
+      {Entry::kAddHandle, CURLM_OUT_OF_MEMORY, "out of memory"},
+      {Entry::kPerform, CURLM_INTERNAL_ERROR, "internal error"},
+      {Entry::kPerform, CURLM_OUT_OF_MEMORY, "out of memory"},
+      {Entry::kPoll, CURLM_INTERNAL_ERROR, "internal error"},
+      {Entry::kPoll, CURLM_OUT_OF_MEMORY, "out of memory"},
+  };
+  const CurlLibrary failing = FailingMulti::Library();
+  RawHttpServer answering(Ok);
+  for (const auto& f : faults) {
+    HeldServer held;
+    FailingMulti::entry = f.entry;
+    FailingMulti::failure = f.failure;
+    Client client{NewCurlTransport(env_, {}, failing), 10s};
+    auto reply = client.Do(MakeRequest("GET", held.Url("/v1/items")));
+    EXPECT_EQ(reply.error().Text(), std::string("GET request to 127.0.0.1 failed: ") + f.cause);
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kOther)) << f.cause;
+    auto next = client.Do(MakeRequest("GET", answering.Url("/next")));
+    ASSERT_TRUE(next.ok()) << f.cause << ": " << next.error().Text();
+    EXPECT_EQ(next.value().body, "done");
   }
 }
 
