@@ -5,9 +5,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -660,6 +663,42 @@ TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
   already.cancelled = [] { return true; };
   EXPECT_TRUE(IsTransportError(client_.Do(already).error(), TransportError::Kind::kCanceled));
   EXPECT_EQ(silent.received(), 1u);
+}
+
+// An exception thrown by code that libcurl calls back, the caller's
+// `cancelled` or our own reading of the reply, reaches the caller once
+// libcurl has let go of the exchange, and the transport serves the next one.
+TEST_F(CurlTransportTest, AnExceptionInsideAnExchangeReachesTheCaller) {
+  struct CallerFault {};
+  RawHttpServer server([](const ServiceRequest& request) {
+    // A length that a transport without a limit takes, and that no string
+    // can be given room for.
+    if (request.target == "/huge") {
+      return "HTTP/1.1 200 OK\r\nContent-Length: " +
+             std::to_string(std::numeric_limits<int64_t>::max()) + "\r\n\r\n{}";
+    }
+    return Ok(request);
+  });
+  const auto serves_the_next = [&](const Client& client) {
+    auto next = client.Do(MakeRequest("GET", server.Url("/next")));
+    ASSERT_TRUE(next.ok()) << next.error().Text();
+    EXPECT_EQ(next.value().body, "done");
+  };
+
+  // The first call is the transport's own, before libcurl is reached.
+  int calls = 0;
+  Request cancellable = MakeRequest("GET", server.Url("/x"));
+  cancellable.cancelled = [&calls] {
+    if (++calls == 2) throw CallerFault{};
+    return false;
+  };
+  EXPECT_THROW((void)client_.Do(cancellable), CallerFault);
+  EXPECT_EQ(calls, 2);
+  serves_the_next(client_);
+
+  Client unlimited{NewCurlTransport(env_, {.max_body_bytes = SIZE_MAX}), std::nullopt};
+  EXPECT_THROW((void)unlimited.Do(MakeRequest("GET", server.Url("/huge"))), std::bad_alloc);
+  serves_the_next(unlimited);
 }
 
 }  // namespace
