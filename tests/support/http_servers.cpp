@@ -143,6 +143,7 @@ void RawHttpServer::Serve() {
   while (WaitReadable(listener_, stop_)) {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    ++accepted_;
     // Threads of connections that have ended are joined as new ones come,
     // so a long-running fake holds only the open ones.
     std::erase_if(connections_, [](Connection& c) {

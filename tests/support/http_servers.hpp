@@ -74,6 +74,9 @@ class RawHttpServer {
   std::string Url(std::string_view path = "/") const;
   // Every request received so far, in the order received.
   std::vector<ServiceRequest> requests() const;
+  // The connections accepted so far: a client that keeps its connection
+  // makes one for all its requests.
+  size_t accepted() const { return accepted_; }
 
   // A reply with the status line, the header lines and a Content-Length body.
   static std::string Reply(std::string_view status_line, std::string_view body,
@@ -96,6 +99,7 @@ class RawHttpServer {
   mutable std::mutex mu_;
   std::vector<ServiceRequest> requests_;
   std::vector<Connection> connections_;  // the serving thread's alone
+  std::atomic<size_t> accepted_{0};
   std::thread thread_;
 };
 

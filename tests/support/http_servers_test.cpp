@@ -47,6 +47,7 @@ TEST(RawHttpServerTest, RecordsEachRequestAsItArrived) {
   EXPECT_EQ(got[1].target, "http://svc.example/v1/x");
   EXPECT_EQ(got[1].body, "");
   EXPECT_EQ(got[1].raw, proxied);
+  EXPECT_EQ(server.accepted(), 1u);
 }
 
 TEST(RawHttpServerTest, AfterReplyCloseAnswersOneRequestAConnection) {
@@ -66,6 +67,7 @@ TEST(RawHttpServerTest, ServesEachConnectionOnItsOwn) {
   while (server->requests().empty()) std::this_thread::yield();
   EXPECT_EQ(ExchangeBytes(port, "GET /next HTTP/1.1\r\n\r\n"),
             RawHttpServer::Reply("HTTP/1.1 200 OK", "/next"));
+  EXPECT_EQ(server->accepted(), 2u);
   // The held exchange ends when the server stops.
   server.reset();
   held.join();

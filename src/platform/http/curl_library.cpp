@@ -37,6 +37,7 @@ const CurlLibrary* Load() {
                         Resolve(library, "curl_multi_perform", curl.multi_perform) &&
                         Resolve(library, "curl_multi_poll", curl.multi_poll) &&
                         Resolve(library, "curl_multi_info_read", curl.multi_info_read) &&
+                        Resolve(library, "curl_multi_strerror", curl.multi_strerror) &&
                         Resolve(library, "curl_share_init", curl.share_init) &&
                         Resolve(library, "curl_share_setopt", curl.share_setopt) &&
                         Resolve(library, "curl_share_cleanup", curl.share_cleanup);

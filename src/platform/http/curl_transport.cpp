@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,13 @@ std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, boo
   return {Kind::kOther, base::ToLowerAscii(curl.easy_strerror(code))};
 }
 
+// How an exchange in the multi handle ended: its transfer's code, or a
+// failure of the multi handle before the transfer ended.
+struct Outcome {
+  CURLcode code = CURLE_OK;
+  CURLMcode multi = CURLM_OK;
+};
+
 // What the callbacks collect of one reply.
 struct Reply {
   Response response;
@@ -71,7 +79,26 @@ struct Reply {
   size_t max_body = 0;
   // A body beyond `max_body`, announced or received.
   bool too_large = false;
+  const std::function<bool()>* cancelled = nullptr;  // the request's
+  // What a callback threw, to be rethrown once libcurl has let go of the
+  // exchange: unwinding libcurl's frames would leave its multi handle
+  // inside a callback for good.
+  std::exception_ptr thrown;
 };
+
+// The callbacks' work, run so that nothing is thrown into libcurl: a
+// failure is kept in `reply` and answered with `abort`, which ends the
+// transfer, as is every later call.
+template <class T, class Step>
+T Guarded(Reply& reply, T abort, Step step) {
+  if (reply.thrown) return abort;
+  try {
+    return step();
+  } catch (...) {
+    reply.thrown = std::current_exception();
+    return abort;
+  }
+}
 
 // A length is decimal digits and nothing else, and fits the 64-bit sizes
 // libcurl counts in.
@@ -82,13 +109,13 @@ bool IsLength(std::string_view text) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
+  Reply& reply = *static_cast<Reply*>(user);
+  return Guarded(reply, 1, [&] { return (*reply.cancelled)() ? 1 : 0; });
 }
 
 // A body is reserved whole when its length is announced, so a large one is
 // not copied as it grows.
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* reply = static_cast<Reply*>(user);
+size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
   std::string& body = reply->response.body;
   if (body.empty() && reply->content_length) {
     const uint64_t announced = std::stoull(*reply->content_length);
@@ -106,6 +133,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  Reply& reply = *static_cast<Reply*>(user);
+  return Guarded<size_t>(reply, 0, [&] { return ReadBody(data, size, count, &reply); });
+}
+
 // A status is exactly three digits. libcurl reads the first three of a
 // longer run, so "500X3636900040" would pass for a 500 there and for
 // whatever its digits add up to here.
@@ -115,8 +147,7 @@ bool IsStatus(std::string_view text) {
 
 // Each status line starts the reply afresh, so an interim 1xx reply leaves
 // nothing behind.
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* reply = static_cast<Reply*>(user);
+size_t ReadHeader(char* data, size_t size, size_t count, Reply* reply) {
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
@@ -151,6 +182,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     reply->response.header.Add(name, value);
   }
   return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  Reply& reply = *static_cast<Reply*>(user);
+  return Guarded<size_t>(reply, 0, [&] { return ReadHeader(data, size, count, &reply); });
 }
 
 class CurlTransport : public RoundTripper {
@@ -216,10 +252,13 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl.easy_setopt(h, CURLOPT_NOPROXY, "");
     curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    Reply reply;
+    reply.max_body = options_.max_body_bytes;
     if (request.cancelled) {
+      reply.cancelled = &request.cancelled;
       curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
       curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-      curl.easy_setopt(h, CURLOPT_XFERINFODATA, &request.cancelled);
+      curl.easy_setopt(h, CURLOPT_XFERINFODATA, &reply);
     }
 
     const bool send_body = !request.body.empty() || request.method == "POST" ||
@@ -238,26 +277,31 @@ class CurlTransport : public RoundTripper {
     curl_slist* lines = HeaderLines(curl, request);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, lines);
 
-    Reply reply;
-    reply.max_body = options_.max_body_bytes;
     curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
     curl.easy_setopt(h, CURLOPT_WRITEDATA, &reply);
     curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl.easy_setopt(h, CURLOPT_HEADERDATA, &reply);
 
-    const CURLcode code = Perform(curl, h);
+    const Outcome outcome = Perform(curl, h);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.slist_free_all(lines);
+    // The handle goes as the exception leaves.
+    if (reply.thrown) std::rethrow_exception(reply.thrown);
     if (reply.malformed) return TransportError::For(request, Kind::kProtocol, "malformed reply");
     if (reply.too_large) {
       return TransportError::For(
           request, Kind::kProtocol,
           "reply body larger than " + std::to_string(options_.max_body_bytes >> 20) + " MiB");
     }
-    if (code != CURLE_OK) {
+    // libcurl's own failure, whatever the server sent.
+    if (outcome.multi != CURLM_OK) {
+      return TransportError::For(request, Kind::kOther,
+                                 base::ToLowerAscii(curl.multi_strerror(outcome.multi)));
+    }
+    if (outcome.code != CURLE_OK) {
       long sent = 0;
       curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
-      auto [kind, cause] = CauseOf(curl, code, sent > 0);
+      auto [kind, cause] = CauseOf(curl, outcome.code, sent > 0);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {
@@ -271,25 +315,29 @@ class CurlTransport : public RoundTripper {
 
  private:
   // The exchange on `h` in the transport's multi handle, as curl_easy_perform
-  // runs one in a multi handle of its own.
-  CURLcode Perform(const CurlLibrary& curl, CURL* h) {
-    CURLMcode status = curl.multi_add_handle(multi_, h);
+  // runs one in a multi handle of its own. After a failure of the multi
+  // handle libcurl takes new transfers once the failed ones are removed, so
+  // the next exchange goes on in the same one.
+  Outcome Perform(const CurlLibrary& curl, CURL* h) {
+    Outcome outcome;
+    outcome.multi = curl.multi_add_handle(multi_, h);
+    if (outcome.multi != CURLM_OK) return outcome;
     int running = 1;
-    while (status == CURLM_OK && running > 0) {
-      status = curl.multi_perform(multi_, &running);
-      if (status == CURLM_OK && running > 0) {
-        status = curl.multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    while (outcome.multi == CURLM_OK && running > 0) {
+      outcome.multi = curl.multi_perform(multi_, &running);
+      if (outcome.multi == CURLM_OK && running > 0) {
+        outcome.multi = curl.multi_poll(multi_, nullptr, 0, 1000, nullptr);
       }
     }
-    CURLcode code = status == CURLM_OK              ? CURLE_OK
-                    : status == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
-                                                    : CURLE_BAD_FUNCTION_ARGUMENT;
     int left = 0;
     while (const CURLMsg* message = curl.multi_info_read(multi_, &left)) {
-      if (message->msg == CURLMSG_DONE && message->easy_handle == h) code = message->data.result;
+      // A transfer that ended has its own outcome.
+      if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+        outcome = {message->data.result, CURLM_OK};
+      }
     }
     curl.multi_remove_handle(multi_, h);
-    return code;
+    return outcome;
   }
 
   // The request's own lines, and empty entries that keep libcurl from adding

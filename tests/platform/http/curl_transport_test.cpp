@@ -5,11 +5,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
-#include <set>
+#include <new>
 #include <thread>
+#include <utility>
 
 #include "platform/http/curl_library.hpp"
 #include "support/fake_round_trip.hpp"
@@ -158,23 +161,15 @@ TEST_F(CurlTransportTest, SendsExactlyTheDumpedBytes) {
 }
 
 // The exchanges of one transport share one connection, though each has a
-// libcurl handle of its own. The server serves each connection on a thread
-// of its own.
+// libcurl handle of its own.
 TEST_F(CurlTransportTest, KeepsOneConnectionForItsExchanges) {
-  std::mutex mu;
-  std::set<std::thread::id> connections;
-  RawHttpServer server([&](const ServiceRequest& request) {
-    std::lock_guard<std::mutex> lock(mu);
-    connections.insert(std::this_thread::get_id());
-    return Ok(request);
-  });
+  RawHttpServer server(Ok);
   for (const char* method : {"GET", "POST", "DELETE"}) {
     auto reply = client_.Do(MakeRequest(method, server.Url("/v1/items")));
     ASSERT_TRUE(reply.ok()) << reply.error().Text();
   }
   EXPECT_EQ(server.requests().size(), 3u);
-  std::lock_guard<std::mutex> lock(mu);
-  EXPECT_EQ(connections.size(), 1u);
+  EXPECT_EQ(server.accepted(), 1u);
 }
 
 TEST_F(CurlTransportTest, ReadsTheReply) {
@@ -569,6 +564,74 @@ TEST_F(CurlTransportTest, LibcurlsOwnFaultsBeforeSendingKeepItsWords) {
   }
 }
 
+// libcurl's entry points with one of the multi handle's failing once in
+// `failure`: multi_add_handle at once, multi_perform and multi_poll once the
+// request has gone out.
+struct FailingMulti {
+  enum class Entry { kAddHandle, kPerform, kPoll };
+  static inline Entry entry = Entry::kAddHandle;
+  static inline CURLMcode failure = CURLM_OK;  // none (left) to give
+  static inline CURL* handle = nullptr;
+
+  static bool Fails(Entry at) {
+    if (failure == CURLM_OK || at != entry) return false;
+    long sent = 0;
+    if (at != Entry::kAddHandle) Curl()->easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sent);
+    return at == Entry::kAddHandle || sent > 0;
+  }
+  static CURLMcode Give() { return std::exchange(failure, CURLM_OK); }
+
+  static CurlLibrary Library() {
+    CurlLibrary library = *Curl();
+    library.multi_add_handle = [](CURLM* multi, CURL* h) {
+      handle = h;
+      return Fails(Entry::kAddHandle) ? Give() : Curl()->multi_add_handle(multi, h);
+    };
+    library.multi_perform = [](CURLM* multi, int* running) {
+      const CURLMcode status = Curl()->multi_perform(multi, running);
+      return Fails(Entry::kPerform) ? Give() : status;
+    };
+    library.multi_poll = [](CURLM* multi, curl_waitfd* extra, unsigned int count, int ms,
+                            int* ready) {
+      return Fails(Entry::kPoll) ? Give() : Curl()->multi_poll(multi, extra, count, ms, ready);
+    };
+    return library;
+  }
+};
+
+// A failure of the multi handle is libcurl's own, in its words, before the
+// request has gone out or after: never the server's malformed reply. The
+// transport serves its next exchange.
+TEST_F(CurlTransportTest, MultiHandleFailuresKeepLibcurlsWords) {
+  using Entry = FailingMulti::Entry;
+  const struct {
+    Entry entry;
+    CURLMcode failure;
+    const char* cause;
+  } faults[] = {
+      {Entry::kAddHandle, CURLM_BAD_EASY_HANDLE, "invalid easy handle"},
+      {Entry::kAddHandle, CURLM_OUT_OF_MEMORY, "out of memory"},
+      {Entry::kPerform, CURLM_INTERNAL_ERROR, "internal error"},
+      {Entry::kPerform, CURLM_OUT_OF_MEMORY, "out of memory"},
+      {Entry::kPoll, CURLM_INTERNAL_ERROR, "internal error"},
+      {Entry::kPoll, CURLM_OUT_OF_MEMORY, "out of memory"},
+  };
+  const CurlLibrary failing = FailingMulti::Library();
+  RawHttpServer answering(Ok);
+  for (const auto& f : faults) {
+    HeldServer held;
+    FailingMulti::entry = f.entry;
+    FailingMulti::failure = f.failure;
+    Client client{NewCurlTransport(env_, {}, failing), 10s};
+    auto reply = client.Do(MakeRequest("GET", held.Url("/v1/items")));
+    EXPECT_EQ(reply.error().Text(), std::string("GET request to 127.0.0.1 failed: ") + f.cause);
+    EXPECT_TRUE(IsTransportError(reply.error(), TransportError::Kind::kOther)) << f.cause;
+    auto next = client.Do(MakeRequest("GET", answering.Url("/next")));
+    ASSERT_TRUE(next.ok()) << f.cause << ": " << next.error().Text();
+    EXPECT_EQ(next.value().body, "done");
+  }
+}
+
 // Dot segments reach the server as they were written, so what a path names
 // is decided by whoever built it.
 TEST_F(CurlTransportTest, SendsDotSegmentsOfThePathUnchanged) {
@@ -600,6 +663,42 @@ TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
   already.cancelled = [] { return true; };
   EXPECT_TRUE(IsTransportError(client_.Do(already).error(), TransportError::Kind::kCanceled));
   EXPECT_EQ(silent.received(), 1u);
+}
+
+// An exception thrown by code that libcurl calls back, the caller's
+// `cancelled` or our own reading of the reply, reaches the caller once
+// libcurl has let go of the exchange, and the transport serves the next one.
+TEST_F(CurlTransportTest, AnExceptionInsideAnExchangeReachesTheCaller) {
+  struct CallerFault {};
+  RawHttpServer server([](const ServiceRequest& request) {
+    // A length that a transport without a limit takes, and that no string
+    // can be given room for.
+    if (request.target == "/huge") {
+      return "HTTP/1.1 200 OK\r\nContent-Length: " +
+             std::to_string(std::numeric_limits<int64_t>::max()) + "\r\n\r\n{}";
+    }
+    return Ok(request);
+  });
+  const auto serves_the_next = [&](const Client& client) {
+    auto next = client.Do(MakeRequest("GET", server.Url("/next")));
+    ASSERT_TRUE(next.ok()) << next.error().Text();
+    EXPECT_EQ(next.value().body, "done");
+  };
+
+  // The first call is the transport's own, before libcurl is reached.
+  int calls = 0;
+  Request cancellable = MakeRequest("GET", server.Url("/x"));
+  cancellable.cancelled = [&calls] {
+    if (++calls == 2) throw CallerFault{};
+    return false;
+  };
+  EXPECT_THROW((void)client_.Do(cancellable), CallerFault);
+  EXPECT_EQ(calls, 2);
+  serves_the_next(client_);
+
+  Client unlimited{NewCurlTransport(env_, {.max_body_bytes = SIZE_MAX}), std::nullopt};
+  EXPECT_THROW((void)unlimited.Do(MakeRequest("GET", server.Url("/huge"))), std::bad_alloc);
+  serves_the_next(unlimited);
 }
 
 }  // namespace
