@@ -22,8 +22,10 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TOOL = os.path.join(ROOT, "tools", "catalogue.py")
 EMBED_TOOL = None
-COPIED = ["src/plugin/i18n/resources", "src/plugin/i18n/glossary", "src/sdk/i18n/resources",
-          "tests/plugin/i18n/catalogues_test.cpp", "tests/sdk/i18n/i18n_test.cpp"]
+# The tool too: each test runs the copy in its scratch tree, never the checkout's.
+COPIED = ["tools/catalogue.py", "src/plugin/i18n/resources", "src/plugin/i18n/glossary",
+          "src/sdk/i18n/resources", "tests/plugin/i18n/catalogues_test.cpp",
+          "tests/sdk/i18n/i18n_test.cpp"]
 PLUGIN = "src/plugin/i18n/resources"
 FRAMEWORK = "src/sdk/i18n/resources"
 TRANSLATED = ["de_DE", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"]
@@ -58,7 +60,11 @@ def translations(entry_id, locales=TRANSLATED):
 
 class CatalogueToolTest(unittest.TestCase):
     def setUp(self):
+        # The scratch folder is root's alone (mkdtemp's 0700), as a checkout
+        # in root's home is: a run as another user that reached into this
+        # tree would fail wherever the checkout lives.
         self.scratch = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "tree")
         for path in COPIED:
             source, target = os.path.join(ROOT, path), os.path.join(self.root, path)
@@ -70,22 +76,44 @@ class CatalogueToolTest(unittest.TestCase):
         self.plugin = self.files(PLUGIN)
         self.framework = self.files(FRAMEWORK)
 
-    def tearDown(self):
-        shutil.rmtree(self.scratch)
-
-    def files(self, folder):
+    def files(self, folder, root=None):
         """Every file of the folder by name, leftovers included."""
-        folder = os.path.join(self.root, folder)
+        folder = os.path.join(root or self.root, folder)
         out = {}
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as f:
                 out[name] = f.read()
         return out
 
-    def tool(self, *args, user=None, python=sys.executable):
-        run = subprocess.run([python, TOOL, "--root", self.root, *args],
-                             capture_output=True, text=True, user=user)
+    def tool(self, *args, root=None, user=None, python=sys.executable):
+        """Runs the tool of the tree at `root` (the scratch tree) on that
+        tree, from the folder that holds it."""
+        root = root or self.root
+        run = subprocess.run([python, os.path.join(root, "tools", "catalogue.py"), "--root", root,
+                              *args], capture_output=True, text=True, user=user,
+                             cwd=os.path.dirname(root))
         return run.returncode, run.stdout, run.stderr
+
+    def read_only_copy(self):
+        """A copy of the scratch tree that every user may read and none but
+        root may write, in a folder of its own that all may enter."""
+        shared = tempfile.mkdtemp()
+        root = os.path.join(shared, "tree")
+        shutil.copytree(self.root, root)
+        for folder, _, names in os.walk(shared):
+            os.chmod(folder, 0o555)
+            for name in names:
+                os.chmod(os.path.join(folder, name), 0o644)
+        os.chmod(shared, 0o755)
+
+        def remove():
+            # A user other than root removes nothing from a folder it may not write.
+            for folder, _, _ in os.walk(shared):
+                os.chmod(folder, 0o755)
+            shutil.rmtree(shared)
+
+        self.addCleanup(remove)
+        return root
 
     def assert_built(self, framework=False):
         """The build's own check: the embed tool packs the catalogues, which
@@ -251,22 +279,14 @@ class CatalogueToolTest(unittest.TestCase):
         python = shutil.which("python3", path="/usr/bin:/bin")
         if os.getuid() == 0 and not python:
             self.skipTest("no system python3 for a user other than root")
-        for folder, _, names in os.walk(self.scratch):
-            os.chmod(folder, 0o555)
-            for name in names:
-                os.chmod(os.path.join(folder, name), 0o644)
-        os.chmod(self.scratch, 0o755)
-        try:
-            status, out, err = self.tool("remove", "Create a volume",
-                                         python=python or sys.executable,
-                                         user=65534 if os.getuid() == 0 else None)
-        finally:
-            for folder, _, _ in os.walk(self.scratch):
-                os.chmod(folder, 0o755)
+        root = self.read_only_copy()
+        status, out, err = self.tool("remove", "Create a volume", root=root,
+                                     python=python or sys.executable,
+                                     user=65534 if os.getuid() == 0 else None)
         self.assertEqual((status, out), (1, ""))
         self.assertRegex(err, r"^catalogue: cannot write beside .*: Permission denied; nothing "
                               r"was changed\n$")
-        self.assertEqual(self.files(PLUGIN), self.plugin)
+        self.assertEqual(self.files(PLUGIN, root), self.plugin)
 
     def test_the_framework_catalogues_take_the_same_edits(self):
         entry_id = "Press {{.Key}} to go on"
