@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,39 @@ FRAMEWORK = "src/sdk/i18n/resources"
 TRANSLATED = ["de_DE", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"]
 # The framework's Japanese catalogue is ja_JP.
 FRAMEWORK_TRANSLATED = [l if l != "ja_JA" else "ja_JP" for l in TRANSLATED]
+
+# A run of the tool in which the first call of one function of os sends the
+# process a signal: an interrupt at a moment chosen exactly, with no hook in
+# the tool. Its arguments: the function's name, the signal's number, how it
+# comes, the tool's path and the tool's arguments. It comes "sent", or
+# "ignored" and sent, or "late": its Python handler run then, as Python runs
+# it for a signal that came just before, between two steps of its own. The
+# run sets the signal's disposition itself, since the one it inherits
+# (SIGINT ignored in a background job) is the caller's.
+SIGNALLED = """
+import importlib.util, os, signal, sys
+hook, number, how, path, *argv = sys.argv[1:]
+number = signal.Signals(int(number))
+signal.signal(number, signal.SIG_IGN if how == "ignored" else
+              signal.default_int_handler if number == signal.SIGINT else signal.SIG_DFL)
+spec = importlib.util.spec_from_file_location("catalogue", path)
+tool = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(tool)
+real = getattr(os, hook)
+
+
+def signalled(*args):
+    setattr(os, hook, real)
+    if how == "late":
+        signal.getsignal(number)(number, None)
+    else:
+        os.kill(os.getpid(), number)
+    return real(*args)
+
+
+setattr(os, hook, signalled)
+sys.exit(tool.main(argv))
+"""
 
 # The tool's functions too, without leaving compiled files in tools/.
 sys.dont_write_bytecode = True
@@ -85,12 +119,13 @@ class CatalogueToolTest(unittest.TestCase):
                 out[name] = f.read()
         return out
 
-    def tool(self, *args, root=None, user=None, python=sys.executable):
+    def tool(self, *args, root=None, user=None, python=sys.executable, wrapper=()):
         """Runs the tool of the tree at `root` (the scratch tree) on that
-        tree, from the folder that holds it."""
+        tree, from the folder that holds it; `wrapper`, the interpreter's
+        arguments before the tool's path, runs it another way."""
         root = root or self.root
-        run = subprocess.run([python, os.path.join(root, "tools", "catalogue.py"), "--root", root,
-                              *args], capture_output=True, text=True, user=user,
+        run = subprocess.run([python, *wrapper, os.path.join(root, "tools", "catalogue.py"),
+                              "--root", root, *args], capture_output=True, text=True, user=user,
                              cwd=os.path.dirname(root))
         return run.returncode, run.stdout, run.stderr
 
@@ -201,7 +236,9 @@ class CatalogueToolTest(unittest.TestCase):
         self.assert_ids_sorted(PLUGIN)
         self.assert_built()
 
-    def test_a_changed_translation_rewrites_its_catalogue_alone(self):
+    def test_a_changed_translation_rewrites_its_catalogue_alone_in_its_mode(self):
+        italian = os.path.join(self.root, PLUGIN, "it_IT.all.json")
+        os.chmod(italian, 0o640)
         status, out, _ = self.tool("change", "Create a volume", "--it_IT", "Creare un volume nuovo")
         self.assertEqual((status, out),
                          (0, f"change: 1 of the 10 catalogues in {PLUGIN} changed\n"))
@@ -213,7 +250,51 @@ class CatalogueToolTest(unittest.TestCase):
             re.sub(rb'("id": "Create a volume",\n    "translation": )"[^"]*"',
                    rb'\1"Creare un volume nuovo"', self.plugin["it_IT.all.json"]),
             after["it_IT.all.json"])
+        self.assertEqual(os.stat(italian).st_mode & 0o7777, 0o640)
         self.assert_built()
+
+    def test_an_interrupted_run_removes_what_it_wrote_and_changes_nothing(self):
+        entry_id = "Frobnicate"
+        cases = [
+            # While the temporary files are written (one that came just
+            # before the run held them too); once all are, before the first
+            # rename; and a signal the run ignores (nohup), which ends nothing.
+            ("fsync", signal.SIGTERM, "sent"),
+            ("fsync", signal.SIGINT, "late"),
+            ("replace", signal.SIGINT, "sent"),
+            ("replace", signal.SIGTERM, "sent"),
+            ("replace", signal.SIGHUP, "sent"),
+            ("replace", signal.SIGHUP, "ignored"),
+        ]
+        for hook, number, how in cases:
+            with self.subTest(hook=hook, signal=number.name, how=how):
+                wrapper = ("-c", SIGNALLED, hook, str(int(number)), how)
+                run = self.tool("add", entry_id, *translations(entry_id), wrapper=wrapper)
+                if how == "ignored":
+                    self.assertEqual(run, (0, f"add: 10 of the 10 catalogues in {PLUGIN} changed\n",
+                                           ""))
+                    self.assertEqual(self.tool("remove", entry_id)[0], 0)
+                else:
+                    self.assertEqual(run, (-number, "", ""))
+                self.assertEqual(self.files(PLUGIN), self.plugin)
+
+    def test_leftovers_of_an_earlier_run_block_nothing_and_are_left_alone(self):
+        # Files named as a run's temporary files are, as a SIGKILL leaves
+        # them; the tool cannot tell one from a file that a run beside it is
+        # still writing, and leaves them.
+        leftovers = {".de_DE.all.json.catalogue-tmp": b"[",
+                     ".de_DE.all.json.a1b2c3d4.catalogue-tmp": b"[\n"}
+        for name, data in leftovers.items():
+            with open(os.path.join(self.root, PLUGIN, name), "wb") as f:
+                f.write(data)
+        status, out, err = self.tool("change", "Create a volume", "--de_DE",
+                                     "Einen Datenträger anlegen")
+        self.assertEqual((status, out, err),
+                         (0, f"change: 1 of the 10 catalogues in {PLUGIN} changed\n", ""))
+        after = self.files(PLUGIN)
+        self.assertEqual({name: after.pop(name) for name in leftovers}, leftovers)
+        self.assertEqual(sorted(after), sorted(self.plugin))
+        self.assertNotEqual(after["de_DE.all.json"], self.plugin["de_DE.all.json"])
 
     def test_refusals_say_why_and_write_nothing(self):
         new = "Frobnicate {{.Name}}"
