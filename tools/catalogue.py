@@ -34,19 +34,26 @@ Refuses with status 2, writing nothing, a missing or unknown locale, a
 placeholder mismatch, a failed check, an id that exists on "add" or is absent
 on "change" and "remove", and catalogues that do not read back as they are
 written or do not hold the same sorted ids. Writes every file or none: exits 1,
-having changed nothing, when one cannot be written.
+having changed nothing, when one cannot be written. An interrupt, a termination
+or a hang-up while it writes ends the run by that signal with the files as they
+were (all written if it comes during the last rename) and none of its temporary
+files left; each run names those files its own way, so that one a SIGKILL left
+(.LOCALE.all.json.*.catalogue-tmp) stands in no later run's way.
 """
 
 import argparse
 import bisect
 import collections
+import contextlib
 import dataclasses
 import functools
 import itertools
 import json
 import os
 import re
+import signal
 import sys
+import tempfile
 import unicodedata
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -58,6 +65,10 @@ GLOSSARY_TEST = "Glossaries.NoCatalogueSaysWhatItsGlossaryRulesOut"
 
 class Refusal(Exception):
     """A request the tool turns down, with the text the user sees."""
+
+
+class Interrupted(Exception):
+    """A signal that ends the run came while the files were written."""
 
 
 # Placeholders and format directives as the catalogue tests find them.
@@ -349,6 +360,44 @@ def ruled_out(rules, entry_id, translation):
     return findings, unread
 
 # ---------------------------------------------------------------------------
+# Writing
+
+
+ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+@contextlib.contextmanager
+def ending_signals_held():
+    """Holds the signals that would end the run (those it does not ignore)
+    while the files are written, giving a test of whether one came; one that
+    came is taken at the end, by its default action, once the writer has
+    cleared up."""
+    handlers = {s: signal.getsignal(s) for s in ENDING_SIGNALS}
+    held = {s for s, handler in handlers.items() if handler is not signal.SIG_IGN}
+    before = signal.pthread_sigmask(signal.SIG_BLOCK, [])
+    try:
+        signal.pthread_sigmask(signal.SIG_BLOCK, held)
+        # One that came just before, whose Python handler has not run yet,
+        # is held with the others instead of raising in the midst of writing.
+        for s in held:
+            signal.signal(s, lambda number, _: os.kill(os.getpid(), number))
+        yield lambda: bool(held & signal.sigpending())
+    finally:
+        came = held & signal.sigpending()
+        # By the default action: Python's SIGINT handler would end the run
+        # with a traceback.
+        for s in held:
+            signal.signal(s, signal.SIG_DFL if s in came else handlers[s])
+        signal.pthread_sigmask(signal.SIG_SETMASK, before)
+
+
+def remove_quietly(path):
+    try:
+        os.unlink(path)
+    except OSError:
+        pass
+
+# ---------------------------------------------------------------------------
 
 
 def listing(marks):
@@ -489,16 +538,26 @@ class Catalogues:
         self.named_elsewhere(entry_id)
 
     def write(self):
-        """Writes the changed files, all of them or none; the count written."""
+        """Writes the changed files, all of them or none; the count written.
+        A signal that would end the run ends it once the files are as they
+        were, or all written when it came during the last rename."""
         changed = {l: catalogue_file(self.entries[l]) for l in self.locales}
         changed = {l: b for l, b in changed.items() if b != self.original[l]}
+        with ending_signals_held() as interrupted:
+            self.write_held(changed, interrupted)
+        # Not reached after such a signal: the end of its holding took it.
+        return len(changed)
+
+    def write_held(self, changed, interrupted):
         temporary = {}
         try:
             for locale, data in changed.items():
                 path = self.path(locale)
-                temp = os.path.join(self.folder, f".{locale}{SUFFIX}.catalogue-tmp")
                 mode = os.stat(path).st_mode & 0o7777
-                fd = os.open(temp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, mode)
+                # A name of this run's own: a file that a run ended by
+                # SIGKILL left stands in the way of no other.
+                fd, temp = tempfile.mkstemp(prefix=f".{locale}{SUFFIX}.",
+                                            suffix=".catalogue-tmp", dir=self.folder)
                 temporary[locale] = temp
                 os.fchmod(fd, mode)
                 with os.fdopen(fd, "wb") as f:
@@ -507,27 +566,28 @@ class Catalogues:
                     os.fsync(f.fileno())
         except OSError as e:
             for temp in temporary.values():
-                try:
-                    os.unlink(temp)
-                except OSError:
-                    pass
+                remove_quietly(temp)
             raise OSError(f"cannot write beside {self.path(locale)}: {e.strerror}; "
                           "nothing was changed")
         done = []
         try:
             for locale, temp in temporary.items():
+                # Checked before each rename: the last one done, all are.
+                if interrupted():
+                    raise Interrupted()
                 os.replace(temp, self.path(locale))
                 done.append(locale)
-        except OSError as e:
+        except (OSError, Interrupted) as e:
             for locale in done:
                 with open(self.path(locale), "wb") as f:
                     f.write(self.original[locale])
             for locale, temp in temporary.items():
-                if locale not in done and os.path.exists(temp):
-                    os.unlink(temp)
+                if locale not in done:
+                    remove_quietly(temp)
+            if isinstance(e, Interrupted):
+                return
             raise OSError(f"cannot replace {self.path(locale)}: {e.strerror}; the files "
                           "already replaced were put back")
-        return len(changed)
 
 
 def translations_given(args, catalogues):

@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,13 +23,48 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TOOL = os.path.join(ROOT, "tools", "catalogue.py")
 EMBED_TOOL = None
-COPIED = ["src/plugin/i18n/resources", "src/plugin/i18n/glossary", "src/sdk/i18n/resources",
-          "tests/plugin/i18n/catalogues_test.cpp", "tests/sdk/i18n/i18n_test.cpp"]
+# The tool too: each test runs the copy in its scratch tree, never the checkout's.
+COPIED = ["tools/catalogue.py", "src/plugin/i18n/resources", "src/plugin/i18n/glossary",
+          "src/sdk/i18n/resources", "tests/plugin/i18n/catalogues_test.cpp",
+          "tests/sdk/i18n/i18n_test.cpp"]
 PLUGIN = "src/plugin/i18n/resources"
 FRAMEWORK = "src/sdk/i18n/resources"
 TRANSLATED = ["de_DE", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"]
 # The framework's Japanese catalogue is ja_JP.
 FRAMEWORK_TRANSLATED = [l if l != "ja_JA" else "ja_JP" for l in TRANSLATED]
+
+# A run of the tool in which the first call of one function of os sends the
+# process a signal: an interrupt at a moment chosen exactly, with no hook in
+# the tool. Its arguments: the function's name, the signal's number, how it
+# comes, the tool's path and the tool's arguments. It comes "sent", or
+# "ignored" and sent, or "late": its Python handler run then, as Python runs
+# it for a signal that came just before, between two steps of its own. The
+# run sets the signal's disposition itself, since the one it inherits
+# (SIGINT ignored in a background job) is the caller's.
+SIGNALLED = """
+import importlib.util, os, signal, sys
+hook, number, how, path, *argv = sys.argv[1:]
+number = signal.Signals(int(number))
+signal.signal(number, signal.SIG_IGN if how == "ignored" else
+              signal.default_int_handler if number == signal.SIGINT else signal.SIG_DFL)
+spec = importlib.util.spec_from_file_location("catalogue", path)
+tool = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(tool)
+real = getattr(os, hook)
+
+
+def signalled(*args):
+    setattr(os, hook, real)
+    if how == "late":
+        signal.getsignal(number)(number, None)
+    else:
+        os.kill(os.getpid(), number)
+    return real(*args)
+
+
+setattr(os, hook, signalled)
+sys.exit(tool.main(argv))
+"""
 
 # The tool's functions too, without leaving compiled files in tools/.
 sys.dont_write_bytecode = True
@@ -58,7 +94,11 @@ def translations(entry_id, locales=TRANSLATED):
 
 class CatalogueToolTest(unittest.TestCase):
     def setUp(self):
+        # The scratch folder is root's alone (mkdtemp's 0700), as a checkout
+        # in root's home is: a run as another user that reached into this
+        # tree would fail wherever the checkout lives.
         self.scratch = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "tree")
         for path in COPIED:
             source, target = os.path.join(ROOT, path), os.path.join(self.root, path)
@@ -70,22 +110,45 @@ class CatalogueToolTest(unittest.TestCase):
         self.plugin = self.files(PLUGIN)
         self.framework = self.files(FRAMEWORK)
 
-    def tearDown(self):
-        shutil.rmtree(self.scratch)
-
-    def files(self, folder):
+    def files(self, folder, root=None):
         """Every file of the folder by name, leftovers included."""
-        folder = os.path.join(self.root, folder)
+        folder = os.path.join(root or self.root, folder)
         out = {}
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as f:
                 out[name] = f.read()
         return out
 
-    def tool(self, *args, user=None, python=sys.executable):
-        run = subprocess.run([python, TOOL, "--root", self.root, *args],
-                             capture_output=True, text=True, user=user)
+    def tool(self, *args, root=None, user=None, python=sys.executable, wrapper=()):
+        """Runs the tool of the tree at `root` (the scratch tree) on that
+        tree, from the folder that holds it; `wrapper`, the interpreter's
+        arguments before the tool's path, runs it another way."""
+        root = root or self.root
+        run = subprocess.run([python, *wrapper, os.path.join(root, "tools", "catalogue.py"),
+                              "--root", root, *args], capture_output=True, text=True, user=user,
+                             cwd=os.path.dirname(root))
         return run.returncode, run.stdout, run.stderr
+
+    def read_only_copy(self):
+        """A copy of the scratch tree that every user may read and none but
+        root may write, in a folder of its own that all may enter."""
+        shared = tempfile.mkdtemp()
+        root = os.path.join(shared, "tree")
+        shutil.copytree(self.root, root)
+        for folder, _, names in os.walk(shared):
+            os.chmod(folder, 0o555)
+            for name in names:
+                os.chmod(os.path.join(folder, name), 0o644)
+        os.chmod(shared, 0o755)
+
+        def remove():
+            # A user other than root removes nothing from a folder it may not write.
+            for folder, _, _ in os.walk(shared):
+                os.chmod(folder, 0o755)
+            shutil.rmtree(shared)
+
+        self.addCleanup(remove)
+        return root
 
     def assert_built(self, framework=False):
         """The build's own check: the embed tool packs the catalogues, which
@@ -173,7 +236,9 @@ class CatalogueToolTest(unittest.TestCase):
         self.assert_ids_sorted(PLUGIN)
         self.assert_built()
 
-    def test_a_changed_translation_rewrites_its_catalogue_alone(self):
+    def test_a_changed_translation_rewrites_its_catalogue_alone_in_its_mode(self):
+        italian = os.path.join(self.root, PLUGIN, "it_IT.all.json")
+        os.chmod(italian, 0o640)
         status, out, _ = self.tool("change", "Create a volume", "--it_IT", "Creare un volume nuovo")
         self.assertEqual((status, out),
                          (0, f"change: 1 of the 10 catalogues in {PLUGIN} changed\n"))
@@ -185,7 +250,51 @@ class CatalogueToolTest(unittest.TestCase):
             re.sub(rb'("id": "Create a volume",\n    "translation": )"[^"]*"',
                    rb'\1"Creare un volume nuovo"', self.plugin["it_IT.all.json"]),
             after["it_IT.all.json"])
+        self.assertEqual(os.stat(italian).st_mode & 0o7777, 0o640)
         self.assert_built()
+
+    def test_an_interrupted_run_removes_what_it_wrote_and_changes_nothing(self):
+        entry_id = "Frobnicate"
+        cases = [
+            # While the temporary files are written (one that came just
+            # before the run held them too); once all are, before the first
+            # rename; and a signal the run ignores (nohup), which ends nothing.
+            ("fsync", signal.SIGTERM, "sent"),
+            ("fsync", signal.SIGINT, "late"),
+            ("replace", signal.SIGINT, "sent"),
+            ("replace", signal.SIGTERM, "sent"),
+            ("replace", signal.SIGHUP, "sent"),
+            ("replace", signal.SIGHUP, "ignored"),
+        ]
+        for hook, number, how in cases:
+            with self.subTest(hook=hook, signal=number.name, how=how):
+                wrapper = ("-c", SIGNALLED, hook, str(int(number)), how)
+                run = self.tool("add", entry_id, *translations(entry_id), wrapper=wrapper)
+                if how == "ignored":
+                    self.assertEqual(run, (0, f"add: 10 of the 10 catalogues in {PLUGIN} changed\n",
+                                           ""))
+                    self.assertEqual(self.tool("remove", entry_id)[0], 0)
+                else:
+                    self.assertEqual(run, (-number, "", ""))
+                self.assertEqual(self.files(PLUGIN), self.plugin)
+
+    def test_leftovers_of_an_earlier_run_block_nothing_and_are_left_alone(self):
+        # Files named as a run's temporary files are, as a SIGKILL leaves
+        # them; the tool cannot tell one from a file that a run beside it is
+        # still writing, and leaves them.
+        leftovers = {".de_DE.all.json.catalogue-tmp": b"[",
+                     ".de_DE.all.json.a1b2c3d4.catalogue-tmp": b"[\n"}
+        for name, data in leftovers.items():
+            with open(os.path.join(self.root, PLUGIN, name), "wb") as f:
+                f.write(data)
+        status, out, err = self.tool("change", "Create a volume", "--de_DE",
+                                     "Einen Datenträger anlegen")
+        self.assertEqual((status, out, err),
+                         (0, f"change: 1 of the 10 catalogues in {PLUGIN} changed\n", ""))
+        after = self.files(PLUGIN)
+        self.assertEqual({name: after.pop(name) for name in leftovers}, leftovers)
+        self.assertEqual(sorted(after), sorted(self.plugin))
+        self.assertNotEqual(after["de_DE.all.json"], self.plugin["de_DE.all.json"])
 
     def test_refusals_say_why_and_write_nothing(self):
         new = "Frobnicate {{.Name}}"
@@ -251,22 +360,14 @@ class CatalogueToolTest(unittest.TestCase):
         python = shutil.which("python3", path="/usr/bin:/bin")
         if os.getuid() == 0 and not python:
             self.skipTest("no system python3 for a user other than root")
-        for folder, _, names in os.walk(self.scratch):
-            os.chmod(folder, 0o555)
-            for name in names:
-                os.chmod(os.path.join(folder, name), 0o644)
-        os.chmod(self.scratch, 0o755)
-        try:
-            status, out, err = self.tool("remove", "Create a volume",
-                                         python=python or sys.executable,
-                                         user=65534 if os.getuid() == 0 else None)
-        finally:
-            for folder, _, _ in os.walk(self.scratch):
-                os.chmod(folder, 0o755)
+        root = self.read_only_copy()
+        status, out, err = self.tool("remove", "Create a volume", root=root,
+                                     python=python or sys.executable,
+                                     user=65534 if os.getuid() == 0 else None)
         self.assertEqual((status, out), (1, ""))
         self.assertRegex(err, r"^catalogue: cannot write beside .*: Permission denied; nothing "
                               r"was changed\n$")
-        self.assertEqual(self.files(PLUGIN), self.plugin)
+        self.assertEqual(self.files(PLUGIN, root), self.plugin)
 
     def test_the_framework_catalogues_take_the_same_edits(self):
         entry_id = "Press {{.Key}} to go on"
