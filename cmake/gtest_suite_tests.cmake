@@ -9,7 +9,9 @@
 # which writes into <file> the CTest calls of the program's tests, run in
 # <folder>, when the program is newer than <file>: one test <PREFIX><suite>
 # per suite, or with SHARDS, tests <PREFIX><i>-of-<n>. Every word of
-# LAUNCHER comes before the program; PROPERTIES go to every test.
+# LAUNCHER comes before the program; PROPERTIES go to every test. A program
+# not built yet is one test <PREFIX>not-built, which fails as CTest finds no
+# program to run.
 
 # Each word as a bracket argument, so that no word is read again.
 function(_wexor_bracketed out)
@@ -31,6 +33,17 @@ endmacro()
 function(wexor_write_suite_tests program file)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "CMAKE;DIRECTORY;PREFIX;SHARDS" "LAUNCHER;PROPERTIES")
   if(EXISTS "${file}" AND NOT "${program}" IS_NEWER_THAN "${file}")
+    return()
+  endif()
+  _wexor_bracketed(properties ${ARG_PROPERTIES})
+  # A tree in which only some test programs were built (ninja
+  # tests/wexor_tests) still runs a choice of their tests, and a run of
+  # every test still fails.
+  if(NOT EXISTS "${program}")
+    set(launcher "")
+    set(out "")
+    _wexor_add_test_call("${ARG_PREFIX}not-built" "" "" 60)
+    file(WRITE "${file}" "${out}")
     return()
   endif()
   # Every test, whatever filter the environment holds now.
@@ -57,7 +70,6 @@ function(wexor_write_suite_tests program file)
   endforeach()
 
   _wexor_bracketed(launcher ${ARG_LAUNCHER})
-  _wexor_bracketed(properties ${ARG_PROPERTIES})
   set(out "")
   if("${ARG_SHARDS}" STREQUAL "")
     # A suite may take as long as its tests together did when each was a

@@ -2,12 +2,15 @@
 # Rewrites the expected outputs that the program itself makes and the tests
 # compare byte for byte: tests/e2e/testdata/send_metadata_en_US.json, the
 # answer to SendMetadata. Run it after changing the command table (a
-# command, a flag, a text of either) and read the diff before committing.
+# command, a flag, a text of either) and read what it says changed before
+# committing.
 #
 #   tools/regenerate_expected.sh
 #
-# scripts/run builds the release program first; its messages and this
-# script's go to standard error.
+# Standard output says, a line each, which commands and flags were added,
+# removed or changed (tools/metadata_changes.py), and nothing when the
+# answer is unchanged. scripts/run builds the release program first; its
+# messages and this script's go to standard error.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 expected="tests/e2e/testdata/send_metadata_en_US.json"
@@ -20,6 +23,10 @@ env -i HOME="$home" PATH="$PATH" "$root/scripts/run" SendMetadata >"$home/answer
 if cmp -s "$home/answer" "$root/$expected"; then
   echo "$expected: up to date" >&2
 else
+  # The answer is one line, which a diff shows changed as a whole.
+  if [ -f "$root/$expected" ]; then
+    python3 "$root/tools/metadata_changes.py" "$root/$expected" "$home/answer" || true
+  fi
   cp "$home/answer" "$root/$expected"
   echo "$expected: rewritten" >&2
 fi

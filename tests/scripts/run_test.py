@@ -2,63 +2,34 @@
 """scripts/run: standard output carries the program's output alone; what
 the setup, the configure step and the build say goes to standard error, on
 a first run and on a later one. The script runs in a tree of its own whose
-setup, cmake, ninja and program are stand-ins that speak on both streams.
+setup, cmake, ninja and program are stand-ins that speak on both streams
+(stand_ins.py).
 
     run_test.py
 """
 
 import os
-import shutil
 import subprocess
-import tempfile
-import textwrap
 import unittest
 
-SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def write_program(path, body):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("#!/bin/sh\n" + textwrap.dedent(body))
-    os.chmod(path, 0o755)
+from stand_ins import NINJA, calls, make_tree, path_first
 
 
 class RunScriptTest(unittest.TestCase):
     def setUp(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.root = folder.name
-        scripts = os.path.join(self.root, "scripts")
-        os.makedirs(scripts)
-        shutil.copy2(os.path.join(SOURCE_DIR, "scripts", "run"), scripts)
-        write_program(os.path.join(scripts, "setup"), """\
-            echo "setup: packages"
-            mkdir -p "${0%/*}/../build" && touch "${0%/*}/../build/.setup-done"
-            """)
-        # Older than the stamp that the stand-in setup leaves.
-        os.utime(os.path.join(scripts, "setup"), (0, 0))
-        tools = os.path.join(self.root, "bin")
-        write_program(os.path.join(tools, "cmake"), """\
-            echo "-- Configuring done"
-            while [ "$1" != -B ]; do shift; done
-            mkdir -p "$2" && touch "$2/build.ninja"
-            """)
-        write_program(os.path.join(tools, "ninja"), """\
-            if [ -n "$NOTHING_TO_BUILD" ]; then echo "ninja: no work to do."; exit 0; fi
-            echo "[1/1] Linking CXX executable wexor-iaas"
-            cat > "$2/wexor-iaas" <<'EOF'
-            #!/bin/sh
-            echo "program out: $*"
-            echo "program err: $*" >&2
-            EOF
-            chmod +x "$2/wexor-iaas"
-            """)
-        self.env = dict(os.environ, PATH=tools + os.pathsep + os.environ["PATH"])
+        self.root = make_tree(self, "run", {
+            "cmake": """\
+                echo "-- Configuring done"
+                while [ "$1" != -B ]; do shift; done
+                mkdir -p "$2" && touch "$2/build.ninja"
+                """,
+            "ninja": NINJA,
+        })
+        self.env = path_first(self.root)
 
-    def run_script(self):
+    def run_script(self, check=True):
         return subprocess.run([os.path.join(self.root, "scripts", "run"), "SendMetadata"],
-                              env=self.env, capture_output=True, text=True, check=True)
+                              env=self.env, capture_output=True, text=True, check=check)
 
     def test_the_first_run_says_on_standard_error_what_it_sets_up_and_builds(self):
         run = self.run_script()
@@ -87,16 +58,33 @@ class RunScriptTest(unittest.TestCase):
 
     def test_a_failed_build_starts_no_program(self):
         self.run_script()
-        ninja = os.path.join(self.root, "bin", "ninja")
-        write_program(ninja, """\
-            echo "src/a.cpp:1: error: expected ';'"
-            exit 1
-            """)
-        run = subprocess.run([os.path.join(self.root, "scripts", "run"), "SendMetadata"],
-                             env=self.env, capture_output=True, text=True)
-        self.assertEqual(run.returncode, 1)
+        self.env["BUILD_FAILS"] = "1"
+        run = self.run_script(check=False)
+        self.assertEqual(run.returncode, 3)
         self.assertEqual(run.stdout, "")
         self.assertEqual(run.stderr, "src/a.cpp:1: error: expected ';'\n")
+
+    def test_wexor_jobs_is_the_number_of_the_builds_jobs(self):
+        build = os.path.join(self.root, "scripts", "..", "build", "release")
+        self.env["WEXOR_JOBS"] = "3"
+        self.run_script()
+        self.run_script()
+        self.assertEqual(calls(self.root), [f"ninja -j 3 -C {build} wexor-iaas",
+                                            f"ninja -j 3 -C {build} --quiet wexor-iaas"])
+        del self.env["WEXOR_JOBS"]
+        self.run_script()
+        self.assertEqual(calls(self.root)[2:], [f"ninja -C {build} --quiet wexor-iaas"])
+
+    def test_a_wexor_jobs_that_is_no_number_of_jobs_stops_the_run_first(self):
+        for jobs in ("0", "04", "four", "-3", "2 3"):
+            with self.subTest(jobs):
+                self.env["WEXOR_JOBS"] = jobs
+                run = self.run_script(check=False)
+                self.assertEqual(run.returncode, 2)
+                self.assertEqual(run.stdout, "")
+                self.assertEqual(run.stderr, "scripts/run: WEXOR_JOBS is a number of jobs, 1 or"
+                                             f" more, not '{jobs}'\n")
+                self.assertEqual(calls(self.root), [])
 
 
 if __name__ == "__main__":
