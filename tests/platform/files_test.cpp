@@ -198,9 +198,9 @@ TEST_F(RealFilesTest, ASignalTheProcessHandlesLeavesTheSaveToComplete) {
       struct sigaction action {};
       if (c.with_info) {
         action.sa_flags = SA_SIGINFO;
-        action.sa_sigaction = [](int, siginfo_t*, void*) { ++handled; };
+        action.sa_sigaction = [](int, siginfo_t*, void*) { handled = handled + 1; };
       } else {
-        action.sa_handler = [](int) { ++handled; };
+        action.sa_handler = [](int) { handled = handled + 1; };
       }
       ::sigaction(c.signal, &action, nullptr);
       RealFileSystem fs;
