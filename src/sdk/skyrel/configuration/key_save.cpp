@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "sdk/skyrel/configuration/core_config/raw_document.hpp"
 
 namespace sdk::skyrel::configuration {
 
@@ -52,10 +52,7 @@ base::Error SaveKeys(const Persistor& persistor, const KeyedFile& file, Value ru
           document = std::move(read.value());
         }
         ApplyKeyChanges(document, file, changes);
-        base::json::WriteOptions options;
-        options.indent = 2;
-        options.sort_keys = true;
-        return base::json::Write(document, options);
+        return core_config::WriteIndented(document, /*sort_keys=*/true);
       });
   if (failed) return NotSaved(failed, changes);
   return {};

@@ -36,24 +36,33 @@ struct Store {
                         const std::function<void()>& at_save);
 };
 
+// Loads through `read`, lets `at_save` make the file what it is then, and
+// saves both tokens as a refresh does.
+template <class Config>
+int LoadThenSaveTokens(Config store, std::string (Config::*read)() const,
+                       void (Config::*save)(const std::string&, const std::string&),
+                       const char* token, const std::function<void()>& at_save) {
+  (void)(store.*read)();
+  at_save();
+  (store.*save)(token, "r-new");
+  return 0;
+}
+
 int SaveHostTokens(platform::FileSystem& files, const std::string& path,
                    const std::function<void()>& at_save) {
-  core_config::kxConfig store(std::make_unique<DiskPersistor>(files, path),
-                              plugin::ConfigurationErrorHandler);
-  (void)store.IAMToken();
-  at_save();
-  store.SetIAMTokens("Bearer new", "r-new");
-  return 0;
+  using core_config::kxConfig;
+  return LoadThenSaveTokens(
+      kxConfig(std::make_unique<DiskPersistor>(files, path), plugin::ConfigurationErrorHandler),
+      &kxConfig::IAMToken, &kxConfig::SetIAMTokens, "Bearer new", at_save);
 }
 
 int SaveCloudFoundryTokens(platform::FileSystem& files, const std::string& path,
                            const std::function<void()>& at_save) {
-  core_config::cfConfig store = core_config::createCFConfigFromPersistor(
-      std::make_unique<DiskPersistor>(files, path), plugin::ConfigurationErrorHandler);
-  (void)store.UAAToken();
-  at_save();
-  store.SetUAATokens("bearer new", "r-new");
-  return 0;
+  using core_config::cfConfig;
+  return LoadThenSaveTokens(
+      core_config::createCFConfigFromPersistor(std::make_unique<DiskPersistor>(files, path),
+                                               plugin::ConfigurationErrorHandler),
+      &cfConfig::UAAToken, &cfConfig::SetUAATokens, "bearer new", at_save);
 }
 
 int SavePluginKey(platform::FileSystem& files, const std::string& path,
@@ -73,6 +82,22 @@ const Store kCloudFoundry{"Cloud Foundry",
                           "AccessToken, RefreshToken", SaveCloudFoundryTokens};
 const Store kPlugin{"plugin", R"({"ServiceCRN": "old", "Other": 1})", "ServiceCRN", SavePluginKey};
 
+// What each store writes from the run's own view, and from a file that
+// holds nothing of it.
+constexpr char kHostRunDocument[] =
+    "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\",\n"
+    "  \"Region\": \"us-south\"\n}";
+constexpr char kHostKeysAlone[] =
+    "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\"\n}";
+constexpr char kCloudFoundryRunDocument[] =
+    "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
+    "  \"RefreshToken\": \"r-new\",\n  \"Target\": \"https://api.cf\"\n}";
+constexpr char kCloudFoundryKeysAlone[] =
+    "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
+    "  \"RefreshToken\": \"r-new\"\n}";
+constexpr char kPluginRunDocument[] = "{\n  \"Other\": 1,\n  \"ServiceCRN\": \"crn:new\"\n}";
+constexpr char kPluginKeyAlone[] = "{\n  \"ServiceCRN\": \"crn:new\"\n}";
+
 // What the file is at the moment of the save: a missing or zero-byte file
 // is written from the run's own view; a file that loads is the file as it
 // is, only the save's keys changed (a Cloud Foundry file also gets the
@@ -91,42 +116,28 @@ TEST(KeySaveTest, WhatTheFileIsWhenTheKeysAreSaved) {
     Want want[3];
   } cases[] = {
       {kMissing,
-       {{kHost,
-         "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\",\n"
-         "  \"Region\": \"us-south\"\n}"},
-        {kCloudFoundry,
-         "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
-         "  \"RefreshToken\": \"r-new\",\n  \"Target\": \"https://api.cf\"\n}"},
-        {kPlugin, "{\n  \"Other\": 1,\n  \"ServiceCRN\": \"crn:new\"\n}"}}},
+       {{kHost, kHostRunDocument},
+        {kCloudFoundry, kCloudFoundryRunDocument},
+        {kPlugin, kPluginRunDocument}}},
       {"",
-       {{kHost,
-         "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\",\n"
-         "  \"Region\": \"us-south\"\n}"},
-        {kCloudFoundry,
-         "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
-         "  \"RefreshToken\": \"r-new\",\n  \"Target\": \"https://api.cf\"\n}"},
-        {kPlugin, "{\n  \"Other\": 1,\n  \"ServiceCRN\": \"crn:new\"\n}"}}},
+       {{kHost, kHostRunDocument},
+        {kCloudFoundry, kCloudFoundryRunDocument},
+        {kPlugin, kPluginRunDocument}}},
       {"{}",
-       {{kHost, "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\"\n}"},
-        {kCloudFoundry,
-         "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
-         "  \"RefreshToken\": \"r-new\"\n}"},
-        {kPlugin, "{\n  \"ServiceCRN\": \"crn:new\"\n}"}}},
+       {{kHost, kHostKeysAlone},
+        {kCloudFoundry, kCloudFoundryKeysAlone},
+        {kPlugin, kPluginKeyAlone}}},
       {"null",
-       {{kHost, "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\"\n}"},
-        {kCloudFoundry,
-         "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
-         "  \"RefreshToken\": \"r-new\"\n}"},
-        {kPlugin, "{\n  \"ServiceCRN\": \"crn:new\"\n}"}}},
+       {{kHost, kHostKeysAlone},
+        {kCloudFoundry, kCloudFoundryKeysAlone},
+        {kPlugin, kPluginKeyAlone}}},
       // Another layout of the Cloud Foundry file, whose members its load
       // never takes; to the other stores a member like any other.
       {R"({"ConfigVersion": 2, "Target": "https://api.old"})",
        {{kHost,
          "{\n  \"ConfigVersion\": 2,\n  \"IAMRefreshToken\": \"r-new\",\n"
          "  \"IAMToken\": \"Bearer new\",\n  \"Target\": \"https://api.old\"\n}"},
-        {kCloudFoundry,
-         "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
-         "  \"RefreshToken\": \"r-new\"\n}"},
+        {kCloudFoundry, kCloudFoundryKeysAlone},
         {kPlugin,
          "{\n  \"ConfigVersion\": 2,\n  \"ServiceCRN\": \"crn:new\",\n"
          "  \"Target\": \"https://api.old\"\n}"}}},
