@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/paths.hpp"
@@ -115,42 +116,43 @@ base::Error TooLarge(const std::string& subject) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
-// A save of RealFileSystem under way: its temporary file, a whole copy of
-// the file, tokens and all, and the guard that removes it when any signal
-// that ends the process (a quit key, an alarm, a user signal as well as an
-// interrupt) ends the save.
-class RealPendingSave final : public PendingSave {
+// One attempt of a save: its temporary file beside the file it replaces, a
+// whole copy of the file, tokens and all, and the guard that removes it when
+// any signal that ends the process (a quit key, an alarm, a user signal as
+// well as an interrupt) ends the save. Ended before its rename, it removes
+// the temporary file; it lives in one scope, so guards end in reverse order.
+class SaveAttempt {
  public:
-  RealPendingSave(std::string path, std::string target, mode_t new_file_mode,
-                  void (*before_rename)(const std::string&))
-      : path_(std::move(path)),
-        target_(std::move(target)),
-        new_file_mode_(new_file_mode),
-        before_rename_(before_rename),
-        guard_(EndingSignals(), &RemoveTemp, name_) {}
-  ~RealPendingSave() override { Abandon(); }
+  SaveAttempt() : guard_(EndingSignals(), &RemoveTemp, name_) {}
+  ~SaveAttempt() { Abandon(); }
+  SaveAttempt(const SaveAttempt&) = delete;
+  SaveAttempt& operator=(const SaveAttempt&) = delete;
+
+  const char* temp_path() const { return name_; }
 
   // Makes the temporary file from `pattern`. Signals wait meanwhile, so that
   // the name the guard removes is this save's own.
-  base::Error Open(const std::string& pattern) {
-    if (pattern.size() >= sizeof name_) return ErrnoError("open", path_, ENAMETOOLONG);
+  base::Error Open(const std::string& pattern, const std::string& path) {
+    if (pattern.size() >= sizeof name_) return ErrnoError("open", path, ENAMETOOLONG);
     HeldSignals held(EndingSignals());
     char made[sizeof name_];
     pattern.copy(made, pattern.size());
     made[pattern.size()] = '\0';
     fd_ = ::mkstemp(made);
-    if (fd_ < 0) return ErrnoError("open", path_, errno);
+    if (fd_ < 0) return ErrnoError("open", path, errno);
     std::copy(made, made + pattern.size() + 1, name_);
     return {};
   }
 
-  base::Error Commit(std::string_view data) override {
-    if (fd_ < 0) return ErrnoError("write", path_, EBADF);
-    if (data.size() > kMaxFileSize) return Fail(TooLarge("write " + path_));
-    mode_t mode = new_file_mode_;
+  // Writes `data` with the mode, owner and group of `target` (when there is
+  // one) and flushes it to the disk.
+  base::Error Write(std::string_view data, const std::string& target, const std::string& path,
+                    mode_t new_file_mode) {
+    if (data.size() > kMaxFileSize) return TooLarge("write " + path);
+    mode_t mode = new_file_mode;
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return Fail(NotARegularFile(path_));
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return NotARegularFile(path);
     if (exists) mode = st.st_mode & 07777;
     // The file keeps its owner, so that a run as root for the user (sudo
     // with the user's home) does not lock the user out. A save that may not
@@ -160,26 +162,23 @@ class RealPendingSave final : public PendingSave {
     if (exists && ::fstat(fd_, &temp_st) == 0 &&
         (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
         ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-      return Fail(ErrnoError("chown", path_, errno));
+      return ErrnoError("chown", path, errno);
     }
-    if (::fchmod(fd_, mode) != 0) return Fail(ErrnoError("chmod", path_, errno));
-    if (base::Error e = WriteAll(fd_, data, path_)) return Fail(e);
-    if (::fsync(fd_) != 0) return Fail(ErrnoError("sync", path_, errno));
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return Fail(ErrnoError("close", path_, errno));
-    if (before_rename_) before_rename_(name_);
-    if (::rename(name_, target_.c_str()) != 0) return Fail(ErrnoError("rename", path_, errno));
+    if (::fchmod(fd_, mode) != 0) return ErrnoError("chmod", path, errno);
+    if (base::Error e = WriteAll(fd_, data, path)) return e;
+    if (::fsync(fd_) != 0) return ErrnoError("sync", path, errno);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return ErrnoError("close", path, errno);
+    return {};
+  }
+
+  base::Error RenameOnto(const std::string& target, const std::string& path) {
+    if (::rename(name_, target.c_str()) != 0) return ErrnoError("rename", path, errno);
     name_[0] = '\0';  // in place: no longer this save's to remove
     return {};
   }
 
  private:
-  base::Error Fail(base::Error e) {
-    Abandon();
-    return e;
-  }
-
   void Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -187,50 +186,49 @@ class RealPendingSave final : public PendingSave {
     name_[0] = '\0';
   }
 
-  std::string path_;
-  std::string target_;
-  mode_t new_file_mode_;
-  void (*before_rename_)(const std::string&);
   int fd_ = -1;
   // What the guard removes: empty while there is nothing of this save's.
   char name_[PATH_MAX] = {};
   SignalGuard guard_;
 };
 
-// What a file system without a save of its own in two steps does: all of it
-// at Commit.
-class SaveAtCommit final : public PendingSave {
- public:
-  SaveAtCommit(FileSystem& files, std::string path, mode_t new_file_mode)
-      : files_(files), path_(std::move(path)), new_file_mode_(new_file_mode) {}
-  base::Error Commit(std::string_view data) override {
-    return files_.WriteFileAtomically(path_, data, new_file_mode_);
-  }
-
- private:
-  FileSystem& files_;
-  std::string path_;
-  mode_t new_file_mode_;
+// Which file a read found, and as it was: none when there was none.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+  struct timespec changed {};
 };
 
-}  // namespace
-
-FileErrorKind KindOf(const base::Error& e) {
-  const auto* f = e.As<FileError>();
-  return f ? f->kind() : FileErrorKind::kOther;
+FileIdentity IdentityOf(const struct stat& st) {
+  return {.exists = true,
+          .device = st.st_dev,
+          .inode = st.st_ino,
+          .size = st.st_size,
+          .modified = st.st_mtim,
+          .changed = st.st_ctim};
 }
 
-base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
-  return base::Error::Make<FileError>(
-      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-base::Result<std::unique_ptr<PendingSave>> FileSystem::BeginSave(const std::string& path,
-                                                                 mode_t new_file_mode) {
-  return std::unique_ptr<PendingSave>(std::make_unique<SaveAtCommit>(*this, path, new_file_mode));
+bool SameAs(const FileIdentity& a, const FileIdentity& b) {
+  if (!a.exists || !b.exists) return a.exists == b.exists;
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
+// A file read whole, with what it was when read.
+struct ReadResult {
+  std::string content;
+  FileIdentity identity;
+};
+
+// What ReadFile does, keeping the identity of the file that was opened.
+base::Result<ReadResult> ReadWhole(const std::string& path) {
   // Opening does not wait for a FIFO's writer nor take a terminal as ours;
   // the type is then checked on what was opened, so it cannot change between.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -251,8 +249,8 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
   if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
   if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
   if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return fail(TooLarge(path));
-  std::string out;
-  out.reserve(static_cast<size_t>(st.st_size));
+  ReadResult out;
+  out.content.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -262,35 +260,117 @@ base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the bound all the same.
-    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return fail(TooLarge(path));
-    out.append(buf, static_cast<size_t>(n));
+    if (out.content.size() + static_cast<size_t>(n) > kMaxFileSize) return fail(TooLarge(path));
+    out.content.append(buf, static_cast<size_t>(n));
   }
+  // As it is once read: a write during the read changed it after this.
+  if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
+  out.identity = IdentityOf(st);
   ::close(fd);
   return out;
 }
 
-base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
-                                                mode_t new_file_mode) {
-  if (data.size() > kMaxFileSize) return TooLarge("write " + path);
-  base::Result<std::unique_ptr<PendingSave>> save = BeginSave(path, new_file_mode);
-  if (!save.ok()) return save.error();
-  return save.value()->Commit(data);
+// Whether `path` still leads to `target` and `target` is still the file
+// that was read, as it was read: the rename then replaces what was read.
+bool StillAsRead(const std::string& path, const std::string& target, const FileIdentity& read) {
+  base::Result<std::string> now = FileToReplace(path);
+  if (!now.ok() || now.value() != target) return false;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT && !read.exists;
+  return S_ISREG(st.st_mode) && SameAs(IdentityOf(st), read);
 }
 
-base::Result<std::unique_ptr<PendingSave>> RealFileSystem::BeginSave(const std::string& path,
-                                                                     mode_t new_file_mode) {
-  base::Result<std::string> resolved = FileToReplace(path);
-  if (!resolved.ok()) return resolved.error();
-  const std::string& target = resolved.value();
-  struct stat st {};
-  // The rename would put the file in place of a device, a FIFO or a socket.
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
-  const std::string folder = DirName(target);
-  const std::string prefix = "." + BaseName(target) + kTempMarker;
-  RemoveStaleTemps(folder, prefix);
-  auto save = std::make_unique<RealPendingSave>(path, target, new_file_mode, before_rename);
-  if (base::Error e = save->Open(JoinPath({folder, prefix + "XXXXXX"}))) return e;
-  return std::unique_ptr<PendingSave>(std::move(save));
+base::Error ChangedDuringTheSave(const std::string& path) {
+  return base::Error::Make<FileError>(FileErrorKind::kOther,
+                                      "save " + path + ": the file changed during the save");
+}
+
+}  // namespace
+
+FileErrorKind KindOf(const base::Error& e) {
+  const auto* f = e.As<FileError>();
+  return f ? f->kind() : FileErrorKind::kOther;
+}
+
+base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
+  return base::Error::Make<FileError>(
+      KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+}
+
+base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
+                                 const SaveUpdate& update) {
+  base::Result<std::string> content = ReadFile(path);
+  std::optional<std::string_view> now;
+  if (content.ok()) {
+    now = content.value();
+  } else if (KindOf(content.error()) != FileErrorKind::kNotFound) {
+    return content.error();
+  }
+  base::Result<std::string> bytes = update(now);
+  if (!bytes.ok()) return bytes.error();
+  return WriteFileAtomically(path, bytes.value(), new_file_mode);
+}
+
+base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
+  base::Result<ReadResult> read = ReadWhole(path);
+  if (!read.ok()) return read.error();
+  return std::move(read.value().content);
+}
+
+base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
+                                                mode_t new_file_mode) {
+  return Save(path, new_file_mode, nullptr, data);
+}
+
+base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
+                                     const SaveUpdate& update) {
+  return Save(path, new_file_mode, &update, {});
+}
+
+// With an update, each attempt reads the file and writes what the update
+// makes of it; without one, it writes `data`, once.
+base::Error RealFileSystem::Save(const std::string& path, mode_t new_file_mode,
+                                 const SaveUpdate* update, std::string_view data) {
+  const auto step = [this](SaveStep at, const SaveAttempt& attempt) {
+    if (at_save_step) at_save_step(at, attempt.temp_path());
+  };
+  for (int attempts = 0; attempts < kMaxSaveAttempts; ++attempts) {
+    base::Result<std::string> resolved = FileToReplace(path);
+    if (!resolved.ok()) return resolved.error();
+    const std::string& target = resolved.value();
+    struct stat st {};
+    // The rename would put the file in place of a device, a FIFO or a socket.
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
+    const std::string folder = DirName(target);
+    const std::string prefix = "." + BaseName(target) + kTempMarker;
+    RemoveStaleTemps(folder, prefix);
+    SaveAttempt attempt;
+    if (base::Error e = attempt.Open(JoinPath({folder, prefix + "XXXXXX"}), path)) return e;
+    step(SaveStep::kBegun, attempt);
+    FileIdentity read;
+    std::string updated;
+    if (update) {
+      base::Result<ReadResult> now = ReadWhole(path);
+      std::optional<std::string_view> content;
+      if (now.ok()) {
+        read = now.value().identity;
+        content = now.value().content;
+      } else if (KindOf(now.error()) != FileErrorKind::kNotFound) {
+        return now.error();
+      }
+      step(SaveStep::kRead, attempt);
+      base::Result<std::string> bytes = (*update)(content);
+      if (!bytes.ok()) return bytes.error();
+      updated = std::move(bytes.value());
+      data = updated;
+    }
+    if (base::Error e = attempt.Write(data, target, path, new_file_mode)) return e;
+    step(SaveStep::kWritten, attempt);
+    if (update && !StillAsRead(path, target, read)) continue;
+    step(SaveStep::kRenaming, attempt);
+    return attempt.RenameOnto(target, path);
+  }
+  return ChangedDuringTheSave(path);
 }
 
 base::Error RealFileSystem::MakeDirectories(const std::string& path, mode_t mode) {

@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,14 +45,13 @@ class OutputFile : public OutputStream {
   virtual base::Error Close() = 0;
 };
 
-// A save begun by FileSystem::BeginSave: Commit writes the data and puts it
-// in place, as WriteFileAtomically does; a save ended without Commit, or
-// whose Commit failed, leaves the file as it was and nothing beside it.
-class PendingSave {
- public:
-  virtual ~PendingSave() = default;
-  virtual base::Error Commit(std::string_view data) = 0;
-};
+// What a save over a file makes of it: from the file's content at that
+// moment (none when it is missing), the bytes to write, or the error that
+// stops the save. It may be called again, on the content read again.
+using SaveUpdate = std::function<base::Result<std::string>(std::optional<std::string_view> now)>;
+
+// As many times as a save over a file reads it again when it changed.
+inline constexpr int kMaxSaveAttempts = 5;
 
 // The file system as configuration stores and the trace use it. Tests put fakes in place
 // that fail where real files cannot (a root user reads any file).
@@ -68,17 +69,22 @@ class FileSystem {
   // The file replaced is the one ReadFile of the path opens: links are
   // followed as the system follows them, and stay. What is there and not a
   // regular file is never replaced. More than kMaxFileSize bytes, which
-  // ReadFile would refuse, fail the save before anything is touched:
+  // ReadFile would refuse, fail the save, the file left as it was:
   // "write <path>: larger than 16 MiB".
   virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                           mode_t new_file_mode) = 0;
-  // WriteFileAtomically in two steps, for a caller that reads the file
-  // between them and writes what it read changed: what does not depend on
-  // the data is done first, so that the moment between that read and the
-  // rename, in which another process's save of the file would be lost, is
-  // as short as the save allows. This one does all at Commit.
-  virtual base::Result<std::unique_ptr<PendingSave>> BeginSave(const std::string& path,
-                                                               mode_t new_file_mode);
+  // Writes what `update` makes of the file as it is at this moment, as
+  // WriteFileAtomically writes, so that what another process saved since
+  // the caller read it can stay. The file replaced is the very file read,
+  // unchanged: when, before the rename, the path names another file or the
+  // file changed (another process's save), it is read again and `update`
+  // called again, up to kMaxSaveAttempts times in all, and then the save
+  // fails: "save <path>: the file changed during the save". A file that
+  // cannot be read for any reason but its absence fails the save, and so
+  // does an update that fails; neither writes anything. This one reads with
+  // ReadFile and writes with WriteFileAtomically.
+  virtual base::Error SaveOver(const std::string& path, mode_t new_file_mode,
+                               const SaveUpdate& update);
   // Creates the folder and every missing folder above it, one component at a
   // time, with `mode`; folders that exist are left alone.
   virtual base::Error MakeDirectories(const std::string& path, mode_t mode) = 0;
@@ -91,23 +97,36 @@ class FileSystem {
                                                                      mode_t mode) = 0;
 };
 
-// The real file system. `before_rename` lets a test interrupt a save at the
-// last moment before the rename.
+// The steps of a RealFileSystem save, each reached once per attempt:
+// begun (the path resolved, the signal guard set up, stale temporary files
+// swept, the temporary file made), read (SaveOver's read of the file),
+// written (the temporary file written and flushed) and renaming (the file
+// found unchanged, just before the rename).
+enum class SaveStep { kBegun, kRead, kWritten, kRenaming };
+
+// The real file system. `at_save_step` lets a test act at each step of a
+// save: change the file, interrupt the save.
 class RealFileSystem : public FileSystem {
  public:
   base::Result<std::string> ReadFile(const std::string& path) override;
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
-  // The path resolved, the signal guard set up, stale temporary files swept
-  // and the temporary file made; Commit then writes, flushes and renames.
-  base::Result<std::unique_ptr<PendingSave>> BeginSave(const std::string& path,
-                                                       mode_t new_file_mode) override;
+  // The file is read after the save's temporary file is made and its
+  // signal guard set up, so that what comes between the read and the check
+  // before the rename is the update, the write and its flush; only another
+  // process's save that lands between that check and the rename is lost.
+  base::Error SaveOver(const std::string& path, mode_t new_file_mode,
+                       const SaveUpdate& update) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
   bool Exists(const std::string& path) override;
   base::Result<std::unique_ptr<OutputFile>> OpenForAppending(const std::string& path,
                                                              mode_t mode) override;
 
-  void (*before_rename)(const std::string& temp_path) = nullptr;
+  std::function<void(SaveStep step, const std::string& temp_path)> at_save_step;
+
+ private:
+  base::Error Save(const std::string& path, mode_t new_file_mode, const SaveUpdate* update,
+                   std::string_view data);
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace platform {
 namespace {
@@ -58,6 +59,10 @@ int FinishRun(const Host& host, const std::function<int(const Host& host)>& run)
   } catch (const Stopped& stop) {
     (void)host.err->Write(stop.message + "\n");
     status = stop.status;
+  } catch (const std::bad_alloc&) {
+    // Said without allocating: there may be no memory for it.
+    (void)host.err->Write("out of memory\n");
+    status = 1;
   }
   return SettledStatus(status, out.failure(), *host.err);
 }

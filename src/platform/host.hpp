@@ -37,9 +37,10 @@ struct Host {
 // The program's entry is its one user.
 Host ProcessHost();
 
-// Runs `run` on `host` and gives the exit status: what `run` returned, or a
-// stop's status after its message on the host's standard error, settled by
-// the rule of failed writes (SettledStatus). The host that `run` gets is
+// Runs `run` on `host` and gives the exit status: what `run` returned, a
+// stop's status after its message on the host's standard error, or 1 after
+// "out of memory" there when an allocation failed (std::bad_alloc), settled
+// by the rule of failed writes (SettledStatus). The host that `run` gets is
 // `host` with its standard output watched for the first failed write. Only
 // the program's entry ends the process, with this status.
 int FinishRun(const Host& host, const std::function<int(const Host& host)>& run);

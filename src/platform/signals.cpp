@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 
@@ -24,14 +25,24 @@ constexpr int kEndingStandardSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  
                                           SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
                                           SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                           SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
-static_assert(std::size(kEndingStandardSignals) + (__SIGRTMAX - __SIGRTMIN + 1) <= kMaxSignals,
+// Linux numbers the real-time signals from 32 to NSIG - 1; the C library's
+// SIGRTMIN, known only at run time, keeps a few of the first for itself.
+constexpr int kFirstRealTimeSignal = 32;
+static_assert(std::ranges::all_of(kEndingStandardSignals,
+                                  [](int s) { return s > 0 && s < kFirstRealTimeSignal; }),
+              "the standard signals lie below the real-time ones");
+static_assert(std::size(kEndingStandardSignals) + (NSIG - kFirstRealTimeSignal) <= kMaxSignals,
               "every ending signal has room in the list and in a guard");
 
 // A guard ending the process by the signal leaves alone what the process
-// made of it: ignored, or a handler of its own, which returns.
+// made of it: ignored, or a handler of its own, which returns. A default
+// action is taken over whatever flags come with it: after a one-shot
+// handler (SA_RESETHAND) the kernel reports SIG_DFL with that handler's
+// SA_SIGINFO still set.
 bool TakenOver(const struct sigaction& previous, void (*guards_own)(int)) {
+  if (previous.sa_handler == SIG_DFL) return true;
   if ((previous.sa_flags & SA_SIGINFO) != 0) return false;
-  return previous.sa_handler == SIG_DFL || previous.sa_handler == guards_own;
+  return previous.sa_handler == guards_own;
 }
 
 }  // namespace
@@ -44,7 +55,8 @@ std::span<const int> EndingSignals() {
     } out;
     for (int s : kEndingStandardSignals) out.signals[out.size++] = s;
     // The C library keeps the real-time signals below SIGRTMIN for itself.
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) out.signals[out.size++] = s;
+    for (int s = SIGRTMIN; s <= SIGRTMAX && out.size < kMaxSignals; ++s)
+      out.signals[out.size++] = s;
     return out;
   }();
   return {list.signals, list.size};

@@ -134,4 +134,27 @@ TEST_F(RawServiceTest, AHugeHostTimeoutStillLetsTheRequestThrough) {
   }
 }
 
+// A length that a reply announces costs no memory before its bytes come: a
+// reply that announces 250 MiB and sends 19 bytes is one that ended early,
+// even where no allocation may take more than 16 MiB (AddressSanitizer's
+// limit here, which would end the program at once were one asked for).
+TEST_F(RawServiceTest, AnAnnouncedLengthWithAShortBodyEndedEarly) {
+  ASSERT_TRUE(testing_support::WriteHostConfiguration(home_.config_dir(), {}));
+  RawHttpServer server(
+      [](const testing_support::ServiceRequest&) {
+        return std::string(
+            "HTTP/1.1 200 OK\r\nContent-Length: 262144000\r\n\r\n{\"wvmInstances\": [1, 2]");
+      },
+      kLocalPort, RawHttpServer::AfterReply::kClose);
+  const ProgramResult run = home_.Run(
+      {"instances"},
+      {{"WCLOUD_LOCAL", "1"},
+       {"ASAN_OPTIONS",
+        "detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=16"}});
+  EXPECT_EQ(run.out, Progress("Listing instances") +
+                         Failed("GET request to localhost failed: reply ended early"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "support/child.hpp"
@@ -135,7 +137,8 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "old content", 0600));
   static std::string in_temp;
-  fs_.before_rename = [](const std::string& temp) {
+  fs_.at_save_step = [](SaveStep step, const std::string& temp) {
+    if (step != SaveStep::kRenaming) return;
     in_temp = ReadTextFile(temp);
     throw 1;  // the save ends here
   };
@@ -148,18 +151,21 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
 // The temporary file is a whole copy of the configuration, tokens and all:
 // a save ended by any signal that ends the process removes it, and the
 // process still ends by that signal; a signal the process ignores stays
-// ignored.
+// ignored. A one-shot handler that has run leaves the default action again,
+// which the kernel reports with that handler's flags.
 TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
   static int signal_number;
   struct Case {
     int signal;
     bool ignored;
+    bool one_shot_ran = false;  // an SA_SIGINFO | SA_RESETHAND handler ran before
   };
   const Case cases[] = {
-      {SIGINT, false},   {SIGTERM, false},   {SIGHUP, false},  {SIGHUP, true},   {SIGQUIT, false},
-      {SIGUSR1, false},  {SIGUSR2, false},   {SIGALRM, false}, {SIGPIPE, false}, {SIGPIPE, true},
-      {SIGXFSZ, false},  {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},   {SIGPWR, false},
-      {SIGRTMIN, false}, {SIGRTMAX, false},  {SIGABRT, false},
+      {SIGINT, false},   {SIGTERM, false}, {SIGHUP, false},        {SIGHUP, true},
+      {SIGQUIT, false},  {SIGUSR1, false}, {SIGUSR2, false},       {SIGALRM, false},
+      {SIGPIPE, false},  {SIGPIPE, true},  {SIGXFSZ, false},       {SIGVTALRM, false},
+      {SIGPROF, false},  {SIGIO, false},   {SIGPWR, false},        {SIGRTMIN, false},
+      {SIGRTMAX, false}, {SIGABRT, false}, {SIGTERM, false, true}, {SIGINT, false, true},
   };
   for (const Case& c : cases) {
     const std::string path = dir_ + "/config.json";
@@ -167,8 +173,17 @@ TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
     signal_number = c.signal;
     const int status = testing_support::RunInChild([&] {
       if (c.ignored) ::signal(c.signal, SIG_IGN);
+      if (c.one_shot_ran) {
+        struct sigaction once {};
+        once.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        once.sa_sigaction = [](int, siginfo_t*, void*) {};
+        ::sigaction(c.signal, &once, nullptr);
+        ::raise(c.signal);
+      }
       RealFileSystem fs;
-      fs.before_rename = [](const std::string&) { ::raise(signal_number); };
+      fs.at_save_step = [](SaveStep step, const std::string&) {
+        if (step == SaveStep::kRenaming) ::raise(signal_number);
+      };
       return fs.WriteFileAtomically(path, "new", 0600) ? 1 : 0;
     });
     EXPECT_EQ(status, c.ignored ? 0 : 128 + c.signal) << c.signal;
@@ -204,7 +219,9 @@ TEST_F(RealFilesTest, ASignalTheProcessHandlesLeavesTheSaveToComplete) {
       }
       ::sigaction(c.signal, &action, nullptr);
       RealFileSystem fs;
-      fs.before_rename = [](const std::string&) { ::raise(signal_number); };
+      fs.at_save_step = [](SaveStep step, const std::string&) {
+        if (step == SaveStep::kRenaming) ::raise(signal_number);
+      };
       if (fs.WriteFileAtomically(path, "new", 0600)) return 1;
       ::raise(c.signal);  // the handler is the process's again
       return handled == 2 ? 0 : 2;
@@ -215,11 +232,11 @@ TEST_F(RealFilesTest, ASignalTheProcessHandlesLeavesTheSaveToComplete) {
   }
 }
 
-// A save in two steps does all that does not depend on the data first: the
-// signal guard set up, the stale temporary files swept, the temporary file
-// made. Its commit then writes and renames; a save ended without a commit
-// leaves nothing behind.
-TEST_F(RealFilesTest, ASaveBegunHasItsTemporaryFileAndGuardBeforeTheData) {
+// A save over a file does all that does not depend on the file's content
+// before it reads it: the signal guard set up, the stale temporary files
+// swept, the temporary file made. Then it reads, writes and renames; an
+// update that fails leaves nothing behind, and the guard ends with the save.
+TEST_F(RealFilesTest, ASaveOverHasItsTemporaryFileAndGuardBeforeTheRead) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
   const std::string stale = dir_ + "/.config.json.tmp-a1B2c3";
@@ -232,22 +249,180 @@ TEST_F(RealFilesTest, ASaveBegunHasItsTemporaryFileAndGuardBeforeTheData) {
     return now.sa_handler;
   };
   ASSERT_EQ(terminate_handler(), SIG_DFL);
-  {
-    base::Result<std::unique_ptr<PendingSave>> save = fs_.BeginSave(path, 0600);
-    ASSERT_TRUE(save.ok()) << save.error().Text();
+  int updates = 0;
+  ASSERT_FALSE(fs_.SaveOver(path, 0600, [&](std::optional<std::string_view> now) {
+    ++updates;
+    EXPECT_EQ(now, "old");
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_EQ(EntriesIn(dir_), 2);  // the file and this save's temporary file
     EXPECT_NE(terminate_handler(), SIG_DFL);
-    ASSERT_FALSE(save.value()->Commit("new"));
-    EXPECT_EQ(ReadTextFile(path), "new");
-    EXPECT_EQ(EntriesIn(dir_), 1);
-  }
+    return base::Result<std::string>(std::string(*now) + " and new");
+  }));
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(ReadTextFile(path), "old and new");
+  EXPECT_EQ(EntriesIn(dir_), 1);
   EXPECT_EQ(terminate_handler(), SIG_DFL);
-  {
-    base::Result<std::unique_ptr<PendingSave>> save = fs_.BeginSave(path, 0600);
-    ASSERT_TRUE(save.ok());
+
+  const base::Error refused = fs_.SaveOver(path, 0600, [](std::optional<std::string_view>) {
+    return base::Result<std::string>(base::Error::New("no update"));
+  });
+  EXPECT_EQ(refused.Text(), "no update");
+  EXPECT_EQ(ReadTextFile(path), "old and new");
+  EXPECT_EQ(EntriesIn(dir_), 1);
+  EXPECT_EQ(terminate_handler(), SIG_DFL);
+
+  const std::string missing = dir_ + "/new.json";
+  ASSERT_FALSE(fs_.SaveOver(missing, 0600, [](std::optional<std::string_view> now) {
+    return base::Result<std::string>(now ? "there" : "none");
+  }));
+  EXPECT_EQ(ReadTextFile(missing), "none");
+  EXPECT_EQ(FileMode(missing), 0600u);
+}
+
+// A save's guard lives as long as its one call, so saves end in the reverse
+// order of their start, whatever the caller does: one made inside another's
+// update ends first, and a signal after it finds the outer save's guard, no
+// freed one. Once both are over the signal is the process's again.
+TEST_F(RealFilesTest, ASaveInsideAnothersUpdateEndsFirst) {
+  const std::string outer_path = dir_ + "/config.json";
+  const std::string inner_path = dir_ + "/other.json";
+  for (const bool interrupted : {false, true}) {
+    ASSERT_TRUE(testing_support::WriteTextFile(outer_path, "old"));
+    ::unlink(inner_path.c_str());
+    const int status = testing_support::RunInChild([&] {
+      RealFileSystem fs;
+      fs.at_save_step = [interrupted](SaveStep step, const std::string& temp) {
+        // The outer save's last step, told by its temporary file's name.
+        if (interrupted && step == SaveStep::kRenaming &&
+            temp.find("/.config.json.tmp-") != std::string::npos) {
+          ::raise(SIGTERM);
+        }
+      };
+      const base::Error e = fs.SaveOver(outer_path, 0600, [&](std::optional<std::string_view>) {
+        const base::Error inner =
+            fs.SaveOver(inner_path, 0600, [](auto) { return base::Result<std::string>("inner"); });
+        return inner ? base::Result<std::string>(inner) : base::Result<std::string>("outer");
+      });
+      struct sigaction now {};
+      ::sigaction(SIGTERM, nullptr, &now);
+      return !e && now.sa_handler == SIG_DFL ? 0 : 1;
+    });
+    EXPECT_EQ(status, interrupted ? 128 + SIGTERM : 0) << interrupted;
+    EXPECT_EQ(ReadTextFile(outer_path), interrupted ? "old" : "outer") << interrupted;
+    EXPECT_EQ(ReadTextFile(inner_path), "inner") << interrupted;
+    EXPECT_EQ(EntriesIn(dir_), 2) << interrupted;
   }
-  EXPECT_EQ(ReadTextFile(path), "new");
+}
+
+// What a dotfile manager or another tool may do to the file while a save
+// over it is under way, at each step before the check that precedes the
+// rename: the save replaces only the very file it read, unchanged. The path
+// turned from a link into a regular file or back, or the file replaced or
+// edited in place: the save reads again and applies its change to what it
+// then reads, and the file the path no longer leads to stays as it was.
+TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
+  enum class Change { kLinkBecomesAFile, kFileBecomesALink, kReplaced, kEditedInPlace };
+  const struct {
+    const char* name;
+    Change change;
+    bool starts_as_link;
+    const char* at_path;   // what the path reads at the end
+    const char* in_other;  // what the other file holds at the end
+  } changes[] = {
+      {"a link replaced by a regular file", Change::kLinkBecomesAFile, true, "mine;CRN",
+       "target's"},
+      {"a regular file replaced by a link", Change::kFileBecomesALink, false, "host's;CRN",
+       "host's;CRN"},
+      {"the file replaced by another's save", Change::kReplaced, false, "saved meanwhile;CRN",
+       "host's"},
+      {"the file edited in place", Change::kEditedInPlace, false, "edited meanwhile!;CRN",
+       "host's"},
+  };
+  const SaveStep steps[] = {SaveStep::kBegun, SaveStep::kRead, SaveStep::kWritten};
+  static std::function<void()> change_once;
+  for (const auto& c : changes) {
+    for (const SaveStep at : steps) {
+      testing_support::TempDir temp;
+      // The plugin's store, and beside it a file the path may lead to.
+      const std::string path = temp.File("config.json");
+      const std::string other = temp.File(c.starts_as_link ? "target.json" : "host.json");
+      ASSERT_TRUE(testing_support::WriteTextFile(other, c.starts_as_link ? "target's" : "host's"));
+      if (c.starts_as_link) {
+        ASSERT_EQ(::symlink("target.json", path.c_str()), 0);
+      } else {
+        ASSERT_TRUE(testing_support::WriteTextFile(path, "mine"));
+      }
+      change_once = [&] {
+        switch (c.change) {
+          case Change::kLinkBecomesAFile:
+          case Change::kReplaced: {
+            const std::string next = temp.File("next");
+            ASSERT_TRUE(testing_support::WriteTextFile(
+                next, c.change == Change::kReplaced ? "saved meanwhile" : "mine"));
+            ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+            break;
+          }
+          case Change::kFileBecomesALink: {
+            const std::string next = temp.File("next");
+            ASSERT_EQ(::symlink("host.json", next.c_str()), 0);
+            ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+            break;
+          }
+          case Change::kEditedInPlace:
+            // Another size: what a save could tell apart by its size alone.
+            ASSERT_TRUE(testing_support::WriteTextFile(path, "edited meanwhile!"));
+            break;
+        }
+      };
+      RealFileSystem fs;
+      fs.at_save_step = [at](SaveStep step, const std::string&) {
+        if (step == at && change_once) std::exchange(change_once, nullptr)();
+      };
+      int updates = 0;
+      const base::Error e = fs.SaveOver(path, 0600, [&](std::optional<std::string_view> now) {
+        ++updates;
+        return base::Result<std::string>(std::string(now.value_or("none")) + ";CRN");
+      });
+      const std::string where =
+          std::string(c.name) + ", at step " + std::to_string(static_cast<int>(at));
+      EXPECT_FALSE(e) << where << ": " << e.Text();
+      // Changed before the read, a file read as it then is needs no second
+      // reading; a path that leads elsewhere does.
+      const bool leads_elsewhere =
+          c.change == Change::kLinkBecomesAFile || c.change == Change::kFileBecomesALink;
+      EXPECT_EQ(updates, at == SaveStep::kBegun && !leads_elsewhere ? 1 : 2) << where;
+      EXPECT_EQ(ReadTextFile(path), c.at_path) << where;
+      EXPECT_EQ(ReadTextFile(other), c.in_other) << where;
+      EXPECT_EQ(std::filesystem::is_symlink(path), c.change == Change::kFileBecomesALink) << where;
+      EXPECT_EQ(EntriesIn(temp.path()), 2) << where;  // no temporary file left
+    }
+  }
+}
+
+// A file that changes at every attempt is never replaced: after the last
+// attempt the save fails, the file as the other process left it.
+TEST_F(RealFilesTest, ASaveOverAFileThatKeepsChangingFails) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "0"));
+  static std::string changing;
+  static int edits;
+  changing = path;
+  edits = 0;
+  fs_.at_save_step = [](SaveStep step, const std::string&) {
+    if (step != SaveStep::kWritten) return;
+    const std::string next = changing + ".next";
+    ASSERT_TRUE(testing_support::WriteTextFile(next, std::to_string(++edits)));
+    ASSERT_EQ(::rename(next.c_str(), changing.c_str()), 0);
+  };
+  int updates = 0;
+  const base::Error e = fs_.SaveOver(path, 0600, [&](std::optional<std::string_view> now) {
+    ++updates;
+    return base::Result<std::string>(std::string(now.value_or("")) + " and mine");
+  });
+  EXPECT_EQ(e.Text(), "save " + path + ": the file changed during the save");
+  EXPECT_EQ(KindOf(e), FileErrorKind::kOther);
+  EXPECT_EQ(updates, kMaxSaveAttempts);
+  EXPECT_EQ(ReadTextFile(path), std::to_string(kMaxSaveAttempts));
   EXPECT_EQ(EntriesIn(dir_), 1);
 }
 

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host.hpp"
 #include "support/child.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/fake_host.hpp"
 
 namespace platform {
@@ -78,6 +80,35 @@ TEST(FinishRunTest, AStopEndsTheRunWithItsStatus) {
     EXPECT_FALSE(went_on);
     EXPECT_EQ(fake.err.text(), c.want_err) << c.failure;
   }
+}
+
+// Memory that runs out ends the run as a failure that says so, whatever
+// step of the run it comes in; what was written before stays written.
+TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
+  FakeHost fake;
+  EXPECT_EQ(FinishRun(fake.host,
+                      [&](const Host& host) -> int {
+                        (void)host.out->Write("Listing instances...\n");
+                        throw std::bad_alloc();
+                      }),
+            1);
+  EXPECT_EQ(fake.out.text(), "Listing instances...\n");
+  EXPECT_EQ(fake.err.text(), "out of memory\n");
+
+  // A string that no memory holds, in a later step of a run.
+  FakeHost later;
+  const testing_support::FailingAllocations full_heap(size_t{1} << 20);
+  EXPECT_EQ(FinishRun(later.host,
+                      [&](const Host& host) {
+                        (void)host.out->Write("OK\n");
+                        std::string table(size_t{2} << 20, ' ');
+                        (void)host.out->Write(table);
+                        return 0;
+                      }),
+            1);
+  EXPECT_EQ(full_heap.failed(), 1);
+  EXPECT_EQ(later.out.text(), "OK\n");
+  EXPECT_EQ(later.err.text(), "out of memory\n");
 }
 
 // The run meets the host it was given, every member but standard output as

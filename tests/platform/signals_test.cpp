@@ -24,7 +24,9 @@ void Write(const void* data) {
 void Nothing(const void*) {}
 
 TEST(SignalGuardTest, CleansUpInnermostFirstThenEndsAsTheGuardsSay) {
-  enum Before { kDefault, kIgnored, kHandled };  // what the process made of the signal
+  // What the process made of the signal; kOneShotRan: a handler of three
+  // arguments that runs once (SA_SIGINFO | SA_RESETHAND), run before the guards.
+  enum Before { kDefault, kIgnored, kHandled, kOneShotRan };
   struct Case {
     const char* name;
     Before before;
@@ -39,6 +41,7 @@ TEST(SignalGuardTest, CleansUpInnermostFirstThenEndsAsTheGuardsSay) {
       {"a status takes an ignored signal over", kIgnored, 3, 3, "i"},
       {"a handler of the process's own keeps the signal", kHandled, -1, 0, "h"},
       {"a status takes a handled signal over", kHandled, 3, 3, "i"},
+      {"the default again after a one-shot handler", kOneShotRan, -1, 128 + SIGTERM, "hio"},
   };
   static int handler_fd;
   for (const Case& c : cases) {
@@ -49,6 +52,13 @@ TEST(SignalGuardTest, CleansUpInnermostFirstThenEndsAsTheGuardsSay) {
       ::close(fds[0]);
       if (c.before == kIgnored) ::signal(SIGTERM, SIG_IGN);
       if (c.before == kHandled) ::signal(SIGTERM, [](int) { (void)!::write(handler_fd, "h", 1); });
+      if (c.before == kOneShotRan) {
+        struct sigaction once {};
+        once.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        once.sa_sigaction = [](int, siginfo_t*, void*) { (void)!::write(handler_fd, "h", 1); };
+        ::sigaction(SIGTERM, &once, nullptr);
+        ::raise(SIGTERM);
+      }
       const Note outer_note{fds[1], "o"}, inner_note{fds[1], "i"};
       const SignalGuard outer({SIGTERM, SIGINT}, &Write, &outer_note);
       const std::optional<int> inner_status =

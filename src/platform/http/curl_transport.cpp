@@ -17,9 +17,25 @@ namespace {
 
 using Kind = TransportError::Kind;
 
-// Causes in fixed words. libcurl's own error buffer is not used: it names
-// ports and elapsed milliseconds.
-std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, bool sent) {
+// libcurl's words for malformed replies that it reports as failures to
+// receive: a chunk size that is not hexadecimal, a header block larger than
+// it takes (many lines, many interim replies).
+constexpr std::string_view kMalformedWhileReceiving[] = {"chunked-encoding",
+                                                         "Too large response headers"};
+
+bool MalformedWhileReceiving(std::string_view words) {
+  return std::ranges::any_of(kMalformedWhileReceiving, [&](std::string_view w) {
+    return words.find(w) != std::string_view::npos;
+  });
+}
+
+// Causes in fixed words. libcurl's own error buffer (`words`) only tells
+// causes apart that share a code: it names ports and elapsed milliseconds.
+std::pair<Kind, std::string> CauseOf(const CurlLibrary& curl, CURLcode code, bool sent,
+                                     std::string_view words) {
+  if (code == CURLE_RECV_ERROR && MalformedWhileReceiving(words)) {
+    return {Kind::kProtocol, "malformed reply"};
+  }
   struct Row {
     CURLcode code;
     Kind kind;
@@ -113,24 +129,35 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return Guarded(reply, 1, [&] { return (*reply.cancelled)() ? 1 : 0; });
 }
 
-// A body is reserved whole when its length is announced, so a large one is
-// not copied as it grows.
+// The room a body with an announced length is first given: the length is
+// only a promise, which a reply can break (60 bytes announcing 250 MiB).
+constexpr size_t kFirstRoom = size_t{1} << 20;
+
+// A body grows as its bytes come, its room doubling. With its length
+// announced, the room never goes past that length, so a large body ends in
+// a string of its own size and its room is never much ahead of its bytes.
 size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
   std::string& body = reply->response.body;
-  if (body.empty() && reply->content_length) {
-    const uint64_t announced = std::stoull(*reply->content_length);
+  const size_t n = size * count;
+  uint64_t announced = 0;
+  if (reply->content_length) {
+    announced = std::stoull(*reply->content_length);
     if (announced > reply->max_body) {
       reply->too_large = true;
       return 0;  // ends the exchange
     }
-    body.reserve(static_cast<size_t>(announced));
   }
-  if (size * count > reply->max_body - body.size()) {
+  if (n > reply->max_body - body.size()) {
     reply->too_large = true;
     return 0;
   }
-  body.append(data, size * count);
-  return size * count;
+  const size_t needed = body.size() + n;
+  if (reply->content_length && needed > body.capacity()) {
+    const uint64_t doubled = std::max(body.capacity() * uint64_t{2}, uint64_t{kFirstRoom});
+    body.reserve(static_cast<size_t>(std::max<uint64_t>(needed, std::min(doubled, announced))));
+  }
+  body.append(data, n);
+  return n;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -224,6 +251,11 @@ class CurlTransport : public RoundTripper {
     }
     if (!multi_ || !share_) return TransportError::For(request, Kind::kOther, "out of memory");
     const CurlLibrary& curl = *curl_;
+    // What the handle's callbacks and error buffer point at, made before the
+    // handle, which they outlive.
+    Reply reply;
+    reply.max_body = options_.max_body_bytes;
+    char words[CURL_ERROR_SIZE] = "";
     // A handle of its own for each exchange: one used before keeps (libcurl
     // 7.88, as Debian 12 has it) a pointer to the last header of its
     // previous reply, freed by then, which libcurl follows when a reply's
@@ -234,6 +266,7 @@ class CurlTransport : public RoundTripper {
     if (!handle) return TransportError::For(request, Kind::kOther, "out of memory");
     CURL* h = handle.get();
     curl.easy_setopt(h, CURLOPT_SHARE, share_);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, words);
     const std::string url = request.url.String();
     curl.easy_setopt(h, CURLOPT_URL, url.c_str());
     // The path goes out as built: "." and ".." segments are not resolved here.
@@ -252,8 +285,6 @@ class CurlTransport : public RoundTripper {
     curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl.easy_setopt(h, CURLOPT_NOPROXY, "");
     curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    Reply reply;
-    reply.max_body = options_.max_body_bytes;
     if (request.cancelled) {
       reply.cancelled = &request.cancelled;
       curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -301,7 +332,7 @@ class CurlTransport : public RoundTripper {
     if (outcome.code != CURLE_OK) {
       long sent = 0;
       curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
-      auto [kind, cause] = CauseOf(curl, outcome.code, sent > 0);
+      auto [kind, cause] = CauseOf(curl, outcome.code, sent > 0, words);
       return TransportError::For(request, kind, cause);
     }
     if (!reply.saw_status) {

@@ -230,7 +230,7 @@ Value pluginConfig::Lookup(const std::string& key) {
 
 base::Error pluginConfig::Write(skyrel::configuration::KeyChange change) {
   namespace configuration = skyrel::configuration;
-  static const configuration::KeyedFile kKeyedFile = {
+  static const configuration::LoadRules kLoadRules = {
       .read = [](std::string_view bytes) -> base::Result<Value> {
         Document document;
         if (base::Error e = document.Unmarshal(bytes)) return e;
@@ -252,7 +252,7 @@ base::Error pluginConfig::Write(skyrel::configuration::KeyChange change) {
   };
   // A file that could not be loaded is never replaced.
   if (load_error_) return unable(configuration::NotSaved(load_error_, changes));
-  if (base::Error e = configuration::SaveKeys(*persistor_, kKeyedFile, data_.AsObject(), changes)) {
+  if (base::Error e = configuration::SaveKeys(*persistor_, kLoadRules, data_.AsObject(), changes)) {
     return unable(e);
   }
   return {};

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/http/curl_library.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/fakes.hpp"
 #include "support/http_servers.hpp"
@@ -209,6 +210,14 @@ TEST_F(CurlTransportTest, RefusesHeaderValuesWithLineBreaks) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// `head`, `line` `times` over, then `tail`.
+std::string Repeated(std::string_view line, int times, std::string_view head,
+                     std::string_view tail) {
+  std::string out(head);
+  for (int i = 0; i < times; ++i) out += line;
+  return out += tail;
+}
+
 // A reply that does not give one length for its body, or is not HTTP at
 // all, is a failed exchange in fixed words, never a shorter body or a
 // misleading cause. The time limit only keeps a reply that is waited for
@@ -248,6 +257,14 @@ TEST_F(CurlTransportTest, AMalformedReplyFailsInFixedWords) {
       "HTTP/1.1 200 OK\r\n X-Folded: a\r\nContent-Length: 2\r\n\r\n{}",
       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n"
       "HTTP/1.1 200 OK\r\n\r\n",
+      // A chunk size that is not hexadecimal, and header blocks beyond what
+      // libcurl takes (many short lines, many interim replies): libcurl
+      // calls these a failure to receive, but the connection holds.
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n-1\r\n\r\n",
+      Repeated("X-A: b\r\n", 80'000, "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n\r\n{}"),
+      Repeated("HTTP/1.1 100 Continue\r\n\r\n", 20'000, "",
+               RawHttpServer::Reply("HTTP/1.1 200 OK", "{}")),
   };
   Client limited{NewCurlTransport(env_, {}), 10s};
   for (const std::string& raw : replies) {
@@ -666,16 +683,15 @@ TEST_F(CurlTransportTest, CancellationAbandonsAWaitingExchange) {
 }
 
 // An exception thrown by code that libcurl calls back, the caller's
-// `cancelled` or our own reading of the reply, reaches the caller once
-// libcurl has let go of the exchange, and the transport serves the next one.
+// `cancelled` or our own reading of the reply (an allocation that fails as
+// the body grows), reaches the caller once libcurl has let go of the
+// exchange, and the transport serves the next one.
 TEST_F(CurlTransportTest, AnExceptionInsideAnExchangeReachesTheCaller) {
   struct CallerFault {};
-  RawHttpServer server([](const ServiceRequest& request) {
-    // A length that a transport without a limit takes, and that no string
-    // can be given room for.
-    if (request.target == "/huge") {
-      return "HTTP/1.1 200 OK\r\nContent-Length: " +
-             std::to_string(std::numeric_limits<int64_t>::max()) + "\r\n\r\n{}";
+  constexpr size_t kHeap = size_t{4} << 20;  // what allocations may take at once
+  RawHttpServer server([&](const ServiceRequest& request) {
+    if (request.target == "/large") {
+      return RawHttpServer::Reply("HTTP/1.1 200 OK", std::string(2 * kHeap, 'x'));
     }
     return Ok(request);
   });
@@ -696,9 +712,58 @@ TEST_F(CurlTransportTest, AnExceptionInsideAnExchangeReachesTheCaller) {
   EXPECT_EQ(calls, 2);
   serves_the_next(client_);
 
-  Client unlimited{NewCurlTransport(env_, {.max_body_bytes = SIZE_MAX}), std::nullopt};
-  EXPECT_THROW((void)unlimited.Do(MakeRequest("GET", server.Url("/huge"))), std::bad_alloc);
-  serves_the_next(unlimited);
+  {
+    const testing_support::FailingAllocations full_heap(kHeap);
+    EXPECT_THROW((void)client_.Do(MakeRequest("GET", server.Url("/large"))), std::bad_alloc);
+    EXPECT_EQ(full_heap.failed(), 1);
+  }
+  serves_the_next(client_);
+}
+
+// An announced length is a promise that the bytes may not keep: the body is
+// given room as its bytes come, never much beyond them, so a length that no
+// memory could hold costs nothing until its bytes arrive. A body announced
+// or not still ends in a string about its own size.
+TEST_F(CurlTransportTest, AnAnnouncedLengthTakesNoRoomBeforeItsBytesCome) {
+  constexpr size_t kHeap = size_t{16} << 20;  // what allocations may take at once
+  const std::string large(size_t{6} << 20, 'x');
+  const std::string chunk_size = [&] {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%zx\r\n", large.size());
+    return std::string(hex);
+  }();
+  const struct {
+    const char* shape;
+    std::string raw;
+    const char* error;  // none: read whole
+  } cases[] = {
+      {"250 MiB announced, 19 bytes sent",
+       "HTTP/1.1 200 OK\r\nContent-Length: 262144000\r\n\r\n{\"resources\": [1, 2]",
+       "GET request to 127.0.0.1 failed: reply ended early"},
+      {"more than the heap announced, a few bytes sent",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kHeap * 16) + "\r\n\r\n{}",
+       "GET request to 127.0.0.1 failed: reply ended early"},
+      {"a large body announced", RawHttpServer::Reply("HTTP/1.1 200 OK", large), nullptr},
+      {"a large body chunked",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk_size + large +
+           "\r\n0\r\n\r\n",
+       nullptr},
+  };
+  Client unlimited{NewCurlTransport(env_, {.max_body_bytes = SIZE_MAX}), 20s};
+  for (const auto& c : cases) {
+    RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
+                         RawHttpServer::AfterReply::kClose);
+    const testing_support::FailingAllocations full_heap(kHeap);
+    auto reply = unlimited.Do(MakeRequest("GET", server.Url("/v1/items")));
+    EXPECT_EQ(full_heap.failed(), 0) << c.shape;
+    if (c.error) {
+      EXPECT_EQ(reply.ok() ? "read" : reply.error().Text(), c.error) << c.shape;
+      continue;
+    }
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+    EXPECT_TRUE(reply.value().body == large) << c.shape;
+    EXPECT_LE(reply.value().body.capacity(), 2 * large.size()) << c.shape;
+  }
 }
 
 }  // namespace

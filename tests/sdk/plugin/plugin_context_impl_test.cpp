@@ -319,7 +319,9 @@ TEST_F(TokenRefreshTest, ARefreshOnTheDiskIsOneRename) {
   platform::RealFileSystem disk;
   static int renames;
   renames = 0;
-  disk.before_rename = [](const std::string&) { ++renames; };
+  disk.at_save_step = [](platform::SaveStep step, const std::string&) {
+    if (step == platform::SaveStep::kRenaming) ++renames;
+  };
   fake_.host.files = &disk;
   (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
   ASSERT_TRUE(testing_support::WriteTextFile(dir.File("config.json"), kLoggedInHost));

@@ -11,10 +11,10 @@ using base::json::Value;
 
 namespace {
 
-void Apply(Value& object, const KeyedFile& file, const KeyChange& change) {
+void Apply(Value& object, const LoadRules& rules, const KeyChange& change) {
   // A member that the load would take as this key, written by hand or by
   // another tool, would shadow the saved value when it comes later.
-  if (file.names_fold_case) {
+  if (rules.names_fold_case) {
     std::erase_if(object.members(), [&](const Value::Member& m) {
       return m.first != change.key && base::EqualFoldAscii(m.first, change.key);
     });
@@ -28,9 +28,9 @@ void Apply(Value& object, const KeyedFile& file, const KeyChange& change) {
 
 }  // namespace
 
-void ApplyKeyChanges(Value& object, const KeyedFile& file, std::span<const KeyChange> changes) {
-  for (const KeyChange& change : changes) Apply(object, file, change);
-  if (file.stamp) Apply(object, file, *file.stamp);
+void ApplyKeyChanges(Value& object, const LoadRules& rules, std::span<const KeyChange> changes) {
+  for (const KeyChange& change : changes) Apply(object, rules, change);
+  if (rules.stamp) Apply(object, rules, *rules.stamp);
 }
 
 base::Error NotSaved(const base::Error& cause, std::span<const KeyChange> changes) {
@@ -39,19 +39,19 @@ base::Error NotSaved(const base::Error& cause, std::span<const KeyChange> change
   return base::Error::New(cause.Text() + " (not saved: " + keys + ")");
 }
 
-base::Error SaveKeys(const Persistor& persistor, const KeyedFile& file, Value run_document,
+base::Error SaveKeys(const Persistor& persistor, const LoadRules& rules, const Value& run_document,
                      std::span<const KeyChange> changes) {
   base::Error failed =
       persistor.SaveOver([&](std::optional<std::string_view> now) -> base::Result<std::string> {
         Value document;
         if (!now || now->empty()) {
-          document = std::move(run_document);
+          document = run_document;  // a copy: the update may run again
         } else {
-          base::Result<Value> read = file.read(*now);
+          base::Result<Value> read = rules.read(*now);
           if (!read.ok()) return read.error();
           document = std::move(read.value());
         }
-        ApplyKeyChanges(document, file, changes);
+        ApplyKeyChanges(document, rules, changes);
         return core_config::WriteIndented(document, /*sort_keys=*/true);
       });
   if (failed) return NotSaved(failed, changes);

@@ -21,9 +21,9 @@ struct KeyChange {
   std::optional<base::json::Value> value;
 };
 
-// How a store's load reads its file, which a save of some keys must honour
-// so that the next load reads what was saved.
-struct KeyedFile {
+// A store's load rules: how its load reads its file, which a save of some
+// keys must honour so that the next load reads what was saved.
+struct LoadRules {
   // The file's top-level object as the load takes it, or the error the load
   // fails with. A file the load takes nothing from (null, another layout)
   // gives the empty object.
@@ -37,19 +37,21 @@ struct KeyedFile {
 };
 
 // `changes` applied to `object` as a save applies them to the file.
-void ApplyKeyChanges(base::json::Value& object, const KeyedFile& file,
+void ApplyKeyChanges(base::json::Value& object, const LoadRules& rules,
                      std::span<const KeyChange> changes);
 
 // Saves `changes` over the file as it is at this moment, read again just
 // before it is written, so that whatever another process saved since this
-// run loaded it stays: every other member as the file holds it then. A
+// run loaded it stays: every other member as the file holds it then, read
+// again when another process saved it before the rename (Persistor's
+// SaveOver). A
 // missing or empty file is written from `run_document`, the run's own view
 // of it (an object), with the changes. A file that no longer loads is not
 // written. Every failure names the keys not saved: "<cause> (not saved:
 // IAMToken, IAMRefreshToken)". Members are written in byte order, two blanks
 // a level.
-base::Error SaveKeys(const Persistor& persistor, const KeyedFile& file,
-                     base::json::Value run_document, std::span<const KeyChange> changes);
+base::Error SaveKeys(const Persistor& persistor, const LoadRules& rules,
+                     const base::json::Value& run_document, std::span<const KeyChange> changes);
 
 // `cause` naming the keys of `changes` as not saved.
 base::Error NotSaved(const base::Error& cause, std::span<const KeyChange> changes);

@@ -38,18 +38,7 @@ base::Error DiskPersistor::Save(const DataInterface& data) const {
 }
 
 base::Error DiskPersistor::SaveOver(const Update& update) const {
-  base::Result<std::unique_ptr<platform::PendingSave>> save = files_.BeginSave(filePath, 0600);
-  if (!save.ok()) return save.error();
-  base::Result<std::string> content = files_.ReadFile(filePath);
-  std::optional<std::string_view> now;
-  if (content.ok()) {
-    now = content.value();
-  } else if (platform::KindOf(content.error()) != platform::FileErrorKind::kNotFound) {
-    return content.error();
-  }
-  base::Result<std::string> bytes = update(now);
-  if (!bytes.ok()) return bytes.error();
-  return save.value()->Commit(bytes.value());
+  return files_.SaveOver(filePath, 0600, update);
 }
 
 }  // namespace sdk::skyrel::configuration

@@ -18,10 +18,10 @@ class DataInterface {
   virtual base::Error Unmarshal(std::string_view bytes) = 0;
 };
 
-// What a save over a file makes of it: from the file's content at that
-// moment (none when it is missing), the bytes to write, or the error that
-// stops the save.
-using Update = std::function<base::Result<std::string>(std::optional<std::string_view> now)>;
+// What a save over a file makes of it (platform::SaveUpdate): from the
+// file's content at that moment (none when it is missing), the bytes to
+// write, or the error that stops the save.
+using Update = platform::SaveUpdate;
 
 class Persistor {
  public:
@@ -31,7 +31,8 @@ class Persistor {
   virtual base::Error Save(const DataInterface& data) const = 0;
   // Writes what `update` makes of the file as it is at this moment, read
   // just before it is written, so that what another process saved meanwhile
-  // can stay. An update that fails writes nothing.
+  // can stay. An update that fails writes nothing; one may be called again,
+  // on the file read again.
   virtual base::Error SaveOver(const Update& update) const = 0;
 };
 
@@ -52,10 +53,9 @@ class DiskPersistor : public Persistor {
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
-  // The save is begun before the file is read (platform::FileSystem's
-  // BeginSave), so that little more than the write itself comes between the
-  // read and the rename. A file that cannot be read for any reason but its
-  // absence fails the save.
+  // The file system's SaveOver: the file replaced is the very file read,
+  // read again when it changed before the rename. A file that cannot be
+  // read for any reason but its absence fails the save.
   base::Error SaveOver(const Update& update) const override;
 
   const std::string& path() const { return filePath; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "support/colors.hpp"
+#include "support/failing_allocations.hpp"
+#include "support/fake_host.hpp"
 #include "support/fake_service_samples.hpp"
 #include "support/handler_fixture.hpp"
 
@@ -55,6 +57,23 @@ TEST_F(InstancesTest, TheLongListSkipsAnEntryWithoutIdentifierWithItsWarning) {
   EXPECT_EQ(err.text(),
             "Unable to fetch details for instance -\n"
             "Unable to fetch details for instance -\n");
+  EXPECT_EQ(service.requests().size(), 1u);
+}
+
+// Memory that runs out once the reply is read, while its records are made,
+// ends the run as a failure that says so, exit status 1.
+TEST_F(InstancesTest, MemoryThatRunsOutWhileTheRecordsAreMadeEndsTheRun) {
+  std::string many = R"({"wvmInstances": [{})";
+  for (int i = 1; i < 100'000; ++i) many += ",{}";
+  service.Expect("GET", kSampleInstances, JsonReply(200, many + "]}"));
+  testing_support::FakeHost host;
+  const testing_support::FailingAllocations full_heap(size_t{1} << 20);
+  const int status = testing_support::ExitStatusOf(host.host, [&] {
+    return frame::RunListing(instances, Command({}), Instances::kList) ? 1 : 0;
+  });
+  EXPECT_GE(full_heap.failed(), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(host.err.text(), "out of memory\n");
   EXPECT_EQ(service.requests().size(), 1u);
 }
 

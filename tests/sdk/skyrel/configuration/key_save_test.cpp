@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/plugin/runtime.hpp"
@@ -188,6 +189,53 @@ TEST(KeySaveTest, WhatTheFileIsWhenTheKeysAreSaved) {
   }
 }
 
+// Another process's save that lands while this save writes and flushes its
+// file (between the read and the rename) stays: the save finds the file
+// changed before its rename, reads it again and applies its keys to it.
+TEST(KeySaveTest, AnotherSaveDuringTheWriteStays) {
+  const struct {
+    const Store& store;
+    const char* meanwhile;  // what the other process saves
+    const char* want;
+  } cases[] = {
+      {kHost, R"({"IAMToken": "Bearer old", "IAMRefreshToken": "r-old", "Region": "eu-de"})",
+       "{\n  \"IAMRefreshToken\": \"r-new\",\n  \"IAMToken\": \"Bearer new\",\n"
+       "  \"Region\": \"eu-de\"\n}"},
+      {kCloudFoundry,
+       R"({"ConfigVersion": 3, "AccessToken": "bearer old", "RefreshToken": "r-old",
+           "Target": "https://api.cf", "SpaceFields": {"Name": "dev"}})",
+       "{\n  \"AccessToken\": \"bearer new\",\n  \"ConfigVersion\": 3,\n"
+       "  \"RefreshToken\": \"r-new\",\n  \"SpaceFields\": {\n    \"Name\": \"dev\"\n  },\n"
+       "  \"Target\": \"https://api.cf\"\n}"},
+      {kPlugin, R"({"ServiceCRN": "old", "Other": 2})",
+       "{\n  \"Other\": 2,\n  \"ServiceCRN\": \"crn:new\"\n}"},
+  };
+  static const char* meanwhile;
+  static std::string file;
+  for (const auto& c : cases) {
+    testing_support::TempDir dir;
+    file = dir.File("config.json");
+    meanwhile = c.meanwhile;
+    ASSERT_TRUE(testing_support::WriteTextFile(file, c.store.loaded));
+    platform::RealFileSystem files;
+    files.at_save_step = [](platform::SaveStep step, const std::string&) {
+      if (step != platform::SaveStep::kWritten || meanwhile == nullptr) return;
+      const std::string next = file + ".other";  // the other process's own save
+      ASSERT_TRUE(testing_support::WriteTextFile(next, std::exchange(meanwhile, nullptr)));
+      ASSERT_EQ(::rename(next.c_str(), file.c_str()), 0);
+    };
+    testing_support::FakeHost fake;
+    const int status = testing_support::ExitStatusOf(
+        fake.host, [&] { return c.store.load_then_save(files, file, [] {}); });
+    EXPECT_EQ(status, 0) << c.store.name << ": " << fake.err.text();
+    EXPECT_EQ(testing_support::ReadTextFile(file), c.want) << c.store.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.store.name << ": a temporary file was left";
+  }
+}
+
 // The host stores' loads take a member whose name differs from a field's
 // only in case as that field, the last in the file winning ("iamtoken"
 // sorts after "IAMToken"): a save leaves no such member beside its key, so
@@ -277,13 +325,15 @@ TEST(KeySaveTest, AFailedWriteNamesTheKeysNotSaved) {
     EXPECT_EQ(files.Content(path), R"({"IAMToken": "Bearer old", "ServiceCRN": "old"})");
   }
 
-  // On the disk: a folder put where the file was just before the rename.
+  // On the disk: a folder put where the file was after the check that comes
+  // just before the rename.
   testing_support::TempDir dir;
   static std::string file;
   file = dir.File("config.json");
   ASSERT_TRUE(testing_support::WriteTextFile(file, R"({"IAMToken": "Bearer old"})"));
   platform::RealFileSystem disk;
-  disk.before_rename = [](const std::string&) {
+  disk.at_save_step = [](platform::SaveStep step, const std::string&) {
+    if (step != platform::SaveStep::kRenaming) return;
     ::unlink(file.c_str());
     ::mkdir(file.c_str(), 0700);
   };

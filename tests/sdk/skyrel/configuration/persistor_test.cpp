@@ -131,23 +131,17 @@ class StepFiles : public testing_support::FakeFiles {
     steps += "read ";
     return FakeFiles::ReadFile(path);
   }
-  base::Result<std::unique_ptr<platform::PendingSave>> BeginSave(const std::string& path,
-                                                                 mode_t mode) override {
-    steps += "begin ";
-    return FakeFiles::BeginSave(path, mode);
-  }
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t mode) override {
-    steps += "commit ";
+    steps += "write ";
     return FakeFiles::WriteFileAtomically(path, data, mode);
   }
   std::string steps;
 };
 
-// A save over the file begins before the file is read, so that between the
-// read and the rename there is little more than the write; the update sees
-// the file as it is then, and what it fails with writes nothing.
-TEST(PersistorSaveOverTest, BeginsTheSaveThenReadsThenWrites) {
+// A save over the file is the file system's: the update sees the file as it
+// is then, and what it fails with writes nothing.
+TEST(PersistorSaveOverTest, ReadsThenWrites) {
   StepFiles files;
   DiskPersistor persistor(files, "/home/u/.skyrel/config.json");
   files.PutFile(persistor.path(), "before");
@@ -156,7 +150,7 @@ TEST(PersistorSaveOverTest, BeginsTheSaveThenReadsThenWrites) {
     seen = now ? std::optional<std::string>(*now) : std::nullopt;
     return base::Result<std::string>(*seen + " after");
   }));
-  EXPECT_EQ(files.steps, "begin read commit ");
+  EXPECT_EQ(files.steps, "read write ");
   EXPECT_EQ(seen, "before");
   EXPECT_EQ(files.Content(persistor.path()), "before after");
 
@@ -169,7 +163,7 @@ TEST(PersistorSaveOverTest, BeginsTheSaveThenReadsThenWrites) {
                 })
                 .Text(),
             "refused");
-  EXPECT_EQ(files.steps, "begin read ");
+  EXPECT_EQ(files.steps, "read ");
   EXPECT_FALSE(files.Content(persistor.path()));
 
   files.FailReads(persistor.path(), platform::FileErrorKind::kPermission);

@@ -69,7 +69,7 @@ base::Error CFConfigData::Unmarshal(std::string_view bytes) {
 
 void CFConfigData::PrepareFullWrite() { ConfigVersion = kCFConfigVersion; }
 
-const KeyedFile CFConfigData::kKeyedFile = {
+const LoadRules CFConfigData::kLoadRules = {
     .read = &RawDocumentOf<CFConfigData>,
     .names_fold_case = true,
     .stamp = KeyChange{"ConfigVersion", Value::Integer(kCFConfigVersion)},

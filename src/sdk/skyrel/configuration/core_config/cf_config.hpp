@@ -51,7 +51,7 @@ struct CFConfigData : DataInterface {
   RawDocument raw;
   // Members match field keys without regard to case; a file without the
   // version reads as empty, so every save sets it.
-  static const KeyedFile kKeyedFile;
+  static const LoadRules kLoadRules;
 
   base::Result<std::string> Marshal() const override;
   // A file of another layout version reads as an empty record.

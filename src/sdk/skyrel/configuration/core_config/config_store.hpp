@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@ using ErrorHandler = std::function<void(const base::Error&)>;
 //
 // `Data` is a DataInterface with a `RawDocument raw`, `FileForm()` (the
 // record as the file holds it), `PrepareFullWrite()` (what every full write
-// stamps) and `kKeyedFile` (how its load reads the file).
+// stamps) and `kLoadRules` (how its load reads the file).
 template <class Data>
 class ConfigStore {
  public:
@@ -83,14 +84,14 @@ class ConfigStore {
       data_.*c.field = c.text;
       keys.push_back({c.key, base::json::Value::String(c.text)});
     }
-    if (load_error_) return on_error_(NotSaved(load_error_, keys));
+    if (Refused(keys)) return;
     // The run's document: the file as loaded, or the whole record where the
     // load took nothing from it.
     if (data_.raw.empty()) {
       if (base::Error e = data_.raw.Assign(data_.FileForm())) return on_error_(NotSaved(e, keys));
     }
-    data_.raw.Apply(Data::kKeyedFile, keys);
-    if (base::Error e = SaveKeys(*persistor_, Data::kKeyedFile, data_.raw.object(), keys)) {
+    data_.raw.Apply(Data::kLoadRules, keys);
+    if (base::Error e = SaveKeys(*persistor_, Data::kLoadRules, data_.raw.object(), keys)) {
       on_error_(e);
     }
   }
@@ -110,10 +111,11 @@ class ConfigStore {
   }
 
   // A file that could not be loaded is never replaced: the change stays in
-  // memory and the load failure is reported again.
-  bool Refused() {
+  // memory and the load failure is reported again, naming the keys of a
+  // save of some keys as not saved.
+  bool Refused(std::span<const KeyChange> keys = {}) {
     if (!load_error_) return false;
-    on_error_(load_error_);
+    on_error_(keys.empty() ? load_error_ : NotSaved(load_error_, keys));
     return true;
   }
 

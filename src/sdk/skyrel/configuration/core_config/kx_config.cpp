@@ -64,7 +64,7 @@ base::Error KXConfigData::Unmarshal(std::string_view bytes) {
 
 void KXConfigData::PrepareFullWrite() { SDKVersion = FrameworkVersion.String(); }
 
-const KeyedFile KXConfigData::kKeyedFile = {
+const LoadRules KXConfigData::kLoadRules = {
     .read = &RawDocumentOf<KXConfigData>,
     .names_fold_case = true,
     .stamp = std::nullopt,

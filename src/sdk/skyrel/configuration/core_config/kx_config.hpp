@@ -52,7 +52,7 @@ struct KXConfigData : DataInterface {
   // written, with the run's key saves; not a member.
   RawDocument raw;
   // Members match field keys without regard to case.
-  static const KeyedFile kKeyedFile;
+  static const LoadRules kLoadRules;
 
   base::Result<std::string> Marshal() const override;
   // Fills the record over its values and, on success, takes the whole

@@ -31,8 +31,8 @@ base::Result<std::string> WriteIndented(const Value& v, bool sort_keys) {
   return base::json::Write(v, options);
 }
 
-void RawDocument::Apply(const KeyedFile& file, std::span<const KeyChange> changes) {
-  ApplyKeyChanges(object_, file, changes);
+void RawDocument::Apply(const LoadRules& rules, std::span<const KeyChange> changes) {
+  ApplyKeyChanges(object_, rules, changes);
 }
 
 base::Result<std::string> RawDocument::Marshal() const { return WriteIndented(object_, true); }

@@ -25,7 +25,7 @@ class RawDocument : public DataInterface {
   bool empty() const { return object_.members().empty(); }
   const base::json::Value& object() const { return object_; }
   // The changes, as a save of them applies them to the file.
-  void Apply(const KeyedFile& file, std::span<const KeyChange> changes);
+  void Apply(const LoadRules& rules, std::span<const KeyChange> changes);
 
   base::Result<std::string> Marshal() const override;
   // A top-level null gives the empty document. Fractional numbers are kept
@@ -39,7 +39,7 @@ class RawDocument : public DataInterface {
 };
 
 // The file's object as the load of a record that keeps its raw document
-// takes it, for a save of some keys (`KeyedFile::read`).
+// takes it, for a save of some keys (`LoadRules::read`).
 template <class Data>
 base::Result<base::json::Value> RawDocumentOf(std::string_view bytes) {
   Data data;

@@ -1,0 +1,59 @@
+#include "support/failing_allocations.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace testing_support {
+namespace {
+
+// Constant-initialised, so that operator new may read them on any thread at
+// any time, before main too.
+thread_local constinit size_t fail_allocations_from = SIZE_MAX;
+thread_local constinit int failed_allocations = 0;
+
+using OperatorNew = void* (*)(size_t);
+
+// The operator new this file replaces: the sanitizer's or the shared C++
+// library's. A program that carries the C++ library in itself has none
+// further on; its operator delete is then free().
+OperatorNew ReplacedOperatorNew() {
+  static const OperatorNew next = reinterpret_cast<OperatorNew>(::dlsym(RTLD_NEXT, "_Znwm"));
+  return next;
+}
+
+void* AllocateWithMalloc(size_t size) {
+  while (true) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
+
+FailingAllocations::FailingAllocations(size_t at_least) {
+  failed_allocations = 0;
+  fail_allocations_from = at_least;
+}
+
+FailingAllocations::~FailingAllocations() { fail_allocations_from = SIZE_MAX; }
+
+int FailingAllocations::failed() const { return failed_allocations; }
+
+}  // namespace testing_support
+
+// Only the plain operator new: the rest, operator delete with them, stay as
+// they were, and so does what the sanitizer checks of their pairing.
+void* operator new(size_t size) {
+  using namespace testing_support;
+  if (size >= fail_allocations_from) {
+    ++failed_allocations;
+    throw std::bad_alloc();
+  }
+  if (const OperatorNew next = ReplacedOperatorNew()) return next(size);
+  return AllocateWithMalloc(size);
+}
