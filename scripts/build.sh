@@ -1,13 +1,16 @@
-# Sourced by scripts/run, scripts/test and scripts/fake: the number of the
-# build's jobs, and ninja with nothing of its own on standard output.
+# Sourced by scripts/run, scripts/test, scripts/fake and .ci/run: the number
+# of the build's jobs, and ninja with nothing of its own on standard output.
 #
 # WEXOR_JOBS, when set, is the number of jobs of every build these scripts
 # run (and of CTest in scripts/test); unset or empty, ninja's default.
 build_jobs=()
+# The calling script as its folder and name: scripts/run, .ci/run.
+caller="${0%/*}"
+caller="${caller##*/}/${0##*/}"
 case "${WEXOR_JOBS:-}" in
 '') ;;
 *[!0-9]* | 0*)
-  echo "scripts/${0##*/}: WEXOR_JOBS is a number of jobs, 1 or more, not '$WEXOR_JOBS'" >&2
+  echo "$caller: WEXOR_JOBS is a number of jobs, 1 or more, not '$WEXOR_JOBS'" >&2
   exit 2
   ;;
 *) build_jobs=(-j "$WEXOR_JOBS") ;;

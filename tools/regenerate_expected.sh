@@ -18,8 +18,9 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 # The answer the host gets when it sets no locale: a home of its own (the
 # run creates its configuration there) and no locale or other setting of
-# the caller's environment.
-env -i HOME="$home" PATH="$PATH" "$root/scripts/run" SendMetadata >"$home/answer"
+# the caller's environment but the build's number of jobs.
+env -i HOME="$home" PATH="$PATH" ${WEXOR_JOBS+WEXOR_JOBS="$WEXOR_JOBS"} \
+  "$root/scripts/run" SendMetadata >"$home/answer"
 if cmp -s "$home/answer" "$root/$expected"; then
   echo "$expected: up to date" >&2
 else

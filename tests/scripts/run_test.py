@@ -19,7 +19,12 @@ class RunScriptTest(unittest.TestCase):
     def setUp(self):
         self.root = make_tree(self, "run", {
             "cmake": """\
+                echo "-- Detecting CXX compiler ABI info"
                 echo "-- Configuring done"
+                if [ -n "$CONFIGURE_FAILS" ]; then
+                  echo "CMake Error: no compiler" >&2
+                  exit 4
+                fi
                 while [ "$1" != -B ]; do shift; done
                 mkdir -p "$2" && touch "$2/build.ninja"
                 """,
@@ -27,9 +32,10 @@ class RunScriptTest(unittest.TestCase):
         })
         self.env = path_first(self.root)
 
-    def run_script(self, check=True):
-        return subprocess.run([os.path.join(self.root, "scripts", "run"), "SendMetadata"],
-                              env=self.env, capture_output=True, text=True, check=check)
+    def run_script(self, check=True, script=None, cwd=None):
+        return subprocess.run([script or os.path.join(self.root, "scripts", "run"),
+                               "SendMetadata"], env=self.env, capture_output=True, text=True,
+                              check=check, cwd=cwd)
 
     def test_the_first_run_says_on_standard_error_what_it_sets_up_and_builds(self):
         run = self.run_script()
@@ -38,9 +44,35 @@ class RunScriptTest(unittest.TestCase):
             "setup: packages\n"
             "scripts/run: the first run builds the release program in build/release before it"
             " runs\n"
-            "-- Configuring done\n"
             "[1/1] Linking CXX executable wexor-iaas\n"
             "program err: SendMetadata\n"))
+
+    def test_a_configure_step_that_fails_says_all_it_said_and_builds_nothing(self):
+        self.env["CONFIGURE_FAILS"] = "1"
+        run = self.run_script(check=False)
+        self.assertEqual(run.returncode, 4)
+        self.assertEqual(run.stdout, "")
+        self.assertEqual(run.stderr, (
+            "setup: packages\n"
+            "scripts/run: the first run builds the release program in build/release before it"
+            " runs\n"
+            "-- Detecting CXX compiler ABI info\n"
+            "-- Configuring done\n"
+            "CMake Error: no compiler\n"))
+        self.assertEqual(calls(self.root), [])
+
+    def test_the_build_folder_is_named_as_the_caller_named_the_checkout(self):
+        scripts = os.path.join(self.root, "scripts")
+        cases = [
+            ("from the checkout", "scripts/run", self.root, "build/release"),
+            ("by a full path", os.path.join(scripts, "run"), None,
+             os.path.join(self.root, "build", "release")),
+            ("from the scripts folder", "./run", scripts, "./../build/release"),
+        ]
+        for name, script, cwd, build in cases:
+            with self.subTest(name):
+                self.run_script(script=script, cwd=cwd)
+                self.assertEqual(calls(self.root)[-1].split()[:3], ["ninja", "-C", build])
 
     def test_a_later_run_says_only_what_its_build_says_on_standard_error(self):
         self.run_script()
@@ -65,7 +97,7 @@ class RunScriptTest(unittest.TestCase):
         self.assertEqual(run.stderr, "src/a.cpp:1: error: expected ';'\n")
 
     def test_wexor_jobs_is_the_number_of_the_builds_jobs(self):
-        build = os.path.join(self.root, "scripts", "..", "build", "release")
+        build = os.path.join(self.root, "build", "release")
         self.env["WEXOR_JOBS"] = "3"
         self.run_script()
         self.run_script()

@@ -118,6 +118,7 @@ class RegenerateTest(unittest.TestCase):
         with open(run, "w", encoding="utf-8") as f:
             f.write(textwrap.dedent("""\
                 #!/bin/sh
+                echo "${WEXOR_JOBS-unset}" > "${0%/*}/../jobs"
                 [ "$1" = SendMetadata ] && cat "${0%/*}/../answer"
                 """))
         os.chmod(run, 0o755)
@@ -130,9 +131,11 @@ class RegenerateTest(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
-    def regenerate(self):
+    def regenerate(self, **env):
+        environment = {k: v for k, v in os.environ.items() if k != "WEXOR_JOBS"}
+        environment.update(env)
         run = subprocess.run([os.path.join(self.root, "tools", "regenerate_expected.sh")],
-                             capture_output=True, text=True, check=True)
+                             capture_output=True, text=True, check=True, env=environment)
         with open(os.path.join(self.root, EXPECTED), encoding="utf-8") as f:
             return run.stdout, run.stderr, f.read()
 
@@ -143,6 +146,13 @@ class RegenerateTest(unittest.TestCase):
         self.write("answer", new)
         self.assertEqual(self.regenerate(),
                          ("command removed: image\n", f"{EXPECTED}: rewritten\n", new))
+
+    def test_the_builds_number_of_jobs_reaches_scripts_run(self):
+        for env, jobs in (({"WEXOR_JOBS": "3"}, "3\n"), ({}, "unset\n")):
+            with self.subTest(jobs.strip()):
+                self.regenerate(**env)
+                with open(os.path.join(self.root, "jobs"), encoding="utf-8") as f:
+                    self.assertEqual(f.read(), jobs)
 
 
 if __name__ == "__main__":
