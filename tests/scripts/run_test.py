@@ -31,6 +31,7 @@ class RunScriptTest(unittest.TestCase):
             "ninja": NINJA,
         })
         self.env = path_first(self.root)
+        self.env.pop("WEXOR_JOBS", None)
 
     def run_script(self, check=True, script=None, cwd=None):
         return subprocess.run([script or os.path.join(self.root, "scripts", "run"),
