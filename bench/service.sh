@@ -1,8 +1,11 @@
 # Sourced by the bench scripts: builds the release program and the fake
 # service, and starts the fake on loopback with connections kept open and a
 # hundred volumes. Sets $build, $work (a temporary folder, removed at exit)
-# and $work/config (the host configuration the fake wrote).
+# and $work/config (the host configuration the fake wrote). WEXOR_JOBS, when
+# set, is the number of the build's jobs, checked before anything is done
+# (scripts/build.sh).
 
+. "$root/scripts/build.sh"
 if [ -z "${WEXOR_BENCH_PRIVATE_NET:-}" ] && unshare -rn true 2>/dev/null; then
   export WEXOR_BENCH_PRIVATE_NET=1
   exec unshare -rn sh -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
@@ -10,10 +13,9 @@ fi
 
 "$root/scripts/setup" >&2
 build="$root/build/release"
-export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
 # The release program as scripts/run builds it, with the test programs for the fake.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWEXOR_TESTS=ON >/dev/null
-cmake --build "$build" --target wexor-iaas wexor-fake-service >&2
+ninja_to_stderr -C "$build" wexor-iaas wexor-fake-service
 
 work="$(mktemp -d)"
 service_pid=""

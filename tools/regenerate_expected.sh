@@ -13,6 +13,8 @@
 # messages and this script's go to standard error.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# WEXOR_JOBS checked here, so that a value refused is refused in this tool's name.
+. "$root/scripts/build.sh"
 expected="tests/e2e/testdata/send_metadata_en_US.json"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

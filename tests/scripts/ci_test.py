@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-""".ci/run: the builds' messages go to standard error and WEXOR_JOBS sets the
-jobs of its own build as it does those of the scripts, which refuse a value
-that is no number of jobs before anything is built. The script runs in a
-tree of its own whose setup, cmake, ninja, program and scripts/test are
-stand-ins (stand_ins.py).
+""".ci/run: the builds' messages go to standard error, and so does what it
+says when the program's answer to SendMetadata is not the golden file's, in
+words; WEXOR_JOBS sets the jobs of its own build as it does those of the
+scripts, which refuse a value that is no number of jobs before anything is
+built. The script runs in a tree of its own whose setup, cmake, ninja,
+program and scripts/test are stand-ins (stand_ins.py).
 
     ci_test.py
 """
@@ -52,6 +53,33 @@ class CiScriptTest(unittest.TestCase):
                                      "program err: SendMetadata\n")
         self.assertEqual(calls(self.root), ["ninja -C build/debug wexor-iaas wexor-fake-service",
                                             "scripts/test CI=true WEXOR_JOBS= "])
+
+    def test_an_answer_unlike_the_golden_file_is_said_in_words_on_standard_error(self):
+        answer = "build/debug/send_metadata_answer.json"
+        cases = [
+            ("a byte differs", "program out: SendMetadatA\n", "first at byte 25, line 1"),
+            ("the answer is shorter", "program out: SendMetadata\n\n", "the answer is shorter"),
+            ("the answer is longer", "program out: Send", "the answer is longer"),
+        ]
+        for name, golden, difference in cases:
+            with self.subTest(name):
+                with open(os.path.join(self.root, METADATA), "w", encoding="utf-8") as f:
+                    f.write(golden)
+                run = self.run_script()
+                self.assertEqual((run.returncode, run.stdout), (1, "setup: packages\n"))
+                self.assertEqual(run.stderr, (
+                    "[1/1] Linking CXX executable wexor-iaas\n"
+                    "program err: SendMetadata\n"
+                    f".ci/run: the program's answer to SendMetadata differs from {METADATA}"
+                    f" ({difference})\n"
+                    f".ci/run: the answer is in {answer}; what changed, by command and flag:\n"
+                    f"  tools/metadata_changes.py {METADATA} {answer}\n"
+                    ".ci/run: after a change to the command table, rewrite the file and read"
+                    " what it says changed:\n"
+                    "  tools/regenerate_expected.sh\n"))
+                with open(os.path.join(self.root, answer), encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "program out: SendMetadata\n")
+                self.assertNotIn("scripts/test", " ".join(calls(self.root)))
 
     def test_wexor_jobs_sets_the_jobs_of_its_build_and_goes_on_to_the_tests(self):
         run = self.run_script(WEXOR_JOBS="3")

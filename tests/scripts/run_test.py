@@ -109,14 +109,15 @@ class RunScriptTest(unittest.TestCase):
         self.assertEqual(calls(self.root)[2:], [f"ninja -C {build} --quiet wexor-iaas"])
 
     def test_a_wexor_jobs_that_is_no_number_of_jobs_stops_the_run_first(self):
-        for jobs in ("0", "04", "four", "-3", "2 3"):
+        for jobs, wanted in (("0", "1 or more"), ("04", "written without a leading zero"),
+                             ("four", "1 or more"), ("-3", "1 or more"), ("2 3", "1 or more")):
             with self.subTest(jobs):
                 self.env["WEXOR_JOBS"] = jobs
                 run = self.run_script(check=False)
                 self.assertEqual(run.returncode, 2)
                 self.assertEqual(run.stdout, "")
-                self.assertEqual(run.stderr, "scripts/run: WEXOR_JOBS is a number of jobs, 1 or"
-                                             f" more, not '{jobs}'\n")
+                self.assertEqual(run.stderr, f"scripts/run: WEXOR_JOBS is a number of jobs,"
+                                             f" {wanted}, not '{jobs}'\n")
                 self.assertEqual(calls(self.root), [])
 
 

@@ -56,6 +56,13 @@ def make_tree(test, script, tools):
     return root
 
 
+def copy_sources(root, *paths):
+    """Copies of the checkout's files at `paths` (relative to it) into the tree."""
+    for path in paths:
+        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        shutil.copy2(os.path.join(SOURCE_DIR, path), os.path.join(root, path))
+
+
 def path_first(root):
     return dict(os.environ, PATH=os.path.join(root, "bin") + os.pathsep + os.environ["PATH"])
 

@@ -114,6 +114,9 @@ class RegenerateTest(unittest.TestCase):
         for name in ("regenerate_expected.sh", "metadata_changes.py"):
             shutil.copy2(os.path.join(TOOLS, name), os.path.join(self.root, "tools"))
         os.makedirs(os.path.join(self.root, "scripts"))
+        # Its check of WEXOR_JOBS, which the tool makes itself.
+        shutil.copy2(os.path.join(TOOLS, "..", "scripts", "build.sh"),
+                     os.path.join(self.root, "scripts"))
         run = os.path.join(self.root, "scripts", "run")
         with open(run, "w", encoding="utf-8") as f:
             f.write(textwrap.dedent("""\
