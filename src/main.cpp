@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/host.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   IgnoreBrokenPipes();
-  return platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {
+  const int status = platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {
     sdk::skyrel::InitEnvironmentLists();
     sdk::i18n::Init();
     sdk::skyrel::terminal::Init(host);
@@ -37,4 +39,6 @@ int main(int argc, char** argv) {
     plugin::WexorIaasCliPlugin wexor_iaas("0.1.9", argc > 0 ? argv[0] : "");
     return sdk::plugin::Start(wexor_iaas, host, argc, argv);
   });
+  if (platform::RanOutOfMemory()) std::_Exit(status);
+  return status;
 }

@@ -19,8 +19,9 @@ AppendFile::AppendFile(int fd, std::string path)
     : out_(fd), path_(std::move(path)), is_terminal_(platform::IsTerminal(fd)) {}
 
 AppendFile::~AppendFile() {
-  // Nobody is left to tell of a failed close.
-  if (!closed_) (void)Close();
+  // Nobody is left to tell of a failed close, so no error is made of it: a
+  // destructor may run while memory runs out.
+  if (!closed_) ::close(out_.fd());
 }
 
 base::Error AppendFile::Write(std::string_view bytes) {

@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+bool ran_out_of_memory = false;
+
 RealEnvironment& OwnEnvironment() {
   static RealEnvironment environment;
   return environment;
@@ -49,22 +51,26 @@ Host ProcessHost() {
           .transports = &ProcessTransport};
 }
 
+// What is said once the run is over is said without allocating: there may be
+// no memory left for it.
 int FinishRun(const Host& host, const std::function<int(const Host& host)>& run) {
   WatchedOutputStream out(*host.out);
-  Host watched = host;
-  watched.out = &out;
   int status;
   try {
+    Host watched = host;  // its transports may take memory
+    watched.out = &out;
     status = run(watched);
   } catch (const Stopped& stop) {
-    (void)host.err->Write(stop.message + "\n");
+    WriteLastLine(*host.err, {stop.message, "\n"});
     status = stop.status;
   } catch (const std::bad_alloc&) {
-    // Said without allocating: there may be no memory for it.
-    (void)host.err->Write("out of memory\n");
+    WriteLastLine(*host.err, {"out of memory\n"});
+    ran_out_of_memory = true;
     status = 1;
   }
   return SettledStatus(status, out.failure(), *host.err);
 }
+
+bool RanOutOfMemory() { return ran_out_of_memory; }
 
 }  // namespace platform

@@ -45,4 +45,11 @@ Host ProcessHost();
 // the program's entry ends the process, with this status.
 int FinishRun(const Host& host, const std::function<int(const Host& host)>& run);
 
+// Whether a run that FinishRun ended had run out of memory. The program's
+// entry then ends the process at once, without the exit work of the
+// libraries the run loaded (libcurl's), which may need memory still short:
+// glibc ends a process with status 127 when a library's thread-local data
+// finds none.
+bool RanOutOfMemory();
+
 }  // namespace platform

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace platform {
@@ -24,6 +26,10 @@ bool WaitForRoom(int fd) {
   return true;
 }
 
+char LowerFirst(std::string_view words) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+}
+
 }  // namespace
 
 base::Error WatchedOutputStream::Write(std::string_view bytes) {
@@ -33,20 +39,48 @@ base::Error WatchedOutputStream::Write(std::string_view bytes) {
 }
 
 // A run whose output did not all arrive has failed. A reader that has gone
-// needs no telling; any other cause is said once.
+// needs no telling; any other cause is said once. The system's words for an
+// error number are said as they are, without a copy.
 int SettledStatus(int status, const base::Error& output_failure, OutputStream& err) {
   if (!output_failure) return status;
   const WriteError* write = output_failure.As<WriteError>();
-  if (!write || write->error_number() != EPIPE) {
-    const std::string cause = write ? ErrnoText(write->error_number()) : output_failure.Text();
-    (void)err.Write("write error: " + cause + "\n");
+  if (write && write->error_number() != EPIPE) {
+    const std::string_view words = std::strerror(write->error_number());
+    const char first = words.empty() ? '\0' : LowerFirst(words);
+    WriteLastLine(err, {"write error: ", std::string_view(&first, words.empty() ? 0 : 1),
+                        words.substr(words.empty() ? 0 : 1), "\n"});
+  } else if (!write) {
+    try {
+      const std::string cause = output_failure.Text();
+      WriteLastLine(err, {"write error: ", cause, "\n"});
+    } catch (const std::bad_alloc&) {
+      WriteLastLine(err, {"out of memory\n"});
+    }
   }
   return status == 0 ? 1 : status;
 }
 
+void WriteLastLine(OutputStream& err, std::initializer_list<std::string_view> parts) noexcept {
+  char line[4096];
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  try {
+    if (size <= sizeof line) {
+      char* end = line;
+      for (const std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+      (void)err.Write(std::string_view(line, size));
+    } else {
+      for (const std::string_view part : parts) (void)err.Write(part);
+    }
+  } catch (const std::bad_alloc&) {
+    // What the stream wanted memory for (the report of its own failure) is
+    // lost, and the line with it where it had not gone out.
+  }
+}
+
 std::string ErrnoText(int error_number) {
   std::string text = std::strerror(error_number);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = LowerFirst(text);
   return text;
 }
 

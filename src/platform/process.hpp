@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -66,8 +67,14 @@ class WatchedOutputStream : public OutputStream {
 // The exit status of a run that ended with `status` after `output_failure`,
 // the first failed write to standard output, whatever wrote it. With one, the
 // run has failed: status 0 becomes 1, and unless the reader has gone (a
-// closed pipe) one line "write error: <cause>" goes to `err`.
+// closed pipe) one line "write error: <cause>" goes to `err` ("out of
+// memory" when a cause of the stream's own has no memory for its text).
 int SettledStatus(int status, const base::Error& output_failure, OutputStream& err);
+
+// The parts, one line of a run's ending, on `err`: in one write where they fit
+// in 4 KiB, else part by part, put together without allocating. A failure of
+// `err` goes untold, as does a line that `err` has no memory for.
+void WriteLastLine(OutputStream& err, std::initializer_list<std::string_view> parts) noexcept;
 
 // Opens /dev/null on each of standard input, output and error that is
 // closed, so that no file or socket the program opens later takes its

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,80 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
   EXPECT_EQ(full_heap.failed(), 1);
   EXPECT_EQ(later.out.text(), "OK\n");
   EXPECT_EQ(later.err.text(), "out of memory\n");
+}
+
+// A standard output that fails with an error of its own, not a failed
+// write's.
+class RefusingStream : public OutputStream {
+ public:
+  base::Error Write(std::string_view) override { return refusal_; }
+
+ private:
+  base::Error refusal_ = base::Error::New("the stream was closed by its owner");
+};
+
+// What is said once a run is over needs no memory: with every allocation
+// failing from the run's last step on, the run still ends with its status
+// and its last line (a stop's message, "out of memory", a failed write's
+// cause; "out of memory" where the cause is a text to be made), on a
+// standard error that is a real descriptor. A standard error that fails
+// then is left untold.
+TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
+  enum class End { kReturn, kStop, kOutOfMemory };
+  enum class Out { kTakes, kFull, kRefuses };
+  const struct {
+    const char* shape;
+    End end;
+    Out out;
+    bool err_full;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"a stop", End::kStop, Out::kTakes, false, 2, "configuration error: broken\n"},
+      {"a stop after a failed write", End::kStop, Out::kFull, false, 2,
+       "configuration error: broken\nwrite error: no space left on device\n"},
+      {"memory that ran out", End::kOutOfMemory, Out::kTakes, false, 1, "out of memory\n"},
+      {"a failed write", End::kReturn, Out::kFull, false, 1,
+       "write error: no space left on device\n"},
+      {"a stream's own failure", End::kReturn, Out::kRefuses, false, 1, "out of memory\n"},
+      {"a stop, standard error full", End::kStop, Out::kTakes, true, 2, ""},
+      {"memory, standard error full", End::kOutOfMemory, Out::kTakes, true, 1, ""},
+      {"a failed write, standard error full", End::kReturn, Out::kFull, true, 1, ""},
+  };
+  for (const auto& c : cases) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    FdOutputStream err(c.err_full ? full : ends[1]);
+    RefusingStream refusing;
+    FakeHost fake;
+    fake.host.err = &err;
+    if (c.out == Out::kFull) fake.out.FailWrites(ENOSPC);
+    if (c.out == Out::kRefuses) fake.host.out = &refusing;
+    Stopped stop{"configuration error: broken", 2};
+    int status = -1;
+    {
+      std::optional<testing_support::FailingAllocations> failing;
+      status = FinishRun(fake.host, [&](const Host& host) {
+        (void)host.out->Write("listing\n");
+        // What is thrown is made in the C++ library's own room; the stop's
+        // message moves.
+        failing.emplace(1, testing_support::FailingAllocations::From::kThatOneOn);
+        if (c.end == End::kStop) throw std::move(stop);
+        if (c.end == End::kOutOfMemory) throw std::bad_alloc();
+        return 0;
+      });
+    }
+    ::close(ends[1]);
+    ::close(full);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) said.append(buf, n);
+    ::close(ends[0]);
+    EXPECT_EQ(status, c.status) << c.shape;
+    EXPECT_EQ(said, c.err) << c.shape;
+  }
 }
 
 // The run meets the host it was given, every member but standard output as

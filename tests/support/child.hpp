@@ -3,6 +3,7 @@
 // Work done in a child process, for what a test must not do to itself:
 // giving up root, or being ended by a signal.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -34,6 +35,60 @@ inline int RunInChild(const std::function<int()>& body) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// What a child wrote on two pipes, and how it ended: its exit status, or
+// 128 plus the signal that ended it; -1 when it could not be started.
+struct ChildOutput {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Forks; the child runs `body` with the write ends of two pipes, as the
+// program's entry runs: an exception that leaves `body` ends the child by
+// std::terminate. It ends with the status `body` returns.
+inline ChildOutput RunInChildWithPipes(const std::function<int(int out, int err)>& body) {
+  ChildOutput result;
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return result;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return result;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    ::close(err[0]);
+    ::_exit([&]() noexcept { return body(out[1], err[1]); }());
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  // Both drained together, so that a full pipe blocks neither side.
+  pollfd ends[] = {{pid < 0 ? -1 : out[0], POLLIN, 0}, {pid < 0 ? -1 : err[0], POLLIN, 0}};
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (::poll(ends, 2, -1) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(ends[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        ends[i].fd = -1;
+      }
+    }
+  }
+  ::close(out[0]);
+  ::close(err[0]);
+  if (pid < 0) return result;
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) return result;
+  }
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
 }
 
 // The user and group "nobody": someone other than the root user the tests

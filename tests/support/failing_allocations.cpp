@@ -12,6 +12,9 @@ namespace {
 // Constant-initialised, so that operator new may read them on any thread at
 // any time, before main too.
 thread_local constinit size_t fail_allocations_from = SIZE_MAX;
+thread_local constinit size_t fail_nth = 0;  // 0: none by count
+thread_local constinit bool fail_after_nth = false;
+thread_local constinit size_t made_allocations = 0;
 thread_local constinit int failed_allocations = 0;
 
 using OperatorNew = void* (*)(size_t);
@@ -33,16 +36,36 @@ void* AllocateWithMalloc(size_t size) {
   }
 }
 
+bool Fails(size_t size) {
+  ++made_allocations;
+  if (size >= fail_allocations_from) return true;
+  if (fail_nth == 0) return false;
+  return made_allocations == fail_nth || (fail_after_nth && made_allocations > fail_nth);
+}
+
 }  // namespace
 
 FailingAllocations::FailingAllocations(size_t at_least) {
   failed_allocations = 0;
+  made_allocations = 0;
   fail_allocations_from = at_least;
 }
 
-FailingAllocations::~FailingAllocations() { fail_allocations_from = SIZE_MAX; }
+FailingAllocations::FailingAllocations(size_t nth, From from) {
+  failed_allocations = 0;
+  made_allocations = 0;
+  fail_after_nth = from == From::kThatOneOn;
+  fail_nth = nth;
+}
+
+FailingAllocations::~FailingAllocations() {
+  fail_allocations_from = SIZE_MAX;
+  fail_nth = 0;
+}
 
 int FailingAllocations::failed() const { return failed_allocations; }
+
+size_t FailingAllocations::made() const { return made_allocations; }
 
 }  // namespace testing_support
 
@@ -50,7 +73,7 @@ int FailingAllocations::failed() const { return failed_allocations; }
 // they were, and so does what the sanitizer checks of their pairing.
 void* operator new(size_t size) {
   using namespace testing_support;
-  if (size >= fail_allocations_from) {
+  if (Fails(size)) {
     ++failed_allocations;
     throw std::bad_alloc();
   }

@@ -7,8 +7,15 @@
 namespace sdk::skyrel::trace {
 namespace {
 
+// One for the whole process, owned by nobody: handing it out or going back
+// to it never allocates, so a run can end its trace while memory runs out.
+std::shared_ptr<Printer> Discarding() noexcept {
+  static NullLogger discarding;
+  return std::shared_ptr<Printer>(std::shared_ptr<Printer>(), &discarding);
+}
+
 std::shared_ptr<Printer>& Active() {
-  static std::shared_ptr<Printer> active = std::make_shared<NullLogger>();
+  static std::shared_ptr<Printer> active = Discarding();
   return active;
 }
 
@@ -50,7 +57,7 @@ base::Error LoggerImpl::Close() { return file_ ? file_->Close() : base::Error();
 
 std::shared_ptr<Printer> NewLogger(std::string_view setting, const platform::Host& host) {
   const std::string lower = base::ToLowerAscii(setting);
-  if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
+  if (lower.empty() || lower == "false") return Discarding();
   if (lower == "true") return NewStdLogger(*host.err, host.stderr_is_terminal);
   return NewFileLogger(std::string(setting), host);
 }
@@ -72,7 +79,7 @@ std::shared_ptr<PrinterCloser> NewStdLogger(platform::OutputStream& err, bool is
 Printer& ActiveTraceLogger() { return *Active(); }
 
 void SetActiveTraceLogger(std::shared_ptr<Printer> printer) {
-  Active() = printer ? std::move(printer) : std::make_shared<NullLogger>();
+  Active() = printer ? std::move(printer) : Discarding();
 }
 
 }  // namespace sdk::skyrel::trace

@@ -86,6 +86,8 @@ std::shared_ptr<PrinterCloser> NewStdLogger(platform::OutputStream& err, bool is
 
 // The process-wide trace printer: discards until the plugin's run sets it.
 Printer& ActiveTraceLogger();
-void SetActiveTraceLogger(std::shared_ptr<Printer> printer);  // nullptr discards again
+// nullptr discards again, without allocating: a run's end may reset it while
+// memory runs out.
+void SetActiveTraceLogger(std::shared_ptr<Printer> printer);
 
 }  // namespace sdk::skyrel::trace

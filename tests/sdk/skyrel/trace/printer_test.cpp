@@ -7,6 +7,7 @@
 
 #include "sdk/skyrel/terminal/color.hpp"
 #include "support/colors.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/fake_host.hpp"
 #include "support/real_files.hpp"
 
@@ -170,6 +171,37 @@ TEST(PrinterTest, ActiveTraceLoggerDiscardsUntilSet) {
   SetActiveTraceLogger(nullptr);
   ActiveTraceLogger().Println({"lost"});
   EXPECT_EQ(streams.err.text(), "kept\n");
+}
+
+// Going back to discarding, as a run's end does, takes no memory, nor does a
+// trace that is off: a run can end its trace, a file's included, while
+// every allocation fails.
+TEST(PrinterTest, DiscardingAgainTakesNoMemory) {
+  HostOnDisk host;
+  testing_support::TempDir dir;
+  SetActiveTraceLogger(NewLogger(dir.File("trace.log"), host.host));
+  ActiveTraceLogger().Println({"kept"});
+  bool thrown = false;
+  bool discards = false;
+  bool off_discards = false;
+  int failed = -1;
+  {
+    using testing_support::FailingAllocations;
+    const FailingAllocations failing(1, FailingAllocations::From::kThatOneOn);
+    try {
+      SetActiveTraceLogger(nullptr);
+      discards = ActiveTraceLogger().Discards();
+      off_discards = NewLogger("false", host.host)->Discards();
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    failed = failing.failed();
+  }
+  EXPECT_FALSE(thrown);
+  EXPECT_TRUE(discards);
+  EXPECT_TRUE(off_discards);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadTextFile(dir.File("trace.log")), "kept\n");
 }
 
 }  // namespace
