@@ -3,13 +3,41 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace base {
 namespace {
 
+// zlib's memory is taken as the rest of the program's, from operator new,
+// so that one that runs short (or a test's that fails) is seen alike. zlib
+// answers a null with Z_MEM_ERROR, which is thrown as std::bad_alloc.
+voidpf Allocate(voidpf, uInt items, uInt size) {
+  try {
+    return ::operator new (size_t{items} * size);
+  } catch (const std::bad_alloc&) {
+    return Z_NULL;
+  }
+}
+
+void Free(voidpf, voidpf address) { ::operator delete(address); }
+
+z_stream NewStream() {
+  z_stream z{};
+  z.zalloc = &Allocate;
+  z.zfree = &Free;
+  return z;
+}
+
+// A step's answer, memory that ran out thrown.
+int Checked(int rc) {
+  if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+  return rc;
+}
+
 class Inflater {
  public:
-  Inflater() { ok_ = inflateInit2(&z_, 16 + MAX_WBITS) == Z_OK; }
+  Inflater() { ok_ = Checked(inflateInit2(&z_, 16 + MAX_WBITS)) == Z_OK; }
   ~Inflater() {
     if (ok_) inflateEnd(&z_);
   }
@@ -20,7 +48,7 @@ class Inflater {
   z_stream& z() { return z_; }
 
  private:
-  z_stream z_{};
+  z_stream z_ = NewStream();
   bool ok_ = false;
 };
 
@@ -47,7 +75,7 @@ Result<std::string> Gunzip(std::string_view data, size_t size_hint) {
   while (true) {
     z.next_out = reinterpret_cast<Bytef*>(chunk);
     z.avail_out = sizeof chunk;
-    const int rc = inflate(&z, Z_NO_FLUSH);
+    const int rc = Checked(inflate(&z, Z_NO_FLUSH));
     out.append(chunk, sizeof chunk - z.avail_out);
     if (rc == Z_STREAM_END) {
       if (z.avail_in == 0) return out;
@@ -61,11 +89,13 @@ Result<std::string> Gunzip(std::string_view data, size_t size_hint) {
 }
 
 Result<std::string> Gzip(std::string_view data) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
+  z_stream z = NewStream();
+  if (Checked(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9,
+                           Z_DEFAULT_STRATEGY)) != Z_OK) {
     return Error::New("gzip: cannot start compression");
   }
+  // Ended however this ends, std::bad_alloc included.
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, &deflateEnd);
   std::string out(deflateBound(&z, data.size()), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
@@ -73,7 +103,6 @@ Result<std::string> Gzip(std::string_view data) {
   z.avail_out = static_cast<uInt>(out.size());
   const int rc = deflate(&z, Z_FINISH);
   out.resize(z.total_out);
-  deflateEnd(&z);
   if (rc != Z_STREAM_END) return Error::New("gzip: compression failed");
   return out;
 }

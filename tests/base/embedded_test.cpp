@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "base/gzip.hpp"
+#include "support/failing_allocations.hpp"
 
 namespace base {
 namespace {
@@ -47,6 +51,38 @@ TEST(GunzipTest, ReportsBrokenData) {
   for (const auto& c : cases) {
     Result<std::string> out = Gunzip(c.data);
     EXPECT_EQ(out.error().Text(), c.error) << "data of " << c.data.size() << " bytes";
+  }
+}
+
+// Memory that runs out at any allocation of a decompression or a
+// compression, zlib's own among them (its state, its window), is thrown as
+// std::bad_alloc: never told as broken data or a step that cannot start.
+TEST(GunzipTest, MemoryThatRunsOutAnywhereIsThrown) {
+  using testing_support::FailingAllocations;
+  const std::string text(70000, 'x');
+  const std::string packed = Gzip(text).value();
+  const struct {
+    const char* step;
+    std::function<void()> run;
+  } steps[] = {
+      {"Gunzip", [&] { (void)Gunzip(packed); }},
+      {"Gunzip with the size", [&] { (void)Gunzip(packed, text.size()); }},
+      {"Gzip", [&] { (void)Gzip(text); }},
+  };
+  for (const auto& s : steps) {
+    size_t made = 0;
+    {
+      const FailingAllocations counted(0, FailingAllocations::From::kThatOneOnly);
+      s.run();
+      made = counted.made();
+    }
+    // zlib's state and its window, the result: more than the result alone.
+    EXPECT_GE(made, 3u) << s.step;
+    for (size_t n = 1; n <= made; ++n) {
+      const FailingAllocations failing(n, FailingAllocations::From::kThatOneOnly);
+      EXPECT_THROW(s.run(), std::bad_alloc) << s.step << ", allocation " << n << " of " << made;
+      EXPECT_EQ(failing.failed(), 1) << s.step << ", allocation " << n;
+    }
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <new>
+#include <string_view>
+
 namespace platform::http {
 namespace {
 
@@ -14,11 +18,32 @@ bool Resolve(void* library, const char* name, F& slot) {
   return slot != nullptr;
 }
 
-const CurlLibrary* Load() {
+// What the loader says when memory ran short for a load: that an allocation
+// of its own failed (its "out of memory", the system's words for ENOMEM, or
+// a library's record it could not make, which it gives no cause for), or
+// that it could not map a library's segment or zero-filled pages, also
+// without a cause; for the system's own libraries that is the address space
+// running out (a `ulimit -v`).
+constexpr std::string_view kLackOfMemory[] = {
+    "out of memory", "Cannot allocate memory", "cannot create shared object descriptor",
+    "failed to map segment from shared object", "cannot map zero-fill pages"};
+
+bool LackOfMemory(const char* words) {
+  const std::string_view said = words ? words : "";
+  return std::ranges::any_of(
+      kLackOfMemory, [&](std::string_view w) { return said.find(w) != std::string_view::npos; });
+}
+
+}  // namespace
+
+const CurlLibrary* LoadCurl(const Loader& loader) {
   // Lazily bound, as a program linked with libcurl is: binding every symbol
   // of its thirty libraries up front cost a quarter more than loading them.
-  void* library = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
-  if (!library) return nullptr;
+  void* library = loader.open(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
+  if (!library) {
+    if (LackOfMemory(loader.error())) throw std::bad_alloc();
+    return nullptr;
+  }
   // Never closed: libcurl's global state lives until the process ends.
   static CurlLibrary curl;
   CURLcode (*global_init)(long) = nullptr;
@@ -41,14 +66,15 @@ const CurlLibrary* Load() {
                         Resolve(library, "curl_share_init", curl.share_init) &&
                         Resolve(library, "curl_share_setopt", curl.share_setopt) &&
                         Resolve(library, "curl_share_cleanup", curl.share_cleanup);
-  if (!complete || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
-  return &curl;
+  if (!complete) return nullptr;
+  const CURLcode started = global_init(CURL_GLOBAL_DEFAULT);
+  if (started == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+  return started == CURLE_OK ? &curl : nullptr;
 }
 
-}  // namespace
-
 const CurlLibrary* Curl() {
-  static const CurlLibrary* const loaded = Load();
+  // A load that throws is not kept: the next call loads again.
+  static const CurlLibrary* const loaded = LoadCurl({&dlopen, &dlerror});
   return loaded;
 }
 

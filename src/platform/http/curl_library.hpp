@@ -30,7 +30,20 @@ struct CurlLibrary {
 };
 
 // The library, loaded and globally initialised once; nullptr when it cannot
-// be loaded. Safe to call from several threads.
+// be loaded. Memory that runs out for the load throws std::bad_alloc, and
+// the next call tries again. Safe to call from several threads.
 const CurlLibrary* Curl();
+
+// The system's loader, or a test's in its place: `open` as dlopen, `error`
+// as dlerror.
+struct Loader {
+  void* (*open)(const char* file, int mode);
+  char* (*error)();
+};
+
+// What Curl() does once, with `loader`: the library, nullptr when it cannot
+// be loaded, std::bad_alloc when the loader's words or libcurl's
+// initialisation say that memory ran out.
+const CurlLibrary* LoadCurl(const Loader& loader);
 
 }  // namespace platform::http

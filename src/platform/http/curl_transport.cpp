@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "base/strings.hpp"
@@ -216,6 +217,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return Guarded<size_t>(reply, 0, [&] { return ReadHeader(data, size, count, &reply); });
 }
 
+// A text option's result: libcurl keeps a copy of the text, and fails when it
+// has no memory for it.
+void Copied(CURLcode set) {
+  if (set == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
 class CurlTransport : public RoundTripper {
  public:
   CurlTransport(const Environment& environment, TransportOptions options,
@@ -245,11 +252,12 @@ class CurlTransport : public RoundTripper {
     if (!curl_) curl_ = library_ ? library_ : Curl();
     if (!curl_) return TransportError::For(request, Kind::kOther, "HTTP library not available");
     // Each made once; one that could not be made is tried again next time.
+    // libcurl makes none only for want of memory.
     if (!multi_) multi_ = curl_->multi_init();
     if (!share_ && (share_ = curl_->share_init())) {
       curl_->share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
-    if (!multi_ || !share_) return TransportError::For(request, Kind::kOther, "out of memory");
+    if (!multi_ || !share_) throw std::bad_alloc();
     const CurlLibrary& curl = *curl_;
     // What the handle's callbacks and error buffer point at, made before the
     // handle, which they outlive.
@@ -263,15 +271,15 @@ class CurlTransport : public RoundTripper {
     // connections and resolved names between exchanges, the share the TLS
     // sessions.
     const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl.easy_init(), curl.easy_cleanup);
-    if (!handle) return TransportError::For(request, Kind::kOther, "out of memory");
+    if (!handle) throw std::bad_alloc();
     CURL* h = handle.get();
     curl.easy_setopt(h, CURLOPT_SHARE, share_);
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, words);
     const std::string url = request.url.String();
-    curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+    Copied(curl.easy_setopt(h, CURLOPT_URL, url.c_str()));
     // The path goes out as built: "." and ".." segments are not resolved here.
     curl.easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    Copied(curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
     curl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -282,8 +290,8 @@ class CurlTransport : public RoundTripper {
     // The proxy is decided here from our environment; the empty texts keep
     // libcurl from reading proxy variables of its own.
     const std::string proxy = ProxyFor(request.url, environment_);
-    curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
-    curl.easy_setopt(h, CURLOPT_NOPROXY, "");
+    Copied(curl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str()));
+    Copied(curl.easy_setopt(h, CURLOPT_NOPROXY, ""));
     curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (request.cancelled) {
       reply.cancelled = &request.cancelled;
@@ -298,11 +306,11 @@ class CurlTransport : public RoundTripper {
       curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(request.body.size()));
       curl.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-      curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      Copied(curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
     } else if (request.method == "HEAD") {
       curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET") {
-      curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      Copied(curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
     }
 
     curl_slist* lines = HeaderLines(curl, request);
@@ -325,6 +333,7 @@ class CurlTransport : public RoundTripper {
           "reply body larger than " + std::to_string(options_.max_body_bytes >> 20) + " MiB");
     }
     // libcurl's own failure, whatever the server sent.
+    if (outcome.multi == CURLM_OUT_OF_MEMORY) throw std::bad_alloc();
     if (outcome.multi != CURLM_OK) {
       return TransportError::For(request, Kind::kOther,
                                  base::ToLowerAscii(curl.multi_strerror(outcome.multi)));
@@ -332,6 +341,8 @@ class CurlTransport : public RoundTripper {
     if (outcome.code != CURLE_OK) {
       long sent = 0;
       curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
+      // Once the request has gone out, a reply's fault (CauseOf).
+      if (outcome.code == CURLE_OUT_OF_MEMORY && sent == 0) throw std::bad_alloc();
       auto [kind, cause] = CauseOf(curl, outcome.code, sent > 0, words);
       return TransportError::For(request, kind, cause);
     }
@@ -373,10 +384,14 @@ class CurlTransport : public RoundTripper {
 
   // The request's own lines, and empty entries that keep libcurl from adding
   // Accept, Content-Type or Expect lines the request does not hold.
+  // A line that libcurl has no memory for is not left out: the list goes,
+  // and std::bad_alloc is thrown, as it is when a line's text has none.
   static curl_slist* HeaderLines(const CurlLibrary& curl, const Request& request) {
-    curl_slist* list = nullptr;
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, curl.slist_free_all);
     auto append = [&](const std::string& line) {
-      if (curl_slist* next = curl.slist_append(list, line.c_str())) list = next;
+      curl_slist* head = curl.slist_append(list.get(), line.c_str());
+      if (!head) throw std::bad_alloc();
+      if (!list) list.reset(head);
     };
     for (const auto& [name, value] : WireHeaders(request)) {
       if (name == "Content-Length") continue;  // libcurl writes it from the body size
@@ -386,7 +401,7 @@ class CurlTransport : public RoundTripper {
     for (const char* own : {"Accept", "Content-Type", "Expect"}) {
       if (!request.header.Has(own)) append(std::string(own) + ":");
     }
-    return list;
+    return list.release();
   }
 
   const Environment& environment_;

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -30,6 +31,18 @@ using testing_support::RawHttpServer;
 using testing_support::ServiceRequest;
 
 std::string Ok(const ServiceRequest&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
+
+// libcurl's easy_setopt with the option's argument in `args`; its type
+// follows from the option's number.
+CURLcode PassOption(CURL* handle, CURLoption option, va_list args) {
+  const auto real = Curl()->easy_setopt;
+  if (option < CURLOPTTYPE_OBJECTPOINT) return real(handle, option, va_arg(args, long));
+  if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB) {
+    return real(handle, option, va_arg(args, void*));
+  }
+  if (option < CURLOPTTYPE_OFF_T) return real(handle, option, va_arg(args, void (*)()));
+  return real(handle, option, va_arg(args, curl_off_t));
+}
 
 // The libcurl entry points with easy_setopt wrapped: the long options each
 // exchange sets are kept, with the time each was set, and all are handed on.
@@ -57,26 +70,17 @@ class SeenOptions {
   }
 
  private:
-  // The argument's type follows from the option's number.
   static CURLcode SetOption(CURL* handle, CURLoption option, ...) {
-    const auto real = Curl()->easy_setopt;
     va_list args;
     va_start(args, option);
-    CURLcode code;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
-      const long value = va_arg(args, long);
-      {
-        std::lock_guard<std::mutex> lock(active_->mu_);
-        active_->longs_[option] = {value, Clock::now()};
-      }
-      code = real(handle, option, value);
-    } else if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB) {
-      code = real(handle, option, va_arg(args, void*));
-    } else if (option < CURLOPTTYPE_OFF_T) {
-      code = real(handle, option, va_arg(args, void (*)()));
-    } else {
-      code = real(handle, option, va_arg(args, curl_off_t));
+      va_list value;
+      va_copy(value, args);
+      std::lock_guard<std::mutex> lock(active_->mu_);
+      active_->longs_[option] = {va_arg(value, long), Clock::now()};
+      va_end(value);
     }
+    const CURLcode code = PassOption(handle, option, args);
     va_end(args);
     return code;
   }
@@ -562,13 +566,13 @@ struct UnsentExchange {
 };
 
 // libcurl's words for a fault of its own, which stand for a malformed reply
-// once the request has gone out, are kept for one that comes before.
+// once the request has gone out, are kept for one that comes before (but
+// its lack of memory, which is thrown: LibcurlsLackOfMemoryIsThrown).
 TEST_F(CurlTransportTest, LibcurlsOwnFaultsBeforeSendingKeepItsWords) {
   const struct {
     CURLcode code;
     const char* cause;
   } faults[] = {
-      {CURLE_OUT_OF_MEMORY, "out of memory"},
       {CURLE_BAD_FUNCTION_ARGUMENT, "a libcurl function was given a bad argument"},
   };
   const CurlLibrary unsent = UnsentExchange::Library();
@@ -617,8 +621,9 @@ struct FailingMulti {
 };
 
 // A failure of the multi handle is libcurl's own, in its words, before the
-// request has gone out or after: never the server's malformed reply. The
-// transport serves its next exchange.
+// request has gone out or after: never the server's malformed reply (its
+// lack of memory is thrown: LibcurlsLackOfMemoryIsThrown). The transport
+// serves its next exchange.
 TEST_F(CurlTransportTest, MultiHandleFailuresKeepLibcurlsWords) {
   using Entry = FailingMulti::Entry;
   const struct {
@@ -627,11 +632,8 @@ TEST_F(CurlTransportTest, MultiHandleFailuresKeepLibcurlsWords) {
     const char* cause;
   } faults[] = {
       {Entry::kAddHandle, CURLM_BAD_EASY_HANDLE, "invalid easy handle"},
-      {Entry::kAddHandle, CURLM_OUT_OF_MEMORY, "out of memory"},
       {Entry::kPerform, CURLM_INTERNAL_ERROR, "internal error"},
-      {Entry::kPerform, CURLM_OUT_OF_MEMORY, "out of memory"},
       {Entry::kPoll, CURLM_INTERNAL_ERROR, "internal error"},
-      {Entry::kPoll, CURLM_OUT_OF_MEMORY, "out of memory"},
   };
   const CurlLibrary failing = FailingMulti::Library();
   RawHttpServer answering(Ok);
@@ -646,6 +648,94 @@ TEST_F(CurlTransportTest, MultiHandleFailuresKeepLibcurlsWords) {
     auto next = client.Do(MakeRequest("GET", answering.Url("/next")));
     ASSERT_TRUE(next.ok()) << f.cause << ": " << next.error().Text();
     EXPECT_EQ(next.value().body, "done");
+  }
+}
+
+// libcurl's entry points with one that answers as libcurl does when memory
+// runs out: no handle, no list entry, a text option not taken.
+struct ShortOfMemory {
+  enum class Entry { kNone, kEasyInit, kMultiInit, kShareInit, kSecondHeaderLine, kUrlOption };
+  static inline Entry entry = Entry::kNone;
+
+  static CurlLibrary Library() {
+    CurlLibrary library = *Curl();
+    library.easy_init = [] { return entry == Entry::kEasyInit ? nullptr : Curl()->easy_init(); };
+    library.multi_init = [] { return entry == Entry::kMultiInit ? nullptr : Curl()->multi_init(); };
+    library.share_init = [] { return entry == Entry::kShareInit ? nullptr : Curl()->share_init(); };
+    // The first line is taken, so that the list made so far must go.
+    library.slist_append = [](curl_slist* list, const char* line) {
+      return entry == Entry::kSecondHeaderLine && list ? nullptr : Curl()->slist_append(list, line);
+    };
+    library.easy_setopt = &SetOption;
+    return library;
+  }
+
+  static CURLcode SetOption(CURL* handle, CURLoption option, ...) {
+    if (entry == Entry::kUrlOption && option == CURLOPT_URL) return CURLE_OUT_OF_MEMORY;
+    va_list args;
+    va_start(args, option);
+    const CURLcode code = PassOption(handle, option, args);
+    va_end(args);
+    return code;
+  }
+};
+
+// libcurl's lack of memory ends the run as any other does, std::bad_alloc
+// thrown out of the exchange: a handle or a header line it cannot make, a
+// text it cannot copy, a transfer or the multi handle failing for it before
+// the request has gone out or, the multi handle, after. The transport serves
+// its next exchange, the handles it could not make made then.
+TEST_F(CurlTransportTest, LibcurlsLackOfMemoryIsThrown) {
+  using Entry = ShortOfMemory::Entry;
+  using Multi = FailingMulti::Entry;
+  const struct {
+    const char* shape;
+    CurlLibrary library;
+    std::function<void()> set;
+    bool exchanges = true;  // the library's next exchange is a real one
+  } cases[] = {
+      {"no easy handle", ShortOfMemory::Library(), [] { ShortOfMemory::entry = Entry::kEasyInit; }},
+      {"no multi handle", ShortOfMemory::Library(),
+       [] { ShortOfMemory::entry = Entry::kMultiInit; }},
+      {"no share", ShortOfMemory::Library(), [] { ShortOfMemory::entry = Entry::kShareInit; }},
+      {"a header line not listed", ShortOfMemory::Library(),
+       [] { ShortOfMemory::entry = Entry::kSecondHeaderLine; }},
+      {"the URL not copied", ShortOfMemory::Library(),
+       [] { ShortOfMemory::entry = Entry::kUrlOption; }},
+      {"the transfer before sending", UnsentExchange::Library(),
+       [] { UnsentExchange::failure = CURLE_OUT_OF_MEMORY; }, false},
+      {"the multi handle on adding", FailingMulti::Library(),
+       [] {
+         FailingMulti::entry = Multi::kAddHandle;
+         FailingMulti::failure = CURLM_OUT_OF_MEMORY;
+       }},
+      {"the multi handle once sent", FailingMulti::Library(),
+       [] {
+         FailingMulti::entry = Multi::kPerform;
+         FailingMulti::failure = CURLM_OUT_OF_MEMORY;
+       }},
+      {"the multi handle waiting", FailingMulti::Library(),
+       [] {
+         FailingMulti::entry = Multi::kPoll;
+         FailingMulti::failure = CURLM_OUT_OF_MEMORY;
+       }},
+  };
+  RawHttpServer answering(Ok);
+  for (const auto& c : cases) {
+    HeldServer held;
+    Client client{NewCurlTransport(env_, {}, c.library), 10s};
+    c.set();
+    Request request = MakeRequest("GET", held.Url("/v1/items"));
+    request.header.Add("Authorization", "Bearer t");
+    EXPECT_THROW((void)client.Do(request), std::bad_alloc) << c.shape;
+    ShortOfMemory::entry = Entry::kNone;
+    UnsentExchange::failure = CURLE_OK;
+    FailingMulti::failure = CURLM_OK;
+    held.Release();
+    if (!c.exchanges) continue;
+    auto next = client.Do(MakeRequest("GET", answering.Url("/next")));
+    ASSERT_TRUE(next.ok()) << c.shape << ": " << next.error().Text();
+    EXPECT_EQ(next.value().body, "done") << c.shape;
   }
 }
 
