@@ -95,6 +95,7 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
             1);
   EXPECT_EQ(fake.out.text(), "Listing instances...\n");
   EXPECT_EQ(fake.err.text(), "out of memory\n");
+  EXPECT_TRUE(RanOutOfMemory()) << "the entry ends the process at once";
 
   // A string that no memory holds, in a later step of a run.
   FakeHost later;
