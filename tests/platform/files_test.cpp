@@ -172,7 +172,8 @@ TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
     ASSERT_FALSE(fs_.WriteFileAtomically(path, "old", 0600));
     signal_number = c.signal;
     const int status = testing_support::RunInChild([&] {
-      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      // As the case says, whatever the test program inherited (nohup).
+      ::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
       if (c.one_shot_ran) {
         struct sigaction once {};
         once.sa_flags = SA_SIGINFO | SA_RESETHAND;

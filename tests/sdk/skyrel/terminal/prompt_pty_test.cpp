@@ -97,6 +97,8 @@ TEST(PromptOnTerminalTest, CtrlCDuringAHiddenAnswerRestoresEchoAndExitsWith2) {
 
 TEST(PromptOnTerminalTest, InterruptsWorkAsBeforeAfterAHiddenAnswer) {
   PtyProcess child([] {
+    // Interrupts end the process, whatever the test program inherited (nohup).
+    std::signal(SIGINT, SIG_DFL);
     std::unique_ptr<UI> ui = NewStdUI(platform::ProcessHost());
     (void)ui->AskForPassword("Password");
     (void)ui->Ask("Name");
