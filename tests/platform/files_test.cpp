@@ -249,6 +249,8 @@ TEST_F(RealFilesTest, ASaveOverHasItsTemporaryFileAndGuardBeforeTheRead) {
     ::sigaction(SIGTERM, nullptr, &now);
     return now.sa_handler;
   };
+  // A termination ends the process, whatever the test program inherited.
+  const auto inherited = ::signal(SIGTERM, SIG_DFL);
   ASSERT_EQ(terminate_handler(), SIG_DFL);
   int updates = 0;
   ASSERT_FALSE(fs_.SaveOver(path, 0600, [&](std::optional<std::string_view> now) {
@@ -278,6 +280,7 @@ TEST_F(RealFilesTest, ASaveOverHasItsTemporaryFileAndGuardBeforeTheRead) {
   }));
   EXPECT_EQ(ReadTextFile(missing), "none");
   EXPECT_EQ(FileMode(missing), 0600u);
+  ::signal(SIGTERM, inherited);
 }
 
 // A save's guard lives as long as its one call, so saves end in the reverse
@@ -291,6 +294,7 @@ TEST_F(RealFilesTest, ASaveInsideAnothersUpdateEndsFirst) {
     ASSERT_TRUE(testing_support::WriteTextFile(outer_path, "old"));
     ::unlink(inner_path.c_str());
     const int status = testing_support::RunInChild([&] {
+      ::signal(SIGTERM, SIG_DFL);  // whatever the test program inherited
       RealFileSystem fs;
       fs.at_save_step = [interrupted](SaveStep step, const std::string& temp) {
         // The outer save's last step, told by its temporary file's name.

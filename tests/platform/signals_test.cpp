@@ -50,7 +50,8 @@ TEST(SignalGuardTest, CleansUpInnermostFirstThenEndsAsTheGuardsSay) {
     handler_fd = fds[1];
     const int status = testing_support::RunInChild([&] {
       ::close(fds[0]);
-      if (c.before == kIgnored) ::signal(SIGTERM, SIG_IGN);
+      // As the case says, whatever the test program inherited.
+      ::signal(SIGTERM, c.before == kIgnored ? SIG_IGN : SIG_DFL);
       if (c.before == kHandled) ::signal(SIGTERM, [](int) { (void)!::write(handler_fd, "h", 1); });
       if (c.before == kOneShotRan) {
         struct sigaction once {};
