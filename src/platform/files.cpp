@@ -12,12 +12,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
+#include "platform/save_turn.hpp"
 #include "platform/signals.hpp"
 
 namespace platform {
@@ -116,11 +119,28 @@ base::Error TooLarge(const std::string& subject) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
-// One attempt of a save: its temporary file beside the file it replaces, a
-// whole copy of the file, tokens and all, and the guard that removes it when
-// any signal that ends the process (a quit key, an alarm, a user signal as
-// well as an interrupt) ends the save. Ended before its rename, it removes
-// the temporary file; it lives in one scope, so guards end in reverse order.
+// The descriptor of an open file, closed when its owner ends, whatever
+// ends it (an error's text that cannot be made, a failed allocation).
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// One attempt of a save: its turn at the folder among this program's runs,
+// its temporary file beside the file it replaces, a whole copy of the file,
+// tokens and all, and the guard that removes that copy when any signal that
+// ends the process (a quit key, an alarm, a user signal as well as an
+// interrupt) ends the save. Ended before its rename, it removes the
+// temporary file; it lives in one scope, so guards end in reverse order.
 class SaveAttempt {
  public:
   SaveAttempt() : guard_(EndingSignals(), &RemoveTemp, name_) {}
@@ -128,30 +148,33 @@ class SaveAttempt {
   SaveAttempt(const SaveAttempt&) = delete;
   SaveAttempt& operator=(const SaveAttempt&) = delete;
 
-  const char* temp_path() const { return name_; }
-
-  // Makes the temporary file from `pattern`. Signals wait meanwhile, so that
-  // the name the guard removes is this save's own.
-  base::Error Open(const std::string& pattern, const std::string& path) {
-    if (pattern.size() >= sizeof name_) return ErrnoError("open", path, ENAMETOOLONG);
-    HeldSignals held(EndingSignals());
-    char made[sizeof name_];
-    pattern.copy(made, pattern.size());
-    made[pattern.size()] = '\0';
-    fd_ = ::mkstemp(made);
-    if (fd_ < 0) return ErrnoError("open", path, errno);
-    std::copy(made, made + pattern.size() + 1, name_);
-    return {};
+  // The file that a read of `path` opens, which the save replaces, found,
+  // refused when it is not a regular file (the rename would put the file in
+  // place of a device, a FIFO or a socket); then the turn at its folder,
+  // the stale temporary files swept and this save's own made.
+  base::Error Begin(const std::string& path) {
+    base::Result<std::string> resolved = FileToReplace(path);
+    if (!resolved.ok()) return resolved.error();
+    target_ = std::move(resolved.value());
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
+    const std::string folder = DirName(target_);
+    turn_.emplace(folder, target_);
+    const std::string prefix = "." + BaseName(target_) + kTempMarker;
+    RemoveStaleTemps(folder, prefix);
+    return Open(JoinPath({folder, prefix + "XXXXXX"}), path);
   }
 
-  // Writes `data` with the mode, owner and group of `target` (when there is
-  // one) and flushes it to the disk.
-  base::Error Write(std::string_view data, const std::string& target, const std::string& path,
-                    mode_t new_file_mode) {
+  const std::string& target() const { return target_; }
+  const char* temp_path() const { return name_; }
+
+  // Writes `data` with the mode, owner and group of the target (when there
+  // is one) and flushes it to the disk.
+  base::Error Write(std::string_view data, const std::string& path, mode_t new_file_mode) {
     if (data.size() > kMaxFileSize) return TooLarge("write " + path);
     mode_t mode = new_file_mode;
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return NotARegularFile(path);
     if (exists) mode = st.st_mode & 07777;
     // The file keeps its owner, so that a run as root for the user (sudo
@@ -172,13 +195,27 @@ class SaveAttempt {
     return {};
   }
 
-  base::Error RenameOnto(const std::string& target, const std::string& path) {
-    if (::rename(name_, target.c_str()) != 0) return ErrnoError("rename", path, errno);
+  base::Error RenameOnto(const std::string& path) {
+    if (::rename(name_, target_.c_str()) != 0) return ErrnoError("rename", path, errno);
     name_[0] = '\0';  // in place: no longer this save's to remove
     return {};
   }
 
  private:
+  // Makes the temporary file from `pattern`. Signals wait meanwhile, so that
+  // the name the guard removes is this save's own.
+  base::Error Open(const std::string& pattern, const std::string& path) {
+    if (pattern.size() >= sizeof name_) return ErrnoError("open", path, ENAMETOOLONG);
+    HeldSignals held(EndingSignals());
+    char made[sizeof name_];
+    pattern.copy(made, pattern.size());
+    made[pattern.size()] = '\0';
+    fd_ = ::mkstemp(made);
+    if (fd_ < 0) return ErrnoError("open", path, errno);
+    std::copy(made, made + pattern.size() + 1, name_);
+    return {};
+  }
+
   void Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -186,10 +223,13 @@ class SaveAttempt {
     name_[0] = '\0';
   }
 
+  std::string target_;
   int fd_ = -1;
   // What the guard removes: empty while there is nothing of this save's.
   char name_[PATH_MAX] = {};
   SignalGuard guard_;
+  // Given back before the guard ends, after the temporary file is gone.
+  std::optional<SaveTurn> turn_;
 };
 
 // Which file a read found, and as it was: none when there was none.
@@ -221,18 +261,25 @@ bool SameAs(const FileIdentity& a, const FileIdentity& b) {
          SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-// A file read whole, with what it was when read.
+// A file read whole, with what it was before the read.
 struct ReadResult {
   std::string content;
   FileIdentity identity;
+  // Whether the file was, once read, as it was before the read, and the
+  // bytes read as many as it then held: no write landed during the read
+  // that the file's times or size show.
+  bool steady = false;
 };
 
 // What ReadFile does, keeping the identity of the file that was opened.
-base::Result<ReadResult> ReadWhole(const std::string& path) {
+// `at_step` is called after each read that brings bytes (kReadSome) and
+// after the read that finds the end (kReadEnd).
+template <class AtStep>
+base::Result<ReadResult> ReadWhole(const std::string& path, const AtStep& at_step) {
   // Opening does not wait for a FIFO's writer nor take a terminal as ours;
   // the type is then checked on what was opened, so it cannot change between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
     const int err = errno;
     // A socket cannot be opened at all.
     struct stat st {};
@@ -241,48 +288,75 @@ base::Result<ReadResult> ReadWhole(const std::string& path) {
     }
     return ErrnoError("open", path, err);
   }
-  auto fail = [fd](base::Error e) {
-    ::close(fd);
-    return e;
-  };
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
-  if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
-  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return fail(TooLarge(path));
+  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
+  if (!S_ISREG(st.st_mode)) return NotARegularFile(path);
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return TooLarge(path);
+  // Taken before the first read: a write during the read changes it after.
   ReadResult out;
+  out.identity = IdentityOf(st);
   out.content.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(ErrnoError("read", path, errno));
+      return ErrnoError("read", path, errno);
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the bound all the same.
-    if (out.content.size() + static_cast<size_t>(n) > kMaxFileSize) return fail(TooLarge(path));
+    if (out.content.size() + static_cast<size_t>(n) > kMaxFileSize) return TooLarge(path);
     out.content.append(buf, static_cast<size_t>(n));
+    at_step(SaveStep::kReadSome);
   }
-  // As it is once read: a write during the read changed it after this.
-  if (::fstat(fd, &st) != 0) return fail(ErrnoError("read", path, errno));
-  out.identity = IdentityOf(st);
-  ::close(fd);
+  at_step(SaveStep::kReadEnd);
+  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
+  out.steady = SameAs(IdentityOf(st), out.identity) &&
+               out.content.size() == static_cast<size_t>(out.identity.size);
   return out;
+}
+
+// Whether the open file holds exactly `bytes`, from where it is read on.
+bool HoldsExactly(int fd, std::string_view bytes) {
+  char buf[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return bytes.empty();
+    const size_t got = static_cast<size_t>(n);
+    if (got > bytes.size() || std::memcmp(buf, bytes.data(), got) != 0) return false;
+    bytes.remove_prefix(got);
+  }
 }
 
 // Whether `path` still leads to `target` and `target` is still the file
 // that was read, as it was read: the rename then replaces what was read.
-bool StillAsRead(const std::string& path, const std::string& target, const FileIdentity& read) {
+// Its bytes are compared too: file times advance once per clock tick, so an
+// edit of the same size within one leaves size, inode and times as they
+// were. What is there is read before the path is followed again, so that a
+// file renamed into place after that read is still seen; an edit landing
+// after the last of these steps is lost, as is a rename after the lstat.
+bool StillAsRead(const std::string& path, const std::string& target, const ReadResult& read) {
+  const Descriptor fd(
+      ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0) {
+    if (errno != ENOENT || read.identity.exists) return false;
+  } else if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+             !SameAs(IdentityOf(st), read.identity) || !HoldsExactly(fd.get(), read.content)) {
+    return false;
+  }
   base::Result<std::string> now = FileToReplace(path);
   if (!now.ok() || now.value() != target) return false;
-  struct stat st {};
-  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT && !read.exists;
-  return S_ISREG(st.st_mode) && SameAs(IdentityOf(st), read);
+  struct stat there {};
+  if (::lstat(target.c_str(), &there) != 0) return errno == ENOENT && !read.identity.exists;
+  return fd.get() >= 0 && S_ISREG(there.st_mode) && SameAs(IdentityOf(there), read.identity);
 }
 
 base::Error ChangedDuringTheSave(const std::string& path) {
-  return base::Error::Make<FileError>(FileErrorKind::kOther,
-                                      "save " + path + ": the file changed during the save");
+  return base::Error::Make<ChangingFileError>("save " + path +
+                                              ": the file changed during the save");
 }
 
 }  // namespace
@@ -295,6 +369,13 @@ FileErrorKind KindOf(const base::Error& e) {
 base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
   return base::Error::Make<FileError>(
       KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+}
+
+bool KeptChanging(const base::Error& e) { return e.As<ChangingFileError>() != nullptr; }
+
+base::Error Restated(const base::Error& e, std::string text) {
+  if (KeptChanging(e)) return base::Error::Make<ChangingFileError>(std::move(text));
+  return base::Error::New(std::move(text));
 }
 
 base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
@@ -312,63 +393,52 @@ base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
-  base::Result<ReadResult> read = ReadWhole(path);
+  base::Result<ReadResult> read = ReadWhole(path, [](SaveStep) {});
   if (!read.ok()) return read.error();
   return std::move(read.value().content);
 }
 
+void RealFileSystem::Step(SaveStep step, const char* temp_path) {
+  if (at_save_step) at_save_step(step, temp_path);
+}
+
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
-  return Save(path, new_file_mode, nullptr, data);
+  SaveAttempt attempt;
+  if (base::Error e = attempt.Begin(path)) return e;
+  Step(SaveStep::kBegun, attempt.temp_path());
+  if (base::Error e = attempt.Write(data, path, new_file_mode)) return e;
+  Step(SaveStep::kWritten, attempt.temp_path());
+  Step(SaveStep::kRenaming, attempt.temp_path());
+  return attempt.RenameOnto(path);
 }
 
 base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
                                      const SaveUpdate& update) {
-  return Save(path, new_file_mode, &update, {});
-}
-
-// With an update, each attempt reads the file and writes what the update
-// makes of it; without one, it writes `data`, once.
-base::Error RealFileSystem::Save(const std::string& path, mode_t new_file_mode,
-                                 const SaveUpdate* update, std::string_view data) {
-  const auto step = [this](SaveStep at, const SaveAttempt& attempt) {
-    if (at_save_step) at_save_step(at, attempt.temp_path());
-  };
   for (int attempts = 0; attempts < kMaxSaveAttempts; ++attempts) {
-    base::Result<std::string> resolved = FileToReplace(path);
-    if (!resolved.ok()) return resolved.error();
-    const std::string& target = resolved.value();
-    struct stat st {};
-    // The rename would put the file in place of a device, a FIFO or a socket.
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
-    const std::string folder = DirName(target);
-    const std::string prefix = "." + BaseName(target) + kTempMarker;
-    RemoveStaleTemps(folder, prefix);
+    // Another writer's save, or an edit under way: its turn to finish.
+    if (attempts > 0) Pause(std::chrono::milliseconds(1 << (attempts - 1)));
     SaveAttempt attempt;
-    if (base::Error e = attempt.Open(JoinPath({folder, prefix + "XXXXXX"}), path)) return e;
-    step(SaveStep::kBegun, attempt);
-    FileIdentity read;
-    std::string updated;
-    if (update) {
-      base::Result<ReadResult> now = ReadWhole(path);
-      std::optional<std::string_view> content;
-      if (now.ok()) {
-        read = now.value().identity;
-        content = now.value().content;
-      } else if (KindOf(now.error()) != FileErrorKind::kNotFound) {
-        return now.error();
-      }
-      step(SaveStep::kRead, attempt);
-      base::Result<std::string> bytes = (*update)(content);
-      if (!bytes.ok()) return bytes.error();
-      updated = std::move(bytes.value());
-      data = updated;
-    }
-    if (base::Error e = attempt.Write(data, target, path, new_file_mode)) return e;
-    step(SaveStep::kWritten, attempt);
-    if (update && !StillAsRead(path, target, read)) continue;
-    step(SaveStep::kRenaming, attempt);
-    return attempt.RenameOnto(target, path);
+    if (base::Error e = attempt.Begin(path)) return e;
+    Step(SaveStep::kBegun, attempt.temp_path());
+    base::Result<ReadResult> now =
+        ReadWhole(path, [&](SaveStep step) { Step(step, attempt.temp_path()); });
+    const ReadResult none{.content = {}, .identity = {}, .steady = true};
+    if (!now.ok() && KindOf(now.error()) != FileErrorKind::kNotFound) return now.error();
+    const ReadResult& read = now.ok() ? now.value() : none;
+    if (!read.steady) continue;
+    Step(SaveStep::kRead, attempt.temp_path());
+    base::Result<std::string> bytes =
+        update(now.ok() ? std::optional<std::string_view>(read.content) : std::nullopt);
+    // What an edit in place tore without moving the file's times may not
+    // parse: the file as it now is decides.
+    if (!bytes.ok() && StillAsRead(path, attempt.target(), read)) return bytes.error();
+    if (!bytes.ok()) continue;
+    if (base::Error e = attempt.Write(bytes.value(), path, new_file_mode)) return e;
+    Step(SaveStep::kWritten, attempt.temp_path());
+    if (!StillAsRead(path, attempt.target(), read)) continue;
+    Step(SaveStep::kRenaming, attempt.temp_path());
+    return attempt.RenameOnto(path);
   }
   return ChangedDuringTheSave(path);
 }

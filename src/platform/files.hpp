@@ -47,11 +47,28 @@ class OutputFile : public OutputStream {
 
 // What a save over a file makes of it: from the file's content at that
 // moment (none when it is missing), the bytes to write, or the error that
-// stops the save. It may be called again, on the content read again.
+// stops the save. It may be called more than once, on the content read
+// again, so it must not consume what it is given. With the real file
+// system it runs while the save's temporary copy exists, ending signals
+// are guarded and this program's other runs wait for their turn at the
+// folder: it must be quick, and ask no question and make no request.
 using SaveUpdate = std::function<base::Result<std::string>(std::optional<std::string_view> now)>;
 
 // As many times as a save over a file reads it again when it changed.
 inline constexpr int kMaxSaveAttempts = 5;
+
+// A save over a file that gave up because the file kept changing during
+// it: "save <path>: the file changed during the save".
+class ChangingFileError : public FileError {
+ public:
+  explicit ChangingFileError(std::string text)
+      : FileError(FileErrorKind::kOther, std::move(text)) {}
+};
+// Whether `e` is such a failure, or one Restated from it.
+bool KeptChanging(const base::Error& e);
+// A plain error of `text` that stands for `e`'s cause: KeptChanging tells
+// of it what it tells of `e`.
+base::Error Restated(const base::Error& e, std::string text);
 
 // The file system as configuration stores and the trace use it. Tests put fakes in place
 // that fail where real files cannot (a root user reads any file).
@@ -75,14 +92,12 @@ class FileSystem {
                                           mode_t new_file_mode) = 0;
   // Writes what `update` makes of the file as it is at this moment, as
   // WriteFileAtomically writes, so that what another process saved since
-  // the caller read it can stay. The file replaced is the very file read,
-  // unchanged: when, before the rename, the path names another file or the
-  // file changed (another process's save), it is read again and `update`
-  // called again, up to kMaxSaveAttempts times in all, and then the save
-  // fails: "save <path>: the file changed during the save". A file that
-  // cannot be read for any reason but its absence fails the save, and so
-  // does an update that fails; neither writes anything. This one reads with
-  // ReadFile and writes with WriteFileAtomically.
+  // the caller read it can stay. A file that cannot be read for any reason
+  // but its absence fails the save, and so does an update that fails;
+  // neither writes anything. This one, which the fakes keep, reads with
+  // ReadFile, calls `update` once and writes with WriteFileAtomically: no
+  // turn, no check that the file is still as read, no second reading.
+  // RealFileSystem's does those (below).
   virtual base::Error SaveOver(const std::string& path, mode_t new_file_mode,
                                const SaveUpdate& update);
   // Creates the folder and every missing folder above it, one component at a
@@ -97,24 +112,38 @@ class FileSystem {
                                                                      mode_t mode) = 0;
 };
 
-// The steps of a RealFileSystem save, each reached once per attempt:
-// begun (the path resolved, the signal guard set up, stale temporary files
-// swept, the temporary file made), read (SaveOver's read of the file),
-// written (the temporary file written and flushed) and renaming (the file
-// found unchanged, just before the rename).
-enum class SaveStep { kBegun, kRead, kWritten, kRenaming };
+// The steps of a RealFileSystem save, each reached once per attempt but
+// kReadSome: begun (the path resolved, the turn at the folder taken, the
+// signal guard set up, stale temporary files swept, the temporary file
+// made); inside SaveOver's read of the file, after each read that brought
+// bytes (read some) and after the read that found the end (read end),
+// before the file is looked at again; read (the file read whole and found
+// steady); written (the temporary file written and flushed) and renaming
+// (the file found unchanged, just before the rename).
+enum class SaveStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming };
 
 // The real file system. `at_save_step` lets a test act at each step of a
 // save: change the file, interrupt the save.
 class RealFileSystem : public FileSystem {
  public:
   base::Result<std::string> ReadFile(const std::string& path) override;
+  // This program's runs take turns at a folder's saves (below), this one's
+  // write and rename included.
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
-  // The file is read after the save's temporary file is made and its
-  // signal guard set up, so that what comes between the read and the check
-  // before the rename is the update, the write and its flush; only another
-  // process's save that lands between that check and the rename is lost.
+  // Each attempt, in one turn at the folder among this program's runs
+  // (SaveTurn: they never make each other's saves fail), makes its
+  // temporary file and sets up its signal guard, then reads the file, calls
+  // `update`, writes and flushes. The file is read again, after a pause,
+  // when it changed during the read (its size or times before the first
+  // read and after the last differ), and when, just before the rename, the
+  // path leads to another file or the file is not as read: identity, times
+  // and every byte compared, since times advance once per clock tick and a
+  // same-size edit within one leaves them as they were; after
+  // kMaxSaveAttempts attempts in all the save fails (ChangingFileError).
+  // Other writers' edits are so kept, but for one that lands between the
+  // check and the rename (a realpath, two lstat calls and the rename: some
+  // tens of microseconds), which the rename replaces.
   base::Error SaveOver(const std::string& path, mode_t new_file_mode,
                        const SaveUpdate& update) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
@@ -125,8 +154,7 @@ class RealFileSystem : public FileSystem {
   std::function<void(SaveStep step, const std::string& temp_path)> at_save_step;
 
  private:
-  base::Error Save(const std::string& path, mode_t new_file_mode, const SaveUpdate* update,
-                   std::string_view data);
+  void Step(SaveStep step, const char* temp_path);
 };
 
 }  // namespace platform

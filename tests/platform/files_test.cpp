@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +18,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "support/child.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/real_files.hpp"
 
 namespace platform {
@@ -404,6 +408,109 @@ TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
   }
 }
 
+// What another program may do to the file in place, without a rename,
+// while a save reads it: rewrite it with bytes of the same size through a
+// mapping whose pages it has written before (no fault, so the file's times
+// stay as they were: what a kernel whose times advance once per clock tick
+// shows of any edit within one), or longer; truncate it, and write it
+// again. The save never writes over what it did not read whole: it reads
+// again and applies its change to the new content. An edit that the size or
+// times show is seen before the update runs; one they do not show is seen
+// after it, by the bytes.
+TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
+  // Where the save's read is when the edit lands: a step, and which time it
+  // is reached.
+  struct At {
+    SaveStep step;
+    int time = 1;
+  };
+  enum class Edit { kSameSizeAndTimes, kLonger, kTruncate, kWriteTheirs, kTruncateAndWriteTheirs };
+  const std::string first(100000, 'a');  // more than one read's 64 KiB
+  const struct {
+    const char* name;
+    std::string before;
+    std::vector<std::pair<At, Edit>> edits;
+    std::string after;                 // then the save's ";CRN"
+    std::vector<const char*> updates;  // what each call of the update was given
+  } cases[] = {
+      {"rewritten, same size and times, after the first chunk",
+       first,
+       {{{SaveStep::kReadSome}, Edit::kSameSizeAndTimes}},
+       std::string(100000, 'b'),
+       {"torn", "after"}},
+      {"rewritten, same size and times, once read",
+       first,
+       {{{SaveStep::kRead}, Edit::kSameSizeAndTimes}},
+       std::string(100000, 'b'),
+       {"before", "after"}},
+      {"rewritten longer after the first chunk",
+       first,
+       {{{SaveStep::kReadSome}, Edit::kLonger}},
+       std::string(150000, 'c'),
+       {"after"}},
+      {"truncated and written at the read that finds the end",
+       "mine",
+       {{{SaveStep::kReadEnd}, Edit::kTruncateAndWriteTheirs}},
+       "theirs",
+       {"after"}},
+      {"truncated before the read and written at its end: an empty read",
+       "mine",
+       {{{SaveStep::kBegun}, Edit::kTruncate}, {{SaveStep::kReadEnd}, Edit::kWriteTheirs}},
+       "theirs",
+       {"after"}},
+  };
+  const std::string path = dir_ + "/config.json";
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testing_support::WriteTextFile(path, c.before));
+    // Every page written once through the mapping before the save begins.
+    const int mapped_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(mapped_fd, 0);
+    char* mapped = static_cast<char*>(
+        ::mmap(nullptr, c.before.size(), PROT_READ | PROT_WRITE, MAP_SHARED, mapped_fd, 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    std::memcpy(mapped, c.before.data(), c.before.size());
+    const auto edit = [&](Edit how) {
+      if (how == Edit::kSameSizeAndTimes) {
+        std::memset(mapped, 'b', c.before.size());
+        return;
+      }
+      const bool truncate = how == Edit::kTruncate || how == Edit::kTruncateAndWriteTheirs;
+      const int fd = ::open(path.c_str(), O_WRONLY | (truncate ? O_TRUNC : 0) | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      std::string bytes;
+      if (how == Edit::kLonger) bytes = std::string(150000, 'c');
+      if (how == Edit::kWriteTheirs || how == Edit::kTruncateAndWriteTheirs) bytes = "theirs";
+      ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+      ASSERT_EQ(::close(fd), 0);
+    };
+    std::map<SaveStep, int> reached;
+    RealFileSystem fs;
+    fs.at_save_step = [&](SaveStep step, const std::string&) {
+      ++reached[step];
+      for (const auto& [at, how] : c.edits) {
+        if (at.step == step && at.time == reached[step]) edit(how);
+      }
+    };
+    // As a parse of a file read partly before and partly after the edit
+    // would, the update refuses what is neither the file before nor after.
+    std::vector<std::string> updates;
+    const base::Error e = fs.SaveOver(path, 0600, [&](std::optional<std::string_view> now) {
+      updates.push_back(now == c.before  ? "before"
+                        : now == c.after ? "after"
+                        : now == ""      ? "empty"
+                                         : "torn");
+      if (updates.back() == "torn") return base::Result<std::string>(base::Error::New("torn"));
+      return base::Result<std::string>(std::string(*now) + ";CRN");
+    });
+    ::munmap(mapped, c.before.size());
+    ::close(mapped_fd);
+    EXPECT_FALSE(e) << c.name << ": " << e.Text();
+    EXPECT_TRUE(ReadTextFile(path) == c.after + ";CRN") << c.name;
+    EXPECT_EQ(updates, std::vector<std::string>(c.updates.begin(), c.updates.end())) << c.name;
+    EXPECT_EQ(EntriesIn(dir_), 1) << c.name;
+  }
+}
+
 // A file that changes at every attempt is never replaced: after the last
 // attempt the save fails, the file as the other process left it.
 TEST_F(RealFilesTest, ASaveOverAFileThatKeepsChangingFails) {
@@ -429,6 +536,115 @@ TEST_F(RealFilesTest, ASaveOverAFileThatKeepsChangingFails) {
   EXPECT_EQ(updates, kMaxSaveAttempts);
   EXPECT_EQ(ReadTextFile(path), std::to_string(kMaxSaveAttempts));
   EXPECT_EQ(EntriesIn(dir_), 1);
+}
+
+// The lines of a file, sorted.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Runs of this program take turns at the saves of a folder's files: many
+// processes saving keys of their own, all at once, over one file and over
+// another of the same folder never fail and never lose another's key.
+TEST_F(RealFilesTest, SavesOfManyProcessesAtOnceNeitherFailNorLoseAKey) {
+  constexpr int kProcesses = 16;
+  constexpr int kSavesEach = 10;
+  const std::string files[] = {dir_ + "/config.json", dir_ + "/other.json"};
+  std::vector<std::string> want[2];
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int s = 0; s < kSavesEach; ++s) {
+      want[s % 2].push_back(std::to_string(p) + "." + std::to_string(s));
+    }
+  }
+  const int failed = testing_support::RunInChildrenAtOnce(kProcesses, [&](int p) {
+    RealFileSystem fs;
+    for (int s = 0; s < kSavesEach; ++s) {
+      const std::string key = std::to_string(p) + "." + std::to_string(s) + "\n";
+      const base::Error e =
+          fs.SaveOver(files[s % 2], 0600, [&](std::optional<std::string_view> now) {
+            return base::Result<std::string>(std::string(now.value_or("")) + key);
+          });
+      if (e) {
+        std::fprintf(stderr, "%s\n", e.Text().c_str());
+        return 1;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
+  for (int f = 0; f < 2; ++f) {
+    std::sort(want[f].begin(), want[f].end());
+    EXPECT_EQ(SortedLines(ReadTextFile(files[f])), want[f]) << files[f];
+  }
+  EXPECT_EQ(EntriesIn(dir_), 2);
+}
+
+// A run stopped in its save (Ctrl-Z) holds its turn: another run waits a
+// bounded while (SaveTurn::kPatience, the file unchanged), then saves
+// without a turn; the stopped run, continued, finds the file changed and
+// saves over what the other saved.
+TEST_F(RealFilesTest, ARunStoppedInItsSaveKeepsTheOthersWaitingOnlyAWhile) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(path, "start\n"));
+  const auto append = [](std::string line) {
+    return [line](std::optional<std::string_view> now) {
+      return base::Result<std::string>(std::string(now.value_or("")) + line);
+    };
+  };
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    RealFileSystem fs;
+    bool stopped = false;
+    fs.at_save_step = [&stopped](SaveStep step, const std::string&) {
+      if (step == SaveStep::kRead && !std::exchange(stopped, true)) ::raise(SIGSTOP);
+    };
+    ::_exit(fs.SaveOver(path, 0600, append("holder\n")) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const base::Error e = fs_.SaveOver(path, 0600, append("waiter\n"));
+  ::kill(holder, SIGCONT);
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_FALSE(e) << e.Text();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadTextFile(path), "start\nwaiter\nholder\n");
+  EXPECT_EQ(EntriesIn(dir_), 1);
+}
+
+// A folder this program cannot open for its turn (write and search allowed,
+// reading not) is saved in without one.
+TEST_F(RealFilesTest, AFolderThatCannotBeOpenedIsSavedInWithoutATurn) {
+  const std::string folder = dir_ + "/closed";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
+  const std::string path = folder + "/config.json";
+  const int status = testing_support::RunInChild([&] {
+    if (!testing_support::BecomeUser(kOtherUser)) return 77;
+    if (::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) >= 0) return 3;
+    RealFileSystem fs;
+    if (fs.WriteFileAtomically(path, "whole", 0600)) return 1;
+    return fs.SaveOver(
+               path, 0600,
+               [](std::optional<std::string_view> now) {
+                 return base::Result<std::string>(std::string(now.value_or("none")) + " and over");
+               })
+               ? 2
+               : 0;
+  });
+  if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadTextFile(path), "whole and over");
 }
 
 // What a SIGKILL or a power cut leaves: a later save of the same file
@@ -660,6 +876,28 @@ TEST_F(RealFilesTest, AFileOpenedForAppendingTellsWhetherItIsATerminal) {
             }),
             0);
   ::close(master);
+}
+
+// Memory that runs out during a read (the room for the content) ends the
+// read, and the save around it, with the file, the folder and the
+// temporary copy closed and the copy removed: the run that goes on to
+// report it holds none of them.
+TEST_F(RealFilesTest, AReadThatRunsOutOfMemoryLeavesNothingOpen) {
+  const std::string path = dir_ + "/config.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(path, std::string(2 << 20, 'x')));
+  const auto open_descriptors = [] { return EntriesIn("/proc/self/fd"); };
+  const int before = open_descriptors();
+  {
+    const testing_support::FailingAllocations full_heap(size_t{1} << 20);
+    EXPECT_THROW((void)fs_.ReadFile(path), std::bad_alloc);
+    EXPECT_THROW((void)fs_.SaveOver(path, 0600,
+                                    [](std::optional<std::string_view>) {
+                                      return base::Result<std::string>("never");
+                                    }),
+                 std::bad_alloc);
+  }
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(EntriesIn(dir_), 1);
 }
 
 TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Work done in a child process, for what a test must not do to itself:
-// giving up root, or being ended by a signal.
+// giving up root, being ended by a signal, being many processes at once.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -89,6 +90,41 @@ inline ChildOutput RunInChildWithPipes(const std::function<int(int out, int err)
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+// Forks `count` children that start together, once all are made; child `i`
+// runs `body(i)` and ends with the status it returns (124 when it throws).
+// Gives how many ended otherwise than with status 0.
+inline int RunInChildrenAtOnce(int count, const std::function<int(int)>& body) {
+  int go[2];
+  if (::pipe(go) != 0) return count;
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = ::fork();
+    if (pid < 0) break;
+    if (pid == 0) {
+      ::close(go[1]);
+      char byte;
+      (void)!::read(go[0], &byte, 1);  // every child starts once the pipe closes
+      int status = 124;
+      try {
+        status = body(i);
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  int failed = count - static_cast<int>(children.size());
+  for (const pid_t pid : children) {
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    failed += WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 ? 0 : 1;
+  }
+  return failed;
 }
 
 // The user and group "nobody": someone other than the root user the tests

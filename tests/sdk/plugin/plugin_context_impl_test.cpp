@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 
+#include "base/json_reader.hpp"
 #include "platform/http/round_trip.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
+#include "support/child.hpp"
 #include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/http_servers.hpp"
@@ -336,6 +339,49 @@ TEST_F(TokenRefreshTest, ARefreshOnTheDiskIsOneRename) {
   const std::string file = testing_support::ReadTextFile(dir.File("config.json"));
   EXPECT_NE(file.find(R"("IAMRefreshToken": "refresh-new")"), std::string::npos) << file;
   EXPECT_NE(file.find(R"("IAMToken": "Bearer new")"), std::string::npos) << file;
+}
+
+// Processes that refresh their tokens at once take turns at the host file:
+// none fails, and the file keeps another tool's member and holds the pair of
+// one refresh whole, never one refresh's token beside another's refresh
+// token.
+TEST_F(TokenRefreshTest, RefreshesOfManyProcessesAtOnceEachSaveTheirPairWhole) {
+  constexpr int kProcesses = 16;
+  constexpr int kRefreshesEach = 5;
+  testing_support::TempDir dir;
+  platform::RealFileSystem disk;
+  fake_.host.files = &disk;
+  (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());
+  ASSERT_TRUE(testing_support::WriteTextFile(dir.File("config.json"), kLoggedInHost));
+  const int failed = testing_support::RunInChildrenAtOnce(kProcesses, [&](int p) {
+    for (int r = 0; r < kRefreshesEach; ++r) {
+      const std::string n = std::to_string(p) + "-" + std::to_string(r);
+      transport_->On("POST", "https://iam.example.com/identity/token",
+                     TokenReply(R"({"access_token":"t-)" + n + R"(","refresh_token":"r-)" + n +
+                                R"(","token_type":"Bearer"})"));
+    }
+    auto context = Context();
+    for (int r = 0; r < kRefreshesEach; ++r) {
+      if (!context->RefreshIAMToken().ok()) return 1;
+    }
+    for (const std::string& e : errors_) std::fprintf(stderr, "%s\n", e.c_str());
+    return errors_.empty() ? 0 : 2;
+  });
+  EXPECT_EQ(failed, 0);
+  const base::Result<base::json::Value> saved =
+      base::json::Read(testing_support::ReadTextFile(dir.File("config.json")));
+  ASSERT_TRUE(saved.ok()) << saved.error().Text();
+  const auto text = [&](const char* key) {
+    const base::json::Value* member = saved.value().Find(key);
+    return member ? member->text() : std::string();
+  };
+  const std::string token = text("IAMToken");
+  ASSERT_EQ(token.rfind("Bearer t-", 0), 0u) << token;
+  EXPECT_EQ(text("IAMRefreshToken"), "r-" + token.substr(9));
+  EXPECT_NE(saved.value().Find("OtherTool"), nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // A host file that no longer loads when the reply comes is left as the host
