@@ -9,6 +9,7 @@
 #include "base/json_reader.hpp"
 #include "base/json_writer.hpp"
 #include "base/strings.hpp"
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "sdk/i18n/translate.hpp"
 #include "sdk/skyrel/models/models.hpp"
@@ -248,7 +249,7 @@ base::Error pluginConfig::Write(skyrel::configuration::KeyChange change) {
   }
   const std::span<const configuration::KeyChange> changes(&change, 1);
   auto unable = [](const base::Error& e) {
-    return base::Error::New(i18n::SDKTranslate("Unable to save plugin config: ") + e.Text());
+    return platform::Restated(e, i18n::SDKTranslate("Unable to save plugin config: ") + e.Text());
   };
   // A file that could not be loaded is never replaced.
   if (load_error_) return unable(configuration::NotSaved(load_error_, changes));

@@ -1,6 +1,7 @@
 #include "plugin/commands/platform/services.hpp"
 
 #include "crn/crn.hpp"
+#include "platform/files.hpp"
 #include "plugin/utils/resource_instances.hpp"
 #include "sdk/plugin/plugin_config.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
@@ -34,8 +35,11 @@ base::Error Services::Target(const cli::Invocation& invocation) const {
     return Fail(T("{{.ServiceID}} is not a valid CRN", {{"ServiceID", EntityNameColor(*id)}}));
   }
   // Stored as typed; the requests send it in its canonical form.
-  if (Context->PluginConfig().Set(std::string(utils::kServiceCRNKey),
-                                  base::json::Value::String(*id))) {
+  if (const base::Error e = Context->PluginConfig().Set(std::string(utils::kServiceCRNKey),
+                                                        base::json::Value::String(*id))) {
+    // Another program kept rewriting the store: the user is told so, the
+    // cause on the next line.
+    if (::platform::KeptChanging(e)) return Fail(T("Error setting ServiceCRN") + "\n" + e.Text());
     return Fail(T("Error setting ServiceCRN"));
   }
   return {};

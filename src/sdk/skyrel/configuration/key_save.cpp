@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/strings.hpp"
+#include "platform/files.hpp"
 #include "sdk/skyrel/configuration/core_config/raw_document.hpp"
 
 namespace sdk::skyrel::configuration {
@@ -36,7 +37,7 @@ void ApplyKeyChanges(Value& object, const LoadRules& rules, std::span<const KeyC
 base::Error NotSaved(const base::Error& cause, std::span<const KeyChange> changes) {
   std::string keys;
   for (const KeyChange& c : changes) keys += (keys.empty() ? "" : ", ") + c.key;
-  return base::Error::New(cause.Text() + " (not saved: " + keys + ")");
+  return platform::Restated(cause, cause.Text() + " (not saved: " + keys + ")");
 }
 
 base::Error SaveKeys(const Persistor& persistor, const LoadRules& rules, const Value& run_document,

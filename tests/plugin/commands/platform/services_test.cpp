@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
+
 #include "build_settings.hpp"
+#include "platform/files.hpp"
+#include "sdk/plugin/plugin_config.hpp"
+#include "sdk/skyrel/configuration/persistor.hpp"
 #include "support/colors.hpp"
 #include "support/fake_round_trip.hpp"
 #include "support/handler_fixture.hpp"
@@ -137,6 +143,43 @@ TEST_F(ServicesTest, TargetRefusesAMissingArgumentAndAnythingButACrn) {
     EXPECT_TRUE(services.Target(Command(c.args)));
     EXPECT_EQ(out.text(), c.out);
     EXPECT_EQ(Stored(), kCRN);
+  }
+}
+
+// A target that cannot be saved fails; when the store kept changing during
+// the save (another program rewriting it), the message says so on the next
+// line.
+TEST_F(ServicesTest, ATargetThatCannotBeSavedSaysSoAndWhyWhenTheStoreKeptChanging) {
+  using sdk::skyrel::configuration::DataInterface;
+  class FailingSaves : public sdk::skyrel::configuration::Persistor {
+   public:
+    explicit FailingSaves(base::Error error) : error_(std::move(error)) {}
+    bool Exists() const override { return true; }
+    base::Error Load(DataInterface& data) const override { return data.Unmarshal("{}"); }
+    base::Error Save(const DataInterface&) const override { return error_; }
+    base::Error SaveOver(const sdk::skyrel::configuration::Update&) const override {
+      return error_;
+    }
+
+   private:
+    base::Error error_;
+  };
+  const struct {
+    base::Error error;
+    std::string out;
+  } cases[] = {
+      {::platform::ErrnoError("open", "/h/config.json", EACCES), "Error setting ServiceCRN\n\n"},
+      {base::Error::Make<::platform::ChangingFileError>(
+           "save /h/config.json: the file changed during the save"),
+       "Error setting ServiceCRN\nUnable to save plugin config: save /h/config.json: the file "
+       "changed during the save (not saved: ServiceCRN)\n\n"},
+  };
+  for (const auto& c : cases) {
+    sdk::plugin::pluginConfig config(std::make_unique<FailingSaves>(c.error));
+    context.plugin_config = &config;
+    out.Clear();
+    EXPECT_TRUE(services.Target(Command({kOther})));
+    EXPECT_EQ(out.text(), std::string("Targeting service ") + kOther + "...\nFAILED\n" + c.out);
   }
 }
 
