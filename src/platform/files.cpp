@@ -393,9 +393,14 @@ base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
 }
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
-  base::Result<ReadResult> read = ReadWhole(path, [](SaveStep) {});
-  if (!read.ok()) return read.error();
-  return std::move(read.value().content);
+  // A file that an edit in place changed during the read is read again, as
+  // a save's read would be, so that a load does not take half of each.
+  for (int reads = 1;; ++reads) {
+    base::Result<ReadResult> read = ReadWhole(path, [&](SaveStep step) { Step(step, ""); });
+    if (!read.ok()) return read.error();
+    if (read.value().steady || reads == kMaxSaveAttempts) return std::move(read.value().content);
+    Pause(std::chrono::milliseconds(1 << (reads - 1)));
+  }
 }
 
 void RealFileSystem::Step(SaveStep step, const char* temp_path) {

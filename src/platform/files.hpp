@@ -119,13 +119,17 @@ class FileSystem {
 // bytes (read some) and after the read that found the end (read end),
 // before the file is looked at again; read (the file read whole and found
 // steady); written (the temporary file written and flushed) and renaming
-// (the file found unchanged, just before the rename).
+// (the file found unchanged, just before the rename). ReadFile's reads
+// reach read some and read end too, with no temporary path.
 enum class SaveStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming };
 
 // The real file system. `at_save_step` lets a test act at each step of a
 // save: change the file, interrupt the save.
 class RealFileSystem : public FileSystem {
  public:
+  // A file that changed during the read (its size or times before the
+  // first read and after the last differ) is read again, after a pause, up
+  // to kMaxSaveAttempts reads in all; the last is taken as it came.
   base::Result<std::string> ReadFile(const std::string& path) override;
   // This program's runs take turns at a folder's saves (below), this one's
   // write and rename included.

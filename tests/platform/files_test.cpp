@@ -511,6 +511,32 @@ TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
   }
 }
 
+// A load that an edit in place overlaps, one its size or times show, reads
+// the file again: it takes the file as the edit left it, never half of each.
+TEST_F(RealFilesTest, ALoadThatAnEditInPlaceOverlapsReadsAgain) {
+  const struct {
+    const char* name;
+    SaveStep at;
+    std::string edit;
+  } cases[] = {
+      {"rewritten longer after the first chunk", SaveStep::kReadSome, std::string(150000, 'c')},
+      {"truncated and written at the read that finds the end", SaveStep::kReadEnd, "theirs"},
+  };
+  const std::string path = dir_ + "/config.json";
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testing_support::WriteTextFile(path, std::string(100000, 'a')));
+    bool edited = false;
+    fs_.at_save_step = [&](SaveStep step, const std::string&) {
+      if (step == c.at && !std::exchange(edited, true)) {
+        ASSERT_TRUE(testing_support::WriteTextFile(path, c.edit));
+      }
+    };
+    const base::Result<std::string> read = fs_.ReadFile(path);
+    ASSERT_TRUE(read.ok()) << c.name << ": " << read.error().Text();
+    EXPECT_TRUE(read.value() == c.edit) << c.name << ": " << read.value().size() << " bytes";
+  }
+}
+
 // A file that changes at every attempt is never replaced: after the last
 // attempt the save fails, the file as the other process left it.
 TEST_F(RealFilesTest, ASaveOverAFileThatKeepsChangingFails) {
