@@ -334,9 +334,10 @@ bool HoldsExactly(int fd, std::string_view bytes) {
 // that was read, as it was read: the rename then replaces what was read.
 // Its bytes are compared too: file times advance once per clock tick, so an
 // edit of the same size within one leaves size, inode and times as they
-// were. What is there is read before the path is followed again, so that a
-// file renamed into place after that read is still seen; an edit landing
-// after the last of these steps is lost, as is a rename after the lstat.
+// were. The file is opened and read first, then the path followed again
+// and the file looked at by name, so that a file renamed into place after
+// the open is still seen. An edit in place after the last read, and a save
+// by rename after the last lstat, are lost to the rename that follows.
 bool StillAsRead(const std::string& path, const std::string& target, const ReadResult& read) {
   const Descriptor fd(
       ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -143,11 +143,14 @@ class RealFileSystem : public FileSystem {
   // read and after the last differ), and when, just before the rename, the
   // path leads to another file or the file is not as read: identity, times
   // and every byte compared, since times advance once per clock tick and a
-  // same-size edit within one leaves them as they were; after
+  // same-size edit within one leaves them as they were; and when `update`
+  // fails on what is no longer there (a read torn by such an edit). After
   // kMaxSaveAttempts attempts in all the save fails (ChangingFileError).
-  // Other writers' edits are so kept, but for one that lands between the
-  // check and the rename (a realpath, two lstat calls and the rename: some
-  // tens of microseconds), which the rename replaces.
+  // Other writers' changes are so kept, but for one that lands after the
+  // check (an edit in place after its last read, a save by rename after its
+  // last lstat) and before the rename, which replaces it: a realpath, two
+  // lstat calls and the rename, a few hundred microseconds on ext4, most of
+  // it the rename's own.
   base::Error SaveOver(const std::string& path, mode_t new_file_mode,
                        const SaveUpdate& update) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
