@@ -134,10 +134,11 @@ TEST_F(RawServiceTest, AHugeHostTimeoutStillLetsTheRequestThrough) {
   }
 }
 
-// A length that a reply announces costs no memory before its bytes come: a
-// reply that announces 250 MiB and sends 19 bytes is one that ended early,
-// even where no allocation may take more than 16 MiB (AddressSanitizer's
-// limit here, which would end the program at once were one asked for).
+// A length that a reply announces costs no more than the first room, 64
+// MiB, before its bytes come: a reply that announces 250 MiB and sends 19
+// bytes is one that ended early, even where no allocation may take more
+// than 65 MiB (AddressSanitizer's limit here, which would end the program at
+// once were one asked for; a string of 64 MiB asks for one byte more).
 TEST_F(RawServiceTest, AnAnnouncedLengthWithAShortBodyEndedEarly) {
   ASSERT_TRUE(testing_support::WriteHostConfiguration(home_.config_dir(), {}));
   RawHttpServer server(
@@ -150,7 +151,7 @@ TEST_F(RawServiceTest, AnAnnouncedLengthWithAShortBodyEndedEarly) {
       {"instances"},
       {{"WCLOUD_LOCAL", "1"},
        {"ASAN_OPTIONS",
-        "detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=16"}});
+        "detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=65"}});
   EXPECT_EQ(run.out, Progress("Listing instances") +
                          Failed("GET request to localhost failed: reply ended early"));
   EXPECT_EQ(run.err, "");

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,6 +17,10 @@ thread_local constinit size_t fail_nth = 0;  // 0: none by count
 thread_local constinit bool fail_after_nth = false;
 thread_local constinit size_t made_allocations = 0;
 thread_local constinit int failed_allocations = 0;
+thread_local constinit size_t record_allocations_from = SIZE_MAX;
+constexpr size_t kMostRecorded = 64;
+thread_local constinit size_t recorded_sizes[kMostRecorded] = {};
+thread_local constinit size_t recorded_allocations = 0;
 
 using OperatorNew = void* (*)(size_t);
 
@@ -67,6 +72,19 @@ int FailingAllocations::failed() const { return failed_allocations; }
 
 size_t FailingAllocations::made() const { return made_allocations; }
 
+LargeAllocations::LargeAllocations(size_t at_least) {
+  recorded_allocations = 0;
+  record_allocations_from = at_least;
+}
+
+LargeAllocations::~LargeAllocations() { record_allocations_from = SIZE_MAX; }
+
+std::vector<size_t> LargeAllocations::sizes() const {
+  // Read before the vector's own allocation, which may be large enough to count.
+  const size_t count = std::min(recorded_allocations, kMostRecorded);
+  return std::vector<size_t>(recorded_sizes, recorded_sizes + count);
+}
+
 }  // namespace testing_support
 
 // Only the plain operator new: the rest, operator delete with them, stay as
@@ -76,6 +94,10 @@ void* operator new(size_t size) {
   if (Fails(size)) {
     ++failed_allocations;
     throw std::bad_alloc();
+  }
+  if (size >= record_allocations_from) {
+    if (recorded_allocations < kMostRecorded) recorded_sizes[recorded_allocations] = size;
+    ++recorded_allocations;
   }
   if (const OperatorNew next = ReplacedOperatorNew()) return next(size);
   return AllocateWithMalloc(size);

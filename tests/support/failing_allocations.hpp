@@ -2,9 +2,11 @@
 
 // Allocations that fail on purpose, as a full heap makes them fail, so that
 // a test can show what a run does when memory runs out at a chosen size or
-// at a chosen allocation.
+// at a chosen allocation; and the sizes of large allocations, so that a test
+// can show what a piece of work asks of the heap.
 
 #include <cstddef>
+#include <vector>
 
 namespace testing_support {
 
@@ -32,6 +34,19 @@ class FailingAllocations {
   int failed() const;
   // How many were asked for while it lived, those that failed included.
   size_t made() const;
+};
+
+// While it lives, the size of each allocation of at least `at_least` bytes
+// that operator new makes on the thread that made it, in their order (the
+// first 64). One at a time on a thread.
+class LargeAllocations {
+ public:
+  explicit LargeAllocations(size_t at_least);
+  ~LargeAllocations();
+  LargeAllocations(const LargeAllocations&) = delete;
+  LargeAllocations& operator=(const LargeAllocations&) = delete;
+
+  std::vector<size_t> sizes() const;
 };
 
 }  // namespace testing_support

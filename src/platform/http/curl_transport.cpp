@@ -92,7 +92,7 @@ struct Reply {
   // A Content-Length that does not give one length: a failed reply, never a
   // shorter body.
   bool malformed = false;
-  std::optional<std::string> content_length;  // of the reply since its status line
+  std::optional<uint64_t> announced;  // its Content-Length, since its status line
   size_t max_body = 0;
   // A body beyond `max_body`, announced or received.
   bool too_large = false;
@@ -119,10 +119,15 @@ T Guarded(Reply& reply, T abort, Step step) {
 
 // A length is decimal digits and nothing else, and fits the 64-bit sizes
 // libcurl counts in.
-bool IsLength(std::string_view text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+std::optional<uint64_t> LengthOf(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
   int64_t value = 0;
-  return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(value);
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -130,32 +135,41 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return Guarded(reply, 1, [&] { return (*reply.cancelled)() ? 1 : 0; });
 }
 
-// The room a body with an announced length is first given: the length is
-// only a promise, which a reply can break (60 bytes announcing 250 MiB).
-constexpr size_t kFirstRoom = size_t{1} << 20;
+// Room for exactly `room` bytes. libstdc++'s reserve, asked for less than
+// twice the room a string has, gives it twice its room, which could pass
+// the announced length; a new string gets what it asks for (from 30 bytes).
+void GiveRoom(std::string& body, size_t room) {
+  std::string grown;
+  grown.reserve(room);
+  grown.append(body);
+  body.swap(grown);
+}
 
-// A body grows as its bytes come, its room doubling. With its length
-// announced, the room never goes past that length, so a large body ends in
-// a string of its own size and its room is never much ahead of its bytes.
+// A body whose length is announced up to kBodyFirstRoom is given room for
+// all of it with its first bytes, one allocation that is never copied. A
+// longer one gets that much first, then, each time its bytes fill the room,
+// four times that room, never past the length: the length is only a
+// promise, which a reply can break (60 bytes announcing 250 MiB), so the
+// room runs ahead of the bytes that came by at most the first room or three
+// times them. Under the 256 MiB limit that is one copy, of the first room.
+// A body of no announced length (chunked, or up to the end of the
+// connection) grows as a string does.
 size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
   std::string& body = reply->response.body;
   const size_t n = size * count;
-  uint64_t announced = 0;
-  if (reply->content_length) {
-    announced = std::stoull(*reply->content_length);
-    if (announced > reply->max_body) {
-      reply->too_large = true;
-      return 0;  // ends the exchange
-    }
+  if (reply->announced && *reply->announced > reply->max_body) {
+    reply->too_large = true;
+    return 0;  // ends the exchange
   }
   if (n > reply->max_body - body.size()) {
     reply->too_large = true;
     return 0;
   }
   const size_t needed = body.size() + n;
-  if (reply->content_length && needed > body.capacity()) {
-    const uint64_t doubled = std::max(body.capacity() * uint64_t{2}, uint64_t{kFirstRoom});
-    body.reserve(static_cast<size_t>(std::max<uint64_t>(needed, std::min(doubled, announced))));
+  if (reply->announced && needed > body.capacity()) {
+    const uint64_t ahead = std::max(uint64_t{kBodyFirstRoom}, uint64_t{4} * body.capacity());
+    GiveRoom(body,
+             static_cast<size_t>(std::max<uint64_t>(needed, std::min(ahead, *reply->announced))));
   }
   body.append(data, n);
   return n;
@@ -194,18 +208,19 @@ size_t ReadHeader(char* data, size_t size, size_t count, Reply* reply) {
     reply->response = std::move(fresh);
     reply->saw_status = true;
     reply->headers_ended = false;
-    reply->content_length.reset();
+    reply->announced.reset();
   } else if (line.empty()) {
     reply->headers_ended = reply->saw_status;
   } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
     const std::string_view name = base::TrimSpace(line.substr(0, colon));
     const std::string value(base::TrimSpace(line.substr(colon + 1)));
     if (base::EqualFoldAscii(name, "Content-Length")) {
-      if (!IsLength(value) || (reply->content_length && *reply->content_length != value)) {
+      const std::optional<uint64_t> length = LengthOf(value);
+      if (!length || (reply->announced && *reply->announced != *length)) {
         reply->malformed = true;
         return 0;  // ends the exchange
       }
-      reply->content_length = value;
+      reply->announced = length;
     }
     reply->response.header.Add(name, value);
   }

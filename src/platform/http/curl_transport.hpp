@@ -19,6 +19,11 @@ struct TransportOptions {
   size_t max_body_bytes = size_t{256} << 20;
 };
 
+// The most room a reply's body is given before its bytes come: a body
+// announced up to this long is read into room for all of it, taken at once;
+// a longer one is given this much, then more as its bytes come.
+inline constexpr size_t kBodyFirstRoom = size_t{64} << 20;
+
 // The real transport, over libcurl. It sends exactly the request line and
 // the header lines of WireHeaders and the body; proxies come from
 // `environment` (which outlives the transport) as it is at each request

@@ -14,6 +14,7 @@
 #include <new>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/http/curl_library.hpp"
 #include "support/failing_allocations.hpp"
@@ -319,6 +320,8 @@ TEST_F(CurlTransportTest, AReplyCutOffBeforeItsHeadersEndEndedEarly) {
       {"no header lines", "HTTP/1.1 204 No Content\r\n\r\n", ""},
       {"lines ended by LF alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\n{}", "{}"},
       {"a body up to the end of the connection", "HTTP/1.0 200 OK\r\n\r\n{}", "{}"},
+      {"one length given twice, written apart",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 002\r\n\r\n{}", "{}"},
   };
   for (const auto& c : whole) {
     RawHttpServer server([&](const ServiceRequest&) { return c.raw; }, 0,
@@ -810,12 +813,14 @@ TEST_F(CurlTransportTest, AnExceptionInsideAnExchangeReachesTheCaller) {
   serves_the_next(client_);
 }
 
-// An announced length is a promise that the bytes may not keep: the body is
-// given room as its bytes come, never much beyond them, so a length that no
-// memory could hold costs nothing until its bytes arrive. A body announced
-// or not still ends in a string about its own size.
+// An announced length is a promise that the bytes may not keep: before its
+// bytes come, a body is given room for at most kBodyFirstRoom bytes, so a
+// length that no memory could hold costs no more until its bytes arrive. A
+// body announced or not still ends in a string about its own size.
 TEST_F(CurlTransportTest, AnAnnouncedLengthTakesNoRoomBeforeItsBytesCome) {
-  constexpr size_t kHeap = size_t{16} << 20;  // what allocations may take at once
+  // What allocations may take at once: a string of the first room, its
+  // terminating NUL included, and no more.
+  constexpr size_t kHeap = kBodyFirstRoom + 2;
   const std::string large(size_t{6} << 20, 'x');
   const std::string chunk_size = [&] {
     char hex[32];
@@ -853,6 +858,39 @@ TEST_F(CurlTransportTest, AnAnnouncedLengthTakesNoRoomBeforeItsBytesCome) {
     ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
     EXPECT_TRUE(reply.value().body == large) << c.shape;
     EXPECT_LE(reply.value().body.capacity(), 2 * large.size()) << c.shape;
+  }
+}
+
+// A body whose length is announced costs one allocation of that length, as
+// its first bytes come, up to the first room; a longer one the first room
+// and then its own length. No room goes past the length, so the body ends
+// in a string of exactly its size.
+TEST_F(CurlTransportTest, AnAnnouncedBodyTakesRoomForItsLengthAndNoMore) {
+  const struct {
+    const char* shape;
+    size_t length;
+    std::vector<size_t> rooms;  // of the allocations of 1 MiB or more
+  } cases[] = {
+      {"1.5 MiB", size_t{3} << 19, {size_t{3} << 19}},
+      {"50 MB", 50'000'000, {50'000'000}},
+      {"1 MiB past the first room",
+       kBodyFirstRoom + (size_t{1} << 20),
+       {kBodyFirstRoom, kBodyFirstRoom + (size_t{1} << 20)}},
+  };
+  for (const auto& c : cases) {
+    const std::string body(c.length, 'x');
+    RawHttpServer server(
+        [&](const ServiceRequest&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", body); });
+    const testing_support::LargeAllocations large(size_t{1} << 20);
+    auto reply = client_.Do(MakeRequest("GET", server.Url("/v1/items")));
+    const std::vector<size_t> allocations = large.sizes();
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+    EXPECT_TRUE(reply.value().body == body) << c.shape;
+    EXPECT_EQ(reply.value().body.capacity(), c.length) << c.shape;
+    // A string's allocation holds its terminating NUL too.
+    std::vector<size_t> rooms;
+    for (size_t size : allocations) rooms.push_back(size - 1);
+    EXPECT_EQ(rooms, c.rooms) << c.shape;
   }
 }
 
