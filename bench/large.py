@@ -2,7 +2,7 @@
 """What large listings cost, against general JSON tools on the same bytes;
 bench/large builds the program and calls it.
 
-    large.py PROGRAM CONFIG_DIR [CASE...] [--runs N]
+    large.py PROGRAM CONFIG_DIR [CASE...] [--runs N] [--also NAME=PROGRAM]...
     large.py --serve CASE|MB   (only serves that listing, or MB of the references
                                 of 50mb, for a profiler's runs; a tiny case
                                 serves its `{}` items to all three listings)
@@ -33,9 +33,16 @@ document by four blanks (node's JSON.stringify, jq --indent 4, python's
 json.dump).
 
 For each run it takes the wall time from start to end of the program, its
-user and system time and its peak RSS (/usr/bin/time); the figures are the
-medians of the runs. MB/s is the reply's size over the wall time. MB is 10^6
-bytes. Targets:
+user and system time, its peak RSS and its page faults, minor and major
+(/usr/bin/time); the figures are the medians of the runs. MB/s is the
+reply's size over the wall time. MB is 10^6 bytes.
+
+Each --also puts another build of the program beside PROGRAM, in rows of
+its own marked [NAME]: each run of PROGRAM is followed by one of each
+other build on the same reply, so that all meet the same moments of a
+shared machine. The targets and the anchors are PROGRAM's alone.
+
+Targets:
 
     50mb        the table at most 0.8 times the wall time of the fastest
                 tool's table; --json at most 1.0 times node's re-indent;
@@ -241,10 +248,12 @@ class Listing(http.server.BaseHTTPRequestHandler):
 
 
 def run_once(command, env):
-    """Wall and CPU seconds, peak RSS in bytes and the lines written, of one run."""
+    """Wall and CPU seconds, peak RSS in bytes, page faults and the lines
+    written, of one run."""
     with tempfile.NamedTemporaryFile(mode="r", suffix=".txt") as out:
         start = time.perf_counter()
-        child = subprocess.Popen(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M"] + command,
+        child = subprocess.Popen(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M %R %F"] +
+                                 command,
                                  env=env, stdout=subprocess.PIPE)
         try:
             fcntl.fcntl(child.stdout.fileno(), fcntl.F_SETPIPE_SZ, PIPE_SIZE)
@@ -261,21 +270,31 @@ def run_once(command, env):
                      f"with status {status} after {wall:.1f} s:\n"
                      + last[-400:].decode(errors="replace"))
         out.seek(0)
-        user, system, kib = out.read().split()[-3:]
-        return wall, float(user) + float(system), int(kib) * 1024, lines
+        user, system, kib, minor, major = out.read().split()[-5:]
+        return wall, float(user) + float(system), int(kib) * 1024, int(minor) + int(major), lines
 
 
-def measure(command, env, runs):
-    """Medians of wall, cpu and peak RSS over the runs, and the lines of the first."""
-    results = [run_once(command, env) for _ in range(runs)]
-    return (statistics.median(r[0] for r in results), statistics.median(r[1] for r in results),
-            statistics.median(r[2] for r in results), results[0][3])
+def measure(commands, env, runs):
+    """For each command, the medians of wall, cpu, peak RSS and page faults
+    over the runs, and the lines of its first; the commands take turns."""
+    results = [[] for _ in commands]
+    for _ in range(runs):
+        for command, got in zip(commands, results):
+            got.append(run_once(command, env))
+    return [tuple(statistics.median(r[k] for r in got) for k in range(4)) + (got[0][4],)
+            for got in results]
 
 
-def row(label, items, size, wall, cpu, rss, notes=""):
+# The width of the rows' labels: wider with other builds, whose rows' labels
+# end in their names.
+label_width = 32
+
+
+def row(label, items, size, wall, cpu, rss, faults, notes=""):
     items_text = f"{items:9d}" if items is not None else f"{'':9}"
-    return (f"{label:32}{items_text}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
-            f"{size / MB / wall:8.1f}{rss / MB:7.0f} MB{rss / size:7.1f}x  {notes}").rstrip()
+    return (f"{label:{label_width}}{items_text}{size / MB:7.1f} MB{wall:8.2f}s{cpu:7.2f}s"
+            f"{size / MB / wall:8.1f}{rss / MB:7.0f} MB{rss / size:7.1f}x{faults:9.0f}"
+            f"  {notes}").rstrip()
 
 
 def replies(case, name):
@@ -293,8 +312,9 @@ def replies(case, name):
             yield f"{name} {command} {item.decode()}", command, items
 
 
-def measure_reply(case, name, command, items, folder, program, env, runs, missed, speeds):
-    """Runs the table and --json of `command` on the reply being served and
+def measure_reply(case, name, command, items, folder, programs, env, runs, missed, speeds):
+    """Runs the table and --json of `command` on the reply being served by
+    each of `programs` ((name, path), the measured program's name None) and
     prints their rows, and the anchors' rows where the case has them."""
     (body,) = Listing.bodies.values()
     size = len(body)
@@ -306,7 +326,8 @@ def measure_reply(case, name, command, items, folder, program, env, runs, missed
         tools = anchors(path)
     rss_limit = case["rss"] * size + 10 * MB
     for label, extra in (("table", []), ("--json", ["--json"])):
-        wall, cpu, rss, lines = measure([program, command] + extra, env, runs)
+        measured = measure([[build, command] + extra for _, build in programs], env, runs)
+        wall, cpu, rss, faults, lines = measured[0]
         want_lines = items + 2 + case.get("lines", 0)
         if label == "table" and lines != want_lines:
             sys.exit(f"bench: the table of {name} has {lines} lines, not {want_lines}")
@@ -324,9 +345,9 @@ def measure_reply(case, name, command, items, folder, program, env, runs, missed
                               f"{speeds[(like, label)]:.1f} MB/s of {like}")
         anchor_rows = []
         for tool, tool_command in tools.get(label, []):
-            t_wall, t_cpu, t_rss, _ = measure(tool_command, env, runs)
+            ((t_wall, t_cpu, t_rss, t_faults, _),) = measure([tool_command], env, runs)
             ratios.append((tool, t_wall))
-            anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss))
+            anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss, t_faults))
         if ratios:
             limit, (tool, t_wall) = ((0.8, min(ratios, key=lambda r: r[1]))
                                      if label == "table" else (1.0, ratios[0]))
@@ -334,7 +355,13 @@ def measure_reply(case, name, command, items, folder, program, env, runs, missed
             if wall > limit * t_wall:
                 missed.append(f"{name} {label}: {wall / t_wall:.2f} times the wall time "
                               f"of {tool}, target at most {limit:.1f}")
-        print(row(f"{name} {label}", items, size, wall, cpu, rss, ", ".join(notes)))
+        print(row(f"{name} {label}", items, size, wall, cpu, rss, faults, ", ".join(notes)))
+        for (other, _), (o_wall, o_cpu, o_rss, o_faults, o_lines) in zip(programs[1:],
+                                                                          measured[1:]):
+            if label == "table" and o_lines != want_lines:
+                sys.exit(f"bench: [{other}]'s table of {name} has {o_lines} lines, "
+                         f"not {want_lines}")
+            print(row(f"{name} {label} [{other}]", items, size, o_wall, o_cpu, o_rss, o_faults))
         for line in anchor_rows:
             print(line)
         sys.stdout.flush()
@@ -356,7 +383,20 @@ def main():
         at = args.index("--runs")
         runs = int(args[at + 1])
         del args[at:at + 2]
+    others = []
+    while "--also" in args:
+        at = args.index("--also")
+        other = args[at + 1] if at + 1 < len(args) else ""
+        name, _, path = other.partition("=")
+        if not name or not path:
+            sys.exit(f"bench: --also takes NAME=PROGRAM, not {other!r}")
+        if not os.access(path, os.X_OK):
+            sys.exit(f"bench: --also {name}: {path} is not a program")
+        others.append((name, path))
+        del args[at:at + 2]
     program, config_dir, names = args[0], args[1], args[2:] or DEFAULT_CASES
+    global label_width
+    label_width += max((len(name) + 3 for name, _ in others), default=0)
     for name in names:
         if name not in CASES:
             sys.exit(f"bench: no case {name}; the cases: {', '.join(CASES)}")
@@ -371,21 +411,23 @@ def main():
 
     if any(CASES[name].get("anchors") for name in names):
         print(tool_versions())
-    print(f"{'':32}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
-          f"{'x reply':>8}  target")
+    for name, path in others:
+        print(f"[{name}]: {path}")
+    print(f"{'':{label_width}}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
+          f"{'x reply':>8}{'faults':>9}  target")
     missed = []
     speeds = {}
     with tempfile.TemporaryDirectory() as folder:
         for name in names:
             for label, command, items in replies(CASES[name], name):
-                measure_reply(CASES[name], label, command, items, folder, program, env, runs,
-                              missed, speeds)
+                measure_reply(CASES[name], label, command, items, folder,
+                              [(None, program)] + others, env, runs, missed, speeds)
                 Listing.bodies = {}
     server.shutdown()
 
     print(f"\nMedians of {runs} runs; wall time from start to end of the program, output into a "
-          "pipe; cpu: its user and system time; MB is 10^6 bytes. The tools read the same "
-          "bytes from a file.")
+          "pipe; cpu: its user and system time; faults: its page faults, minor and major; MB is "
+          "10^6 bytes. The tools read the same bytes from a file.")
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))
         return 1
