@@ -34,9 +34,16 @@ bool KeepsKeys(std::string_view before, std::string_view after, std::string_view
   if (!old_keys) return true;
   const std::optional<std::set<std::string>> new_keys = ObjectKeys(after);
   if (!new_keys) return false;
+  const auto has_twin = [&new_keys](const std::string& key) {
+    for (const std::string& other : *new_keys) {
+      if (base::EqualFoldAscii(key, other)) return true;
+    }
+    return false;
+  };
   for (const std::string& key : *old_keys) {
-    if (key == changed || (case_twins_go && base::EqualFoldAscii(key, changed))) continue;
-    if (new_keys->count(key) == 0) return false;
+    if (key == changed || new_keys->count(key) != 0) continue;
+    if (case_twins_go && (base::EqualFoldAscii(key, changed) || has_twin(key))) continue;
+    return false;
   }
   return true;
 }

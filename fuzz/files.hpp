@@ -30,8 +30,9 @@ bool Unchanged(const testing_support::FakeFiles& files, const PlantedFile& file)
 std::optional<std::set<std::string>> ObjectKeys(std::string_view json);
 
 // Every key of `before` (when it is an object) is a key of `after`, but
-// `changed` and, with `case_twins_go`, the keys equal to it but for ASCII
-// case, which a load that folds case would take for it.
+// `changed` and, with `case_twins_go`, a key whose twin but for ASCII case
+// `after` holds: a load that folds case takes the two for one, so a save
+// writes that key once under its own name.
 bool KeepsKeys(std::string_view before, std::string_view after, std::string_view changed,
                bool case_twins_go = false);
 
