@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/save_turn.hpp"
@@ -231,35 +232,6 @@ class SaveAttempt {
   // Given back before the guard ends, after the temporary file is gone.
   std::optional<SaveTurn> turn_;
 };
-
-// Which file a read found, and as it was: none when there was none.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  struct timespec modified {};
-  struct timespec changed {};
-};
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return {.exists = true,
-          .device = st.st_dev,
-          .inode = st.st_ino,
-          .size = st.st_size,
-          .modified = st.st_mtim,
-          .changed = st.st_ctim};
-}
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameAs(const FileIdentity& a, const FileIdentity& b) {
-  if (!a.exists || !b.exists) return a.exists == b.exists;
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
-}
 
 // A file read whole, with what it was before the read.
 struct ReadResult {

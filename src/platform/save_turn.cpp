@@ -10,32 +10,14 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/file_identity.hpp"
+
 namespace platform {
 namespace {
 
 // The turns this thread holds, innermost first: a save made inside another
 // save's update (of the same folder) must not wait for its own caller.
 thread_local SaveTurn* held_turns = nullptr;
-
-// What tells a waiting run that the file changed: none when it is missing.
-struct Seen {
-  bool exists = false;
-  struct stat st {};
-};
-
-Seen Look(const std::string& file) {
-  Seen seen;
-  seen.exists = ::stat(file.c_str(), &seen.st) == 0;
-  return seen;
-}
-
-bool Same(const Seen& a, const Seen& b) {
-  if (!a.exists || !b.exists) return a.exists == b.exists;
-  return a.st.st_ino == b.st.st_ino && a.st.st_size == b.st.st_size &&
-         a.st.st_mtim.tv_sec == b.st.st_mtim.tv_sec &&
-         a.st.st_mtim.tv_nsec == b.st.st_mtim.tv_nsec &&
-         a.st.st_ctim.tv_sec == b.st.st_ctim.tv_sec && a.st.st_ctim.tv_nsec == b.st.st_ctim.tv_nsec;
-}
 
 }  // namespace
 
@@ -77,7 +59,8 @@ bool SaveTurn::Take(const std::string& file) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   Clock::time_point last_change = start;
-  Seen seen = Look(file);
+  // What tells a waiting run that the file changed.
+  FileIdentity seen = IdentityAt(file);
   // Short pauses at first: a save holds the turn for about a millisecond.
   std::chrono::microseconds pause{50};
   while (true) {
@@ -85,8 +68,8 @@ bool SaveTurn::Take(const std::string& file) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return false;
     const Clock::time_point now = Clock::now();
-    const Seen next = Look(file);
-    if (!Same(next, seen)) {
+    const FileIdentity next = IdentityAt(file);
+    if (!SameAs(next, seen)) {
       seen = next;
       last_change = now;
     }
