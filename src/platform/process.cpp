@@ -46,9 +46,9 @@ int SettledStatus(int status, const base::Error& output_failure, OutputStream& e
   const WriteError* write = output_failure.As<WriteError>();
   if (write && write->error_number() != EPIPE) {
     const std::string_view words = std::strerror(write->error_number());
-    const char first = words.empty() ? '\0' : LowerFirst(words);
-    WriteLastLine(err, {"write error: ", std::string_view(&first, words.empty() ? 0 : 1),
-                        words.substr(words.empty() ? 0 : 1), "\n"});
+    const size_t lead = words.empty() ? 0 : 1;  // the letter said in lower case
+    const char first = lead ? LowerFirst(words) : '\0';
+    WriteLastLine(err, {"write error: ", {&first, lead}, words.substr(lead), "\n"});
   } else if (!write) {
     try {
       const std::string cause = output_failure.Text();
