@@ -25,9 +25,13 @@ FileIdentity IdentityAt(const std::string& path) {
 }
 
 bool SameAs(const FileIdentity& a, const FileIdentity& b) {
+  return SameFile(a, b) && a.size == b.size && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed);
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   if (!a.exists || !b.exists) return a.exists == b.exists;
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
+  return a.device == b.device && a.inode == b.inode;
 }
 
 }  // namespace platform

@@ -24,5 +24,7 @@ FileIdentity IdentityOf(const struct stat& st);
 // The file `path` leads to, links followed; none when it cannot be looked at.
 FileIdentity IdentityAt(const std::string& path);
 bool SameAs(const FileIdentity& a, const FileIdentity& b);
+// Whether both are the same file (or none), whatever either held.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 }  // namespace platform

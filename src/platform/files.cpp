@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,6 +24,8 @@
 #include "platform/process.hpp"
 #include "platform/save_turn.hpp"
 #include "platform/signals.hpp"
+#include "platform/unique_fd.hpp"
+#include "platform/waits.hpp"
 
 namespace platform {
 namespace {
@@ -120,21 +123,122 @@ base::Error TooLarge(const std::string& subject) {
   return base::Error::Make<FileError>(FileErrorKind::kOther, subject + ": larger than 16 MiB");
 }
 
-// The descriptor of an open file, closed when its owner ends, whatever
-// ends it (an error's text that cannot be made, a failed allocation).
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+// Reads the open file from where it stands in chunks, each given to
+// `chunk`, which returns false to stop. 0 at the end or when stopped, else
+// the error number of the read that failed.
+template <class Chunk>
+int ReadChunks(int fd, const Chunk& chunk) {
+  char buf[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0 || !chunk(std::string_view(buf, static_cast<size_t>(n)))) return 0;
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+}
 
- private:
-  int fd_;
+// Whether the open file holds exactly `bytes`, from where it is read on.
+bool HoldsExactly(int fd, std::string_view bytes) {
+  bool same = true;
+  const int err = ReadChunks(fd, [&](std::string_view chunk) {
+    same = chunk.size() <= bytes.size() && bytes.starts_with(chunk);
+    bytes.remove_prefix(same ? chunk.size() : 0);
+    return same;
+  });
+  return err == 0 && same && bytes.empty();
+}
+
+// A file read whole, with what it was before the read.
+struct ReadResult {
+  std::string content;
+  FileIdentity identity;
+  // Whether the file was, once read, as it was before the read, and the
+  // bytes read as many as it then held: no write landed during the read
+  // that the file's times or size show.
+  bool steady = false;
 };
+
+// What ReadFile does, keeping the identity of the file that was opened.
+// `at_step` is called after each read that brings bytes (kReadSome) and
+// after the read that finds the end (kReadEnd).
+template <class AtStep>
+base::Result<ReadResult> ReadWhole(const std::string& path, const AtStep& at_step) {
+  // Opening does not wait for a FIFO's writer nor take a terminal as ours;
+  // the type is then checked on what was opened, so it cannot change between.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) {
+    const int err = errno;
+    // A socket cannot be opened at all.
+    struct stat st {};
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return NotARegularFile(path);
+    }
+    return ErrnoError("open", path, err);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
+  if (!S_ISREG(st.st_mode)) return NotARegularFile(path);
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return TooLarge(path);
+  // Taken before the first read: a write during the read changes it after.
+  ReadResult out;
+  out.identity = IdentityOf(st);
+  out.content.reserve(static_cast<size_t>(st.st_size));
+  bool too_large = false;
+  const int err = ReadChunks(fd.get(), [&](std::string_view chunk) {
+    // A file that grows while it is read is held to the bound all the same.
+    too_large = out.content.size() + chunk.size() > kMaxFileSize;
+    if (too_large) return false;
+    out.content.append(chunk);
+    at_step(FileStep::kReadSome);
+    return true;
+  });
+  if (err != 0) return ErrnoError("read", path, err);
+  if (too_large) return TooLarge(path);
+  at_step(FileStep::kReadEnd);
+  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
+  out.steady = SameAs(IdentityOf(st), out.identity) &&
+               out.content.size() == static_cast<size_t>(out.identity.size);
+  return out;
+}
+
+// Whether the file at `name`, not followed, is the one `read` saw, holding
+// what it read. `moved` says it has been renamed since, which changed its
+// change time.
+bool IsTheFileRead(const char* name, const ReadResult& read, bool moved) {
+  const UniqueFd fd(::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  FileIdentity now = IdentityOf(st);
+  if (moved) now.changed = read.identity.changed;
+  return SameAs(now, read.identity) && HoldsExactly(fd.get(), read.content);
+}
+
+// Whether the file a read of `path` opens is `target`.
+bool LeadsTo(const std::string& path, const std::string& target) {
+  base::Result<std::string> now = FileToReplace(path);
+  return now.ok() && now.value() == target;
+}
+
+// Whether `path` still leads to `target` and `target` is still the file
+// that was read, as it was read: the rename then replaces what was read.
+// Its bytes are compared too: file times advance once per clock tick, so an
+// edit of the same size within one leaves size, inode and times as they
+// were. The file is opened and read first, then the path followed again
+// and the file looked at by name, so that a file renamed into place after
+// the open is still seen.
+bool StillAsRead(const std::string& path, const std::string& target, const ReadResult& read) {
+  if (read.identity.exists ? !IsTheFileRead(target.c_str(), read, false)
+                           : ::access(target.c_str(), F_OK) == 0 || errno != ENOENT) {
+    return false;
+  }
+  if (!LeadsTo(path, target)) return false;
+  struct stat there {};
+  if (::lstat(target.c_str(), &there) != 0) return errno == ENOENT && !read.identity.exists;
+  return read.identity.exists && S_ISREG(there.st_mode) && SameAs(IdentityOf(there), read.identity);
+}
+
+// A file system that cannot exchange two names or refuse to replace one.
+bool CannotSwap(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
 // One attempt of a save: its turn at the folder among this program's runs,
 // its temporary file beside the file it replaces, a whole copy of the file,
@@ -152,15 +256,16 @@ class SaveAttempt {
   // The file that a read of `path` opens, which the save replaces, found,
   // refused when it is not a regular file (the rename would put the file in
   // place of a device, a FIFO or a socket); then the turn at its folder,
-  // the stale temporary files swept and this save's own made.
-  base::Error Begin(const std::string& path) {
+  // waited for until `deadline`, the stale temporary files swept and this
+  // save's own made.
+  base::Error Begin(const std::string& path, Waits& waits, Waits::Clock::time_point deadline) {
     base::Result<std::string> resolved = FileToReplace(path);
     if (!resolved.ok()) return resolved.error();
     target_ = std::move(resolved.value());
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(path);
     const std::string folder = DirName(target_);
-    turn_.emplace(folder, target_);
+    turn_.emplace(folder, target_, waits, deadline);
     const std::string prefix = "." + BaseName(target_) + kTempMarker;
     RemoveStaleTemps(folder, prefix);
     return Open(JoinPath({folder, prefix + "XXXXXX"}), path);
@@ -183,16 +288,15 @@ class SaveAttempt {
     // give it back fails. The owner comes first: handing a file over clears
     // its set-id bits, which the mode then restores.
     struct stat temp_st {};
-    if (exists && ::fstat(fd_, &temp_st) == 0 &&
+    if (exists && ::fstat(fd_.get(), &temp_st) == 0 &&
         (temp_st.st_uid != st.st_uid || temp_st.st_gid != st.st_gid) &&
-        ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+        ::fchown(fd_.get(), st.st_uid, st.st_gid) != 0) {
       return ErrnoError("chown", path, errno);
     }
-    if (::fchmod(fd_, mode) != 0) return ErrnoError("chmod", path, errno);
-    if (base::Error e = WriteAll(fd_, data, path)) return e;
-    if (::fsync(fd_) != 0) return ErrnoError("sync", path, errno);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) return ErrnoError("close", path, errno);
+    if (::fchmod(fd_.get(), mode) != 0) return ErrnoError("chmod", path, errno);
+    if (base::Error e = WriteAll(fd_.get(), data, path)) return e;
+    if (::fsync(fd_.get()) != 0) return ErrnoError("sync", path, errno);
+    if (fd_.Close() != 0) return ErrnoError("close", path, errno);
     return {};
   }
 
@@ -200,6 +304,41 @@ class SaveAttempt {
     if (::rename(name_, target_.c_str()) != 0) return ErrnoError("rename", path, errno);
     name_[0] = '\0';  // in place: no longer this save's to remove
     return {};
+  }
+
+  // Puts the temporary file in place of the file `read` saw, which must
+  // still be there, with the path still leading to it: a change that lands
+  // after the check, another program's save by rename or edit in place, a
+  // link swapped, is not lost. The two files are exchanged, then the one
+  // put aside and the path are looked at; when either is not as read, the
+  // file put aside goes back and the attempt is over (false). A file that
+  // was missing is put in place only while it still is, and taken back the
+  // same way. Where the file system can do neither, a rename replaces
+  // whatever is there.
+  base::Result<bool> PutInPlace(const ReadResult& read, const std::string& path) {
+    // Until it is known to be the file read, what is put aside is another's.
+    HeldSignals held(EndingSignals());
+    const bool exchange = read.identity.exists;
+    if (::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(),
+                    exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      if (err == EEXIST || (err == ENOENT && exchange)) return false;
+      if (!CannotSwap(err)) return ErrnoError("rename", path, err);
+      if (base::Error e = RenameOnto(path)) return e;
+      return true;
+    }
+    bool kept = false;
+    try {
+      kept = (!exchange || IsTheFileRead(name_, read, true)) && LeadsTo(path, target_);
+    } catch (...) {
+      TakeBack(exchange);  // nothing of another's is left under this save's name
+      throw;
+    }
+    if (!kept && TakeBack(exchange)) return false;
+    // What was put aside was the file read, or could not go back: it goes.
+    if (exchange) ::unlink(name_);
+    name_[0] = '\0';
+    return true;
   }
 
  private:
@@ -211,121 +350,33 @@ class SaveAttempt {
     char made[sizeof name_];
     pattern.copy(made, pattern.size());
     made[pattern.size()] = '\0';
-    fd_ = ::mkstemp(made);
-    if (fd_ < 0) return ErrnoError("open", path, errno);
+    fd_.Reset(::mkstemp(made));
+    if (!fd_.valid()) return ErrnoError("open", path, errno);
     std::copy(made, made + pattern.size() + 1, name_);
     return {};
   }
 
+  // Undoes PutInPlace's move: the other file back in place, the temporary
+  // file this save's again.
+  bool TakeBack(bool exchange) {
+    return exchange ? ::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0
+                    : ::renameat2(AT_FDCWD, target_.c_str(), AT_FDCWD, name_, RENAME_NOREPLACE) == 0;
+  }
+
   void Abandon() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     if (name_[0] != '\0') ::unlink(name_);
     name_[0] = '\0';
   }
 
   std::string target_;
-  int fd_ = -1;
+  UniqueFd fd_;
   // What the guard removes: empty while there is nothing of this save's.
   char name_[PATH_MAX] = {};
   SignalGuard guard_;
   // Given back before the guard ends, after the temporary file is gone.
   std::optional<SaveTurn> turn_;
 };
-
-// A file read whole, with what it was before the read.
-struct ReadResult {
-  std::string content;
-  FileIdentity identity;
-  // Whether the file was, once read, as it was before the read, and the
-  // bytes read as many as it then held: no write landed during the read
-  // that the file's times or size show.
-  bool steady = false;
-};
-
-// What ReadFile does, keeping the identity of the file that was opened.
-// `at_step` is called after each read that brings bytes (kReadSome) and
-// after the read that finds the end (kReadEnd).
-template <class AtStep>
-base::Result<ReadResult> ReadWhole(const std::string& path, const AtStep& at_step) {
-  // Opening does not wait for a FIFO's writer nor take a terminal as ours;
-  // the type is then checked on what was opened, so it cannot change between.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int err = errno;
-    // A socket cannot be opened at all.
-    struct stat st {};
-    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      return NotARegularFile(path);
-    }
-    return ErrnoError("open", path, err);
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
-  if (!S_ISREG(st.st_mode)) return NotARegularFile(path);
-  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) return TooLarge(path);
-  // Taken before the first read: a write during the read changes it after.
-  ReadResult out;
-  out.identity = IdentityOf(st);
-  out.content.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoError("read", path, errno);
-    }
-    if (n == 0) break;
-    // A file that grows while it is read is held to the bound all the same.
-    if (out.content.size() + static_cast<size_t>(n) > kMaxFileSize) return TooLarge(path);
-    out.content.append(buf, static_cast<size_t>(n));
-    at_step(SaveStep::kReadSome);
-  }
-  at_step(SaveStep::kReadEnd);
-  if (::fstat(fd.get(), &st) != 0) return ErrnoError("read", path, errno);
-  out.steady = SameAs(IdentityOf(st), out.identity) &&
-               out.content.size() == static_cast<size_t>(out.identity.size);
-  return out;
-}
-
-// Whether the open file holds exactly `bytes`, from where it is read on.
-bool HoldsExactly(int fd, std::string_view bytes) {
-  char buf[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return bytes.empty();
-    const size_t got = static_cast<size_t>(n);
-    if (got > bytes.size() || std::memcmp(buf, bytes.data(), got) != 0) return false;
-    bytes.remove_prefix(got);
-  }
-}
-
-// Whether `path` still leads to `target` and `target` is still the file
-// that was read, as it was read: the rename then replaces what was read.
-// Its bytes are compared too: file times advance once per clock tick, so an
-// edit of the same size within one leaves size, inode and times as they
-// were. The file is opened and read first, then the path followed again
-// and the file looked at by name, so that a file renamed into place after
-// the open is still seen. An edit in place after the last read, and a save
-// by rename after the last lstat, are lost to the rename that follows.
-bool StillAsRead(const std::string& path, const std::string& target, const ReadResult& read) {
-  const Descriptor fd(
-      ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat st {};
-  if (fd.get() < 0) {
-    if (errno != ENOENT || read.identity.exists) return false;
-  } else if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-             !SameAs(IdentityOf(st), read.identity) || !HoldsExactly(fd.get(), read.content)) {
-    return false;
-  }
-  base::Result<std::string> now = FileToReplace(path);
-  if (!now.ok() || now.value() != target) return false;
-  struct stat there {};
-  if (::lstat(target.c_str(), &there) != 0) return errno == ENOENT && !read.identity.exists;
-  return fd.get() >= 0 && S_ISREG(there.st_mode) && SameAs(IdentityOf(there), read.identity);
-}
 
 base::Error ChangedDuringTheSave(const std::string& path) {
   return base::Error::Make<ChangingFileError>("save " + path +
@@ -365,47 +416,51 @@ base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
   return WriteFileAtomically(path, bytes.value(), new_file_mode);
 }
 
+RealFileSystem::RealFileSystem(Waits& waits) : waits_(waits) {}
+
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
   // A file that an edit in place changed during the read is read again, as
   // a save's read would be, so that a load does not take half of each.
   for (int reads = 1;; ++reads) {
-    base::Result<ReadResult> read = ReadWhole(path, [&](SaveStep step) { Step(step, ""); });
+    base::Result<ReadResult> read = ReadWhole(path, [&](FileStep step) { Step(step, ""); });
     if (!read.ok()) return read.error();
     if (read.value().steady || reads == kMaxSaveAttempts) return std::move(read.value().content);
-    Pause(std::chrono::milliseconds(1 << (reads - 1)));
+    waits_.Pause(std::chrono::milliseconds(1 << (reads - 1)));
   }
 }
 
-void RealFileSystem::Step(SaveStep step, const char* temp_path) {
-  if (at_save_step) at_save_step(step, temp_path);
+void RealFileSystem::Step(FileStep step, const char* temp_path) {
+  if (at_file_step) at_file_step(step, temp_path);
 }
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
   SaveAttempt attempt;
-  if (base::Error e = attempt.Begin(path)) return e;
-  Step(SaveStep::kBegun, attempt.temp_path());
+  if (base::Error e = attempt.Begin(path, waits_, waits_.Now() + SaveTurn::kMostWait)) return e;
+  Step(FileStep::kBegun, attempt.temp_path());
   if (base::Error e = attempt.Write(data, path, new_file_mode)) return e;
-  Step(SaveStep::kWritten, attempt.temp_path());
-  Step(SaveStep::kRenaming, attempt.temp_path());
+  Step(FileStep::kWritten, attempt.temp_path());
+  Step(FileStep::kRenaming, attempt.temp_path());
   return attempt.RenameOnto(path);
 }
 
 base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
                                      const SaveUpdate& update) {
+  // One bound for the waits of every attempt.
+  const Waits::Clock::time_point deadline = waits_.Now() + SaveTurn::kMostWait;
   for (int attempts = 0; attempts < kMaxSaveAttempts; ++attempts) {
     // Another writer's save, or an edit under way: its turn to finish.
-    if (attempts > 0) Pause(std::chrono::milliseconds(1 << (attempts - 1)));
+    if (attempts > 0) waits_.Pause(std::chrono::milliseconds(1 << (attempts - 1)));
     SaveAttempt attempt;
-    if (base::Error e = attempt.Begin(path)) return e;
-    Step(SaveStep::kBegun, attempt.temp_path());
+    if (base::Error e = attempt.Begin(path, waits_, deadline)) return e;
+    Step(FileStep::kBegun, attempt.temp_path());
     base::Result<ReadResult> now =
-        ReadWhole(path, [&](SaveStep step) { Step(step, attempt.temp_path()); });
+        ReadWhole(path, [&](FileStep step) { Step(step, attempt.temp_path()); });
     const ReadResult none{.content = {}, .identity = {}, .steady = true};
     if (!now.ok() && KindOf(now.error()) != FileErrorKind::kNotFound) return now.error();
     const ReadResult& read = now.ok() ? now.value() : none;
     if (!read.steady) continue;
-    Step(SaveStep::kRead, attempt.temp_path());
+    Step(FileStep::kRead, attempt.temp_path());
     base::Result<std::string> bytes =
         update(now.ok() ? std::optional<std::string_view>(read.content) : std::nullopt);
     // What an edit in place tore without moving the file's times may not
@@ -413,10 +468,12 @@ base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mo
     if (!bytes.ok() && StillAsRead(path, attempt.target(), read)) return bytes.error();
     if (!bytes.ok()) continue;
     if (base::Error e = attempt.Write(bytes.value(), path, new_file_mode)) return e;
-    Step(SaveStep::kWritten, attempt.temp_path());
+    Step(FileStep::kWritten, attempt.temp_path());
     if (!StillAsRead(path, attempt.target(), read)) continue;
-    Step(SaveStep::kRenaming, attempt.temp_path());
-    return attempt.RenameOnto(path);
+    Step(FileStep::kRenaming, attempt.temp_path());
+    base::Result<bool> placed = attempt.PutInPlace(read, path);
+    if (!placed.ok()) return placed.error();
+    if (placed.value()) return {};
   }
   return ChangedDuringTheSave(path);
 }

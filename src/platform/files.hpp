@@ -11,6 +11,7 @@
 
 #include "base/error.hpp"
 #include "platform/process.hpp"
+#include "platform/waits.hpp"
 
 namespace platform {
 
@@ -112,45 +113,51 @@ class FileSystem {
                                                                      mode_t mode) = 0;
 };
 
-// The steps of a RealFileSystem save, each reached once per attempt but
-// kReadSome: begun (the path resolved, the turn at the folder taken, the
+// The steps of RealFileSystem's reads and saves, at which a test may act.
+// Every read of a file, a load's and a save's, reaches read some after each
+// read that brought bytes and read end after the read that found the end,
+// before the file is looked at again. A save reaches the others once per
+// attempt: begun (the path resolved, the turn at the folder taken, the
 // signal guard set up, stale temporary files swept, the temporary file
-// made); inside SaveOver's read of the file, after each read that brought
-// bytes (read some) and after the read that found the end (read end),
-// before the file is looked at again; read (the file read whole and found
-// steady); written (the temporary file written and flushed) and renaming
-// (the file found unchanged, just before the rename). ReadFile's reads
-// reach read some and read end too, with no temporary path.
-enum class SaveStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming };
+// made); read (the file read whole and found steady); written (the
+// temporary file written and flushed) and renaming (the file found
+// unchanged, just before it is put in place).
+enum class FileStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming };
 
-// The real file system. `at_save_step` lets a test act at each step of a
-// save: change the file, interrupt the save.
+// The real file system. Its waits (a save's for its turn, the pauses
+// before a file is read again) are `waits`'s, which outlives it.
 class RealFileSystem : public FileSystem {
  public:
+  explicit RealFileSystem(Waits& waits = RealWaits());
+
   // A file that changed during the read (its size or times before the
   // first read and after the last differ) is read again, after a pause, up
-  // to kMaxSaveAttempts reads in all; the last is taken as it came.
+  // to kMaxSaveAttempts reads in all; the last is taken as it came. An edit
+  // in place that leaves size and times as they were (the same size within
+  // one tick of the clock) goes unseen.
   base::Result<std::string> ReadFile(const std::string& path) override;
   // This program's runs take turns at a folder's saves (below), this one's
   // write and rename included.
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
   // Each attempt, in one turn at the folder among this program's runs
-  // (SaveTurn: they never make each other's saves fail), makes its
-  // temporary file and sets up its signal guard, then reads the file, calls
-  // `update`, writes and flushes. The file is read again, after a pause,
-  // when it changed during the read (its size or times before the first
-  // read and after the last differ), and when, just before the rename, the
-  // path leads to another file or the file is not as read: identity, times
-  // and every byte compared, since times advance once per clock tick and a
-  // same-size edit within one leaves them as they were; and when `update`
-  // fails on what is no longer there (a read torn by such an edit). After
+  // (SaveTurn: they never make each other's saves fail; kMostWait bounds
+  // the waits of all the attempts together), makes its temporary file and
+  // sets up its signal guard, then reads the file, calls `update`, writes
+  // and flushes. The file is read again, after a pause, when it changed
+  // during the read (its size or times before the first read and after the
+  // last differ); when, just before it is put in place, the path leads to
+  // another file or the file is not as read: identity, times and every byte
+  // compared, since times advance once per clock tick and a same-size edit
+  // within one leaves them as they were; when `update` fails on what is no
+  // longer there (a read torn by such an edit); and when the file it
+  // replaced, looked at once it is put aside, is not the one read either (a
+  // change that came after the check, which is put back). After
   // kMaxSaveAttempts attempts in all the save fails (ChangingFileError).
-  // Other writers' changes are so kept, but for one that lands after the
-  // check (an edit in place after its last read, a save by rename after its
-  // last lstat) and before the rename, which replaces it: a realpath, two
-  // lstat calls and the rename, a few hundred microseconds on ext4, most of
-  // it the rename's own.
+  // Other writers' changes are so kept, but for an edit in place by a
+  // program that still writes to the file once it is put aside, and, where
+  // the file system cannot exchange two files, a change that lands after
+  // the check: a realpath, two lstat calls and the rename.
   base::Error SaveOver(const std::string& path, mode_t new_file_mode,
                        const SaveUpdate& update) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
@@ -158,10 +165,15 @@ class RealFileSystem : public FileSystem {
   base::Result<std::unique_ptr<OutputFile>> OpenForAppending(const std::string& path,
                                                              mode_t mode) override;
 
-  std::function<void(SaveStep step, const std::string& temp_path)> at_save_step;
+  // Lets a test act at each step of a read or a save: change the file,
+  // interrupt the save. `temp_path` is the save's temporary file, empty in
+  // a load's read.
+  std::function<void(FileStep step, const std::string& temp_path)> at_file_step;
 
  private:
-  void Step(SaveStep step, const char* temp_path);
+  void Step(FileStep step, const char* temp_path);
+
+  Waits& waits_;
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,20 +10,12 @@
 #include <new>
 #include <string>
 
+#include "platform/waits.hpp"
+
 namespace platform {
 namespace {
 
 bool stdout_was_closed = false;  // at start-up; /dev/null holds its place
-
-// Until the descriptor takes more or has something to report; false when
-// that cannot be waited for.
-bool WaitForRoom(int fd) {
-  pollfd room{fd, POLLOUT, 0};
-  while (::poll(&room, 1, -1) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
 
 char LowerFirst(std::string_view words) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));

@@ -2,81 +2,168 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/un.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <utility>
-
-#include "platform/file_identity.hpp"
 
 namespace platform {
 namespace {
 
 // The turns this thread holds, innermost first: a save made inside another
 // save's update (of the same folder) must not wait for its own caller.
-thread_local SaveTurn* held_turns = nullptr;
+thread_local const SaveTurn* held_turns = nullptr;
+
+// Short pauses at first: a save holds the turn for about a millisecond.
+constexpr std::chrono::microseconds kFirstPause{50};
+constexpr std::chrono::microseconds kLongestPause{2000};
+
+// The name of a level above the folder's lock: the folder's device and
+// inode tell it, so every path to the folder leads to the same names.
+struct LevelName {
+  sockaddr_un address{};
+  socklen_t length = 0;
+};
+
+LevelName NameOf(const FileIdentity& folder, int level) {
+  LevelName name;
+  name.address.sun_family = AF_UNIX;
+  // After a leading zero byte: the abstract namespace, not a file.
+  const int written =
+      std::snprintf(name.address.sun_path + 1, sizeof name.address.sun_path - 1,
+                    "wexor-iaas save turn %jx:%jx:%d", static_cast<uintmax_t>(folder.device),
+                    static_cast<uintmax_t>(folder.inode), level);
+  name.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + written);
+  return name;
+}
 
 }  // namespace
 
-void Pause(std::chrono::microseconds length) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
-  struct timespec pause {
-    .tv_sec = static_cast<time_t>(seconds.count()),
-    .tv_nsec = static_cast<long>(std::chrono::nanoseconds(length - seconds).count())
-  };
-  // A signal that a handler takes only shortens the pause.
-  ::nanosleep(&pause, nullptr);
-}
-
-SaveTurn::SaveTurn(const std::string& folder, const std::string& file) {
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat st {};
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    held_ = Take(file);
+SaveTurn::SaveTurn(const std::string& folder, const std::string& file, Waits& waits,
+                   Waits::Clock::time_point deadline)
+    : folder_path_(folder) {
+  if (!OpenFolder()) return;
+  if (HeldOnThisThread()) {
+    nested_ = true;
+    folder_.Reset();
+    return;
   }
-  if (held_) {
+  int level = 0;
+  // The last change of the file seen at this level, or the move to it.
+  Waits::Clock::time_point since = waits.Now();
+  FileIdentity seen = IdentityAt(file);
+  std::chrono::microseconds pause = kFirstPause;
+  while (true) {
+    const Try got = TryLevel(level);
+    if (got == Try::kUnavailable) break;
+    // A folder replaced while runs wait for it: the turn is that of the
+    // folder the path leads to, which new runs take.
+    if (!FolderStillAtPath()) {
+      if (got == Try::kTaken) LetGo(level);
+      if (!OpenFolder()) break;
+      level = 0;
+      since = waits.Now();
+      pause = kFirstPause;
+      continue;
+    }
+    // Runs waiting above this level have left its holder behind, stalled:
+    // the turn is theirs to share.
+    const bool above = level + 1 < kLevels && TakenByOthers(level + 1);
+    if (got == Try::kTaken && !above) {
+      level_ = level;
+      break;
+    }
+    if (got == Try::kTaken) LetGo(level);
+    const Waits::Clock::time_point now = waits.Now();
+    if (now >= deadline) break;
+    if (const FileIdentity next = IdentityAt(file); !SameAs(next, seen)) {
+      seen = next;
+      since = now;
+    }
+    if (above || now - since >= kPatience) {
+      if (++level == kLevels) break;
+      since = now;
+      pause = kFirstPause;
+      continue;
+    }
+    waits.Pause(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  }
+  if (level_) {
     outer_ = std::exchange(held_turns, this);
-  } else if (fd_ >= 0) {
-    ::close(std::exchange(fd_, -1));
+  } else {
+    above_.Reset();
+    folder_.Reset();
   }
 }
 
 SaveTurn::~SaveTurn() {
-  if (!held_) return;
-  held_turns = outer_;
-  ::close(fd_);  // the lock goes with the folder's last descriptor of this open
+  // The locks go with the descriptors.
+  if (level_) held_turns = outer_;
 }
 
-bool SaveTurn::Take(const std::string& file) {
+bool SaveTurn::OpenFolder() {
+  folder_.Reset(::open(folder_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (!folder_.valid() || ::fstat(folder_.get(), &st) != 0) return false;
+  folder_identity_ = IdentityOf(st);
+  return true;
+}
+
+bool SaveTurn::FolderStillAtPath() const {
+  return SameFile(IdentityAt(folder_path_), folder_identity_);
+}
+
+bool SaveTurn::HeldOnThisThread() const {
   for (const SaveTurn* turn = held_turns; turn != nullptr; turn = turn->outer_) {
-    if (turn->device_ == device_ && turn->inode_ == inode_) return false;
+    if (SameFile(turn->folder_identity_, folder_identity_)) return true;
   }
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  Clock::time_point last_change = start;
-  // What tells a waiting run that the file changed.
-  FileIdentity seen = IdentityAt(file);
-  // Short pauses at first: a save holds the turn for about a millisecond.
-  std::chrono::microseconds pause{50};
-  while (true) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
-    const Clock::time_point now = Clock::now();
-    const FileIdentity next = IdentityAt(file);
-    if (!SameAs(next, seen)) {
-      seen = next;
-      last_change = now;
+  return false;
+}
+
+SaveTurn::Try SaveTurn::TryLevel(int level) {
+  if (level == 0) {
+    while (::flock(folder_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return Try::kBusy;
+      if (errno != EINTR) return Try::kUnavailable;
     }
-    if (now - last_change >= kPatience || now - start >= kMostWait) return false;
-    Pause(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    return Try::kTaken;
   }
+  above_.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!above_.valid()) return Try::kUnavailable;
+  const LevelName name = NameOf(folder_identity_, level);
+  if (::bind(above_.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) != 0) {
+    const int err = errno;
+    above_.Reset();
+    return err == EADDRINUSE ? Try::kBusy : Try::kUnavailable;
+  }
+  // Listening lets the runs below see the level taken (TakenByOthers).
+  ::listen(above_.get(), 0);
+  return Try::kTaken;
+}
+
+void SaveTurn::LetGo(int level) {
+  if (level == 0) {
+    ::flock(folder_.get(), LOCK_UN);
+  } else {
+    above_.Reset();
+  }
+}
+
+bool SaveTurn::TakenByOthers(int level) const {
+  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!probe.valid()) return false;
+  const LevelName name = NameOf(folder_identity_, level);
+  // A holder that never accepts: its queue full, the name is still taken.
+  return ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) ==
+             0 ||
+         errno == EAGAIN;
 }
 
 }  // namespace platform

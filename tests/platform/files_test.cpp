@@ -141,8 +141,8 @@ TEST_F(RealFilesTest, SaveInterruptedBeforeRenameLeavesOldFileWhole) {
   const std::string path = dir_ + "/config.json";
   ASSERT_FALSE(fs_.WriteFileAtomically(path, "old content", 0600));
   static std::string in_temp;
-  fs_.at_save_step = [](SaveStep step, const std::string& temp) {
-    if (step != SaveStep::kRenaming) return;
+  fs_.at_file_step = [](FileStep step, const std::string& temp) {
+    if (step != FileStep::kRenaming) return;
     in_temp = ReadTextFile(temp);
     throw 1;  // the save ends here
   };
@@ -186,8 +186,8 @@ TEST_F(RealFilesTest, SaveEndedBySignalLeavesNoTemporaryFile) {
         ::raise(c.signal);
       }
       RealFileSystem fs;
-      fs.at_save_step = [](SaveStep step, const std::string&) {
-        if (step == SaveStep::kRenaming) ::raise(signal_number);
+      fs.at_file_step = [](FileStep step, const std::string&) {
+        if (step == FileStep::kRenaming) ::raise(signal_number);
       };
       return fs.WriteFileAtomically(path, "new", 0600) ? 1 : 0;
     });
@@ -224,8 +224,8 @@ TEST_F(RealFilesTest, ASignalTheProcessHandlesLeavesTheSaveToComplete) {
       }
       ::sigaction(c.signal, &action, nullptr);
       RealFileSystem fs;
-      fs.at_save_step = [](SaveStep step, const std::string&) {
-        if (step == SaveStep::kRenaming) ::raise(signal_number);
+      fs.at_file_step = [](FileStep step, const std::string&) {
+        if (step == FileStep::kRenaming) ::raise(signal_number);
       };
       if (fs.WriteFileAtomically(path, "new", 0600)) return 1;
       ::raise(c.signal);  // the handler is the process's again
@@ -300,9 +300,9 @@ TEST_F(RealFilesTest, ASaveInsideAnothersUpdateEndsFirst) {
     const int status = testing_support::RunInChild([&] {
       ::signal(SIGTERM, SIG_DFL);  // whatever the test program inherited
       RealFileSystem fs;
-      fs.at_save_step = [interrupted](SaveStep step, const std::string& temp) {
+      fs.at_file_step = [interrupted](FileStep step, const std::string& temp) {
         // The outer save's last step, told by its temporary file's name.
-        if (interrupted && step == SaveStep::kRenaming &&
+        if (interrupted && step == FileStep::kRenaming &&
             temp.find("/.config.json.tmp-") != std::string::npos) {
           ::raise(SIGTERM);
         }
@@ -324,11 +324,12 @@ TEST_F(RealFilesTest, ASaveInsideAnothersUpdateEndsFirst) {
 }
 
 // What a dotfile manager or another tool may do to the file while a save
-// over it is under way, at each step before the check that precedes the
-// rename: the save replaces only the very file it read, unchanged. The path
-// turned from a link into a regular file or back, or the file replaced or
-// edited in place: the save reads again and applies its change to what it
-// then reads, and the file the path no longer leads to stays as it was.
+// over it is under way, at each step up to the moment the file is put in
+// place, after the last check: the save replaces only the very file it
+// read, unchanged. The path turned from a link into a regular file or back,
+// or the file replaced or edited in place: the save reads again and applies
+// its change to what it then reads, and the file the path no longer leads
+// to stays as it was.
 TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
   enum class Change { kLinkBecomesAFile, kFileBecomesALink, kReplaced, kEditedInPlace };
   const struct {
@@ -347,10 +348,11 @@ TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
       {"the file edited in place", Change::kEditedInPlace, false, "edited meanwhile!;CRN",
        "host's"},
   };
-  const SaveStep steps[] = {SaveStep::kBegun, SaveStep::kRead, SaveStep::kWritten};
+  const FileStep steps[] = {FileStep::kBegun, FileStep::kRead, FileStep::kWritten,
+                            FileStep::kRenaming};
   static std::function<void()> change_once;
   for (const auto& c : changes) {
-    for (const SaveStep at : steps) {
+    for (const FileStep at : steps) {
       testing_support::TempDir temp;
       // The plugin's store, and beside it a file the path may lead to.
       const std::string path = temp.File("config.json");
@@ -384,7 +386,7 @@ TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
         }
       };
       RealFileSystem fs;
-      fs.at_save_step = [at](SaveStep step, const std::string&) {
+      fs.at_file_step = [at](FileStep step, const std::string&) {
         if (step == at && change_once) std::exchange(change_once, nullptr)();
       };
       int updates = 0;
@@ -399,7 +401,7 @@ TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
       // reading; a path that leads elsewhere does.
       const bool leads_elsewhere =
           c.change == Change::kLinkBecomesAFile || c.change == Change::kFileBecomesALink;
-      EXPECT_EQ(updates, at == SaveStep::kBegun && !leads_elsewhere ? 1 : 2) << where;
+      EXPECT_EQ(updates, at == FileStep::kBegun && !leads_elsewhere ? 1 : 2) << where;
       EXPECT_EQ(ReadTextFile(path), c.at_path) << where;
       EXPECT_EQ(ReadTextFile(other), c.in_other) << where;
       EXPECT_EQ(std::filesystem::is_symlink(path), c.change == Change::kFileBecomesALink) << where;
@@ -421,7 +423,7 @@ TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
   // Where the save's read is when the edit lands: a step, and which time it
   // is reached.
   struct At {
-    SaveStep step;
+    FileStep step;
     int time = 1;
   };
   enum class Edit { kSameSizeAndTimes, kLonger, kTruncate, kWriteTheirs, kTruncateAndWriteTheirs };
@@ -435,27 +437,27 @@ TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
   } cases[] = {
       {"rewritten, same size and times, after the first chunk",
        first,
-       {{{SaveStep::kReadSome}, Edit::kSameSizeAndTimes}},
+       {{{FileStep::kReadSome}, Edit::kSameSizeAndTimes}},
        std::string(100000, 'b'),
        {"torn", "after"}},
       {"rewritten, same size and times, once read",
        first,
-       {{{SaveStep::kRead}, Edit::kSameSizeAndTimes}},
+       {{{FileStep::kRead}, Edit::kSameSizeAndTimes}},
        std::string(100000, 'b'),
        {"before", "after"}},
       {"rewritten longer after the first chunk",
        first,
-       {{{SaveStep::kReadSome}, Edit::kLonger}},
+       {{{FileStep::kReadSome}, Edit::kLonger}},
        std::string(150000, 'c'),
        {"after"}},
       {"truncated and written at the read that finds the end",
        "mine",
-       {{{SaveStep::kReadEnd}, Edit::kTruncateAndWriteTheirs}},
+       {{{FileStep::kReadEnd}, Edit::kTruncateAndWriteTheirs}},
        "theirs",
        {"after"}},
       {"truncated before the read and written at its end: an empty read",
        "mine",
-       {{{SaveStep::kBegun}, Edit::kTruncate}, {{SaveStep::kReadEnd}, Edit::kWriteTheirs}},
+       {{{FileStep::kBegun}, Edit::kTruncate}, {{FileStep::kReadEnd}, Edit::kWriteTheirs}},
        "theirs",
        {"after"}},
   };
@@ -483,9 +485,9 @@ TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
       ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
       ASSERT_EQ(::close(fd), 0);
     };
-    std::map<SaveStep, int> reached;
+    std::map<FileStep, int> reached;
     RealFileSystem fs;
-    fs.at_save_step = [&](SaveStep step, const std::string&) {
+    fs.at_file_step = [&](FileStep step, const std::string&) {
       ++reached[step];
       for (const auto& [at, how] : c.edits) {
         if (at.step == step && at.time == reached[step]) edit(how);
@@ -516,17 +518,17 @@ TEST_F(RealFilesTest, AnEditInPlaceDuringTheReadIsKept) {
 TEST_F(RealFilesTest, ALoadThatAnEditInPlaceOverlapsReadsAgain) {
   const struct {
     const char* name;
-    SaveStep at;
+    FileStep at;
     std::string edit;
   } cases[] = {
-      {"rewritten longer after the first chunk", SaveStep::kReadSome, std::string(150000, 'c')},
-      {"truncated and written at the read that finds the end", SaveStep::kReadEnd, "theirs"},
+      {"rewritten longer after the first chunk", FileStep::kReadSome, std::string(150000, 'c')},
+      {"truncated and written at the read that finds the end", FileStep::kReadEnd, "theirs"},
   };
   const std::string path = dir_ + "/config.json";
   for (const auto& c : cases) {
     ASSERT_TRUE(testing_support::WriteTextFile(path, std::string(100000, 'a')));
     bool edited = false;
-    fs_.at_save_step = [&](SaveStep step, const std::string&) {
+    fs_.at_file_step = [&](FileStep step, const std::string&) {
       if (step == c.at && !std::exchange(edited, true)) {
         ASSERT_TRUE(testing_support::WriteTextFile(path, c.edit));
       }
@@ -546,8 +548,8 @@ TEST_F(RealFilesTest, ASaveOverAFileThatKeepsChangingFails) {
   static int edits;
   changing = path;
   edits = 0;
-  fs_.at_save_step = [](SaveStep step, const std::string&) {
-    if (step != SaveStep::kWritten) return;
+  fs_.at_file_step = [](FileStep step, const std::string&) {
+    if (step != FileStep::kWritten) return;
     const std::string next = changing + ".next";
     ASSERT_TRUE(testing_support::WriteTextFile(next, std::to_string(++edits)));
     ASSERT_EQ(::rename(next.c_str(), changing.c_str()), 0);
@@ -629,8 +631,8 @@ TEST_F(RealFilesTest, ARunStoppedInItsSaveKeepsTheOthersWaitingOnlyAWhile) {
   if (holder == 0) {
     RealFileSystem fs;
     bool stopped = false;
-    fs.at_save_step = [&stopped](SaveStep step, const std::string&) {
-      if (step == SaveStep::kRead && !std::exchange(stopped, true)) ::raise(SIGSTOP);
+    fs.at_file_step = [&stopped](FileStep step, const std::string&) {
+      if (step == FileStep::kRead && !std::exchange(stopped, true)) ::raise(SIGSTOP);
     };
     ::_exit(fs.SaveOver(path, 0600, append("holder\n")) ? 1 : 0);
   }
@@ -644,6 +646,70 @@ TEST_F(RealFilesTest, ARunStoppedInItsSaveKeepsTheOthersWaitingOnlyAWhile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadTextFile(path), "start\nwaiter\nholder\n");
   EXPECT_EQ(EntriesIn(dir_), 1);
+}
+
+// Runs behind one stalled in its save, stopped just before it puts its file
+// in place or slowed by its flush, all save, one at a time past it, and the
+// stalled one saves too when it goes on, over what they saved: no key is
+// lost and none fails.
+TEST_F(RealFilesTest, RunsBehindAStalledSaveAllSaveAndSoDoesTheStalledOne) {
+  enum class Stall { kStoppedBeforeItsRename, kSlowFlush };
+  constexpr int kRuns = 16;
+  const std::string path = dir_ + "/config.json";
+  const auto append = [](std::string line) {
+    return [line](std::optional<std::string_view> now) {
+      return base::Result<std::string>(std::string(now.value_or("")) + line + "\n");
+    };
+  };
+  for (const Stall stall : {Stall::kStoppedBeforeItsRename, Stall::kSlowFlush}) {
+    const char* name = stall == Stall::kSlowFlush ? "slow flush" : "stopped";
+    ASSERT_TRUE(testing_support::WriteTextFile(path, "start\n"));
+    int stalled[2];
+    ASSERT_EQ(::pipe(stalled), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      ::close(stalled[0]);
+      RealFileSystem fs;
+      bool once = false;
+      fs.at_file_step = [&](FileStep step, const std::string&) {
+        if (stall == Stall::kStoppedBeforeItsRename && step == FileStep::kRenaming &&
+            !std::exchange(once, true)) {
+          ::raise(SIGSTOP);
+        } else if (stall == Stall::kSlowFlush && step == FileStep::kWritten &&
+                   !std::exchange(once, true)) {
+          (void)!::write(stalled[1], "s", 1);
+          ::sleep(3);
+        }
+      };
+      ::_exit(fs.SaveOver(path, 0600, append("holder")) ? 1 : 0);
+    }
+    ::close(stalled[1]);
+    int status = 0;
+    if (stall == Stall::kStoppedBeforeItsRename) {
+      ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+      ASSERT_TRUE(WIFSTOPPED(status));
+    } else {
+      char byte;
+      ASSERT_EQ(::read(stalled[0], &byte, 1), 1);
+    }
+    ::close(stalled[0]);
+    const int failed = testing_support::RunInChildrenAtOnce(kRuns, [&](int run) {
+      RealFileSystem fs;
+      const base::Error e = fs.SaveOver(path, 0600, append(std::to_string(run)));
+      if (e) std::fprintf(stderr, "%s\n", e.Text().c_str());
+      return e ? 1 : 0;
+    });
+    ::kill(holder, SIGCONT);
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(failed, 0) << name;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << status;
+    std::vector<std::string> want{"holder", "start"};
+    for (int run = 0; run < kRuns; ++run) want.push_back(std::to_string(run));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(SortedLines(ReadTextFile(path)), want) << name;
+    EXPECT_EQ(EntriesIn(dir_), 1) << name;
+  }
 }
 
 // A folder this program cannot open for its turn (write and search allowed,

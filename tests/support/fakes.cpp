@@ -158,4 +158,14 @@ base::Error CapturedStream::Write(std::string_view bytes) {
   return {};
 }
 
+void FakeWaits::Pause(std::chrono::microseconds length) {
+  now_ += length;
+  ++pauses_;
+  if (at_pause) at_pause();
+}
+
+std::chrono::microseconds FakeWaits::waited() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(now_ - kStart);
+}
+
 }  // namespace testing_support

@@ -5,6 +5,8 @@
 // the exit status a run would end the process with.
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "platform/files.hpp"
 #include "platform/host.hpp"
 #include "platform/process.hpp"
+#include "platform/waits.hpp"
 
 namespace testing_support {
 
@@ -111,5 +114,25 @@ int ExitStatusOf(const platform::Host& host, F&& f) {
     }
   });
 }
+
+// A clock that only its pauses move: each pause adds its length to the
+// time and then runs `at_pause`, where the test acts as the waiter looks
+// away (releases a lock, changes a file).
+class FakeWaits : public platform::Waits {
+ public:
+  Clock::time_point Now() override { return now_; }
+  void Pause(std::chrono::microseconds length) override;
+
+  // The time that has passed, and the pauses that passed it.
+  std::chrono::microseconds waited() const;
+  int pauses() const { return pauses_; }
+  std::function<void()> at_pause;
+
+ private:
+  // Far from the clock's start, as a real clock is.
+  static constexpr Clock::time_point kStart = Clock::time_point() + std::chrono::hours(1000);
+  Clock::time_point now_ = kStart;
+  int pauses_ = 0;
+};
 
 }  // namespace testing_support

@@ -322,8 +322,8 @@ TEST_F(TokenRefreshTest, ARefreshOnTheDiskIsOneRename) {
   platform::RealFileSystem disk;
   static int renames;
   renames = 0;
-  disk.at_save_step = [](platform::SaveStep step, const std::string&) {
-    if (step == platform::SaveStep::kRenaming) ++renames;
+  disk.at_file_step = [](platform::FileStep step, const std::string&) {
+    if (step == platform::FileStep::kRenaming) ++renames;
   };
   fake_.host.files = &disk;
   (void)env_.Set("VELTOCLOUD_CONFIG_HOME", dir.path());

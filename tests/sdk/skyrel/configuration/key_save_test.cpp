@@ -218,8 +218,8 @@ TEST(KeySaveTest, AnotherSaveDuringTheWriteStays) {
     meanwhile = c.meanwhile;
     ASSERT_TRUE(testing_support::WriteTextFile(file, c.store.loaded));
     platform::RealFileSystem files;
-    files.at_save_step = [](platform::SaveStep step, const std::string&) {
-      if (step != platform::SaveStep::kWritten || meanwhile == nullptr) return;
+    files.at_file_step = [](platform::FileStep step, const std::string&) {
+      if (step != platform::FileStep::kWritten || meanwhile == nullptr) return;
       const std::string next = file + ".other";  // the other process's own save
       ASSERT_TRUE(testing_support::WriteTextFile(next, std::exchange(meanwhile, nullptr)));
       ASSERT_EQ(::rename(next.c_str(), file.c_str()), 0);
@@ -326,14 +326,15 @@ TEST(KeySaveTest, AFailedWriteNamesTheKeysNotSaved) {
   }
 
   // On the disk: a folder put where the file was after the check that comes
-  // just before the rename.
+  // just before the file is put in place, which puts the folder back and
+  // reads again.
   testing_support::TempDir dir;
   static std::string file;
   file = dir.File("config.json");
   ASSERT_TRUE(testing_support::WriteTextFile(file, R"({"IAMToken": "Bearer old"})"));
   platform::RealFileSystem disk;
-  disk.at_save_step = [](platform::SaveStep step, const std::string&) {
-    if (step != platform::SaveStep::kRenaming) return;
+  disk.at_file_step = [](platform::FileStep step, const std::string&) {
+    if (step != platform::FileStep::kRenaming) return;
     ::unlink(file.c_str());
     ::mkdir(file.c_str(), 0700);
   };
@@ -342,9 +343,10 @@ TEST(KeySaveTest, AFailedWriteNamesTheKeysNotSaved) {
                              [&](const base::Error& e) { errors.push_back(e.Text()); });
   (void)host.IAMToken();
   host.SetIAMTokens("Bearer new", "r-new");
-  EXPECT_EQ(errors, std::vector<std::string>{"rename " + file +
-                                             ": is a directory (not saved: IAMToken, "
+  EXPECT_EQ(errors, std::vector<std::string>{file +
+                                             ": not a regular file (not saved: IAMToken, "
                                              "IAMRefreshToken)"});
+  EXPECT_TRUE(std::filesystem::is_directory(file));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             1);
