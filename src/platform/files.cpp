@@ -33,6 +33,7 @@ constexpr int kMaxLinkHops = 40;
 FileErrorKind KindOfErrno(int err) {
   if (err == ENOENT) return FileErrorKind::kNotFound;
   if (err == EACCES || err == EPERM) return FileErrorKind::kPermission;
+  if (err == EEXIST) return FileErrorKind::kExists;
   return FileErrorKind::kOther;
 }
 
@@ -202,6 +203,21 @@ class SaveAttempt {
     return {};
   }
 
+  // Puts the file in place only while no file is there, so that one made
+  // meanwhile is kept. Where the file system cannot rename so, a hard link
+  // does it, failing as well where the name is taken; the temporary name
+  // then goes with the attempt.
+  base::Error PlaceUnlessTaken(const std::string& path) {
+    if (::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      name_[0] = '\0';
+      return {};
+    }
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return ErrnoError("rename", path, err);
+    if (::link(name_, target_.c_str()) != 0) return ErrnoError("rename", path, errno);
+    return {};
+  }
+
  private:
   // Makes the temporary file from `pattern`. Signals wait meanwhile, so that
   // the name the guard removes is this save's own.
@@ -365,6 +381,12 @@ base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
   return WriteFileAtomically(path, bytes.value(), new_file_mode);
 }
 
+base::Error FileSystem::CreateFileAtomically(const std::string& path, std::string_view data,
+                                             mode_t mode) {
+  if (Exists(path)) return ErrnoError("rename", path, EEXIST);
+  return WriteFileAtomically(path, data, mode);
+}
+
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
   // A file that an edit in place changed during the read is read again, as
   // a save's read would be, so that a load does not take half of each.
@@ -382,13 +404,23 @@ void RealFileSystem::Step(SaveStep step, const char* temp_path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
+  return WriteWhole(path, data, new_file_mode, /*replace=*/true);
+}
+
+base::Error RealFileSystem::CreateFileAtomically(const std::string& path, std::string_view data,
+                                                 mode_t mode) {
+  return WriteWhole(path, data, mode, /*replace=*/false);
+}
+
+base::Error RealFileSystem::WriteWhole(const std::string& path, std::string_view data,
+                                       mode_t new_file_mode, bool replace) {
   SaveAttempt attempt;
   if (base::Error e = attempt.Begin(path)) return e;
   Step(SaveStep::kBegun, attempt.temp_path());
   if (base::Error e = attempt.Write(data, path, new_file_mode)) return e;
   Step(SaveStep::kWritten, attempt.temp_path());
   Step(SaveStep::kRenaming, attempt.temp_path());
-  return attempt.RenameOnto(path);
+  return replace ? attempt.RenameOnto(path) : attempt.PlaceUnlessTaken(path);
 }
 
 base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
