@@ -4,9 +4,10 @@
 // a locale, an organisation).
 //
 // A file that could not be read, or whose load failed, is never written.
-// A token refresh keeps every key of a file it loaded (the Cloud Foundry
-// file's only when it has layout version 3). A second run of the same
-// changes over the files the first left changes nothing.
+// A load writes only a file that is missing: one that is there, empty too,
+// it leaves as it was. A token refresh keeps every key of a file it loaded
+// (the Cloud Foundry file's only when it has layout version 3). A second
+// run of the same changes over the files the first left changes nothing.
 //
 // Input: a first line of two letters, the states of the host file and of
 // the Cloud Foundry file (see PlantedFile); then the host file's content,
@@ -44,6 +45,8 @@ Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
                                               std::make_unique<DiskPersistor>(files, kHostPath),
                                               [&errors](const base::Error&) { ++errors; });
 
+  const std::optional<std::string> host_at_start = files.Content(kHostPath);
+  const std::optional<std::string> cf_at_start = files.Content(kCFPath);
   Loads loaded;
   (void)config.IAMToken();
   loaded.host = errors == 0;
@@ -51,6 +54,11 @@ Loads RunOnce(testing_support::FakeFiles& files, const fuzz::PlantedFile& host,
   const int host_errors = errors;
   (void)cf_view->APIEndpoint();
   loaded.cf = errors == host_errors;
+  for (const auto& [path, start] :
+       {std::pair{kHostPath, &host_at_start}, std::pair{kCFPath, &cf_at_start}}) {
+    fuzz::Require(!*start || files.Content(path) == *start,
+                  "a load writes nothing over a file that is there", path, start->value_or(""));
+  }
 
   // The readers that work on what was loaded: the claims of the stored
   // tokens, repository names under case folding.

@@ -2,10 +2,11 @@
 // typed getter and changed as service-target changes it.
 //
 // A store that could not be read, or whose load failed, is never written
-// (its load stops the process with status 2). A save keeps every key, and
-// a store loaded from the saved file reads every key as the first store
-// did. A second run of the same change over the file the first left
-// changes nothing.
+// (its load stops the process with status 2). A load writes only a store
+// that is missing: one that is there, empty too, it leaves as it was. A
+// save keeps every key, and a store loaded from the saved file reads every
+// key as the first store did. A second run of the same change over the
+// file the first left changes nothing.
 //
 // Input: a first line with the file's state (see PlantedFile), then the
 // file's content.
@@ -47,9 +48,14 @@ void ReadAllWays(sdk::plugin::pluginConfig& store, const std::string& key) {
 }
 
 // Loads the store and changes it; false when the load stopped the run.
-bool RunOnce(const platform::Host& host, const std::set<std::string>& keys) {
+bool RunOnce(const platform::Host& host, const testing_support::FakeFiles& files,
+             const std::set<std::string>& keys) {
   std::unique_ptr<sdk::plugin::pluginConfig> store = NewStore(*host.files);
+  const std::optional<std::string> at_start = files.Content(kStorePath);
   const int status = testing_support::ExitStatusOf(host, [&] { (void)store->Exists(kChangedKey); });
+  fuzz::Require(!at_start || files.Content(kStorePath) == at_start,
+                "a load writes nothing over a store that is there", at_start.value_or(""),
+                files.Content(kStorePath).value_or(""));
   if (status != 0) {
     fuzz::Require(status == 2, "a store that does not load stops the run with status 2");
     (void)store->Set(kChangedKey, Value::String("crn:v1:refused"));
@@ -74,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing_support::CapturedStream out, err;
   const platform::Host host{&env, &files, &out, &err, nullptr, false, false, {}};
   fuzz::Plant(files, planted);
-  const bool loaded = RunOnce(host, keys);
+  const bool loaded = RunOnce(host, files, keys);
   if (!loaded || !fuzz::Readable(planted)) {
     fuzz::Require(fuzz::Unchanged(files, planted), "a store whose load failed is never written",
                   planted.content, files.Content(kStorePath).value_or(""));
@@ -100,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a saved store reads back the same", key, *saved);
   }
 
-  RunOnce(host, keys);
+  RunOnce(host, files, keys);
   fuzz::Require(files.Content(kStorePath) == saved,
                 "the same change again leaves the store as it was", *saved,
                 files.Content(kStorePath).value_or(""));

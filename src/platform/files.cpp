@@ -36,6 +36,7 @@ constexpr int kMaxLinkHops = 40;
 FileErrorKind KindOfErrno(int err) {
   if (err == ENOENT) return FileErrorKind::kNotFound;
   if (err == EACCES || err == EPERM) return FileErrorKind::kPermission;
+  if (err == EEXIST) return FileErrorKind::kExists;
   return FileErrorKind::kOther;
 }
 
@@ -312,33 +313,51 @@ class SaveAttempt {
   // link swapped, is not lost. The two files are exchanged, then the one
   // put aside and the path are looked at; when either is not as read, the
   // file put aside goes back and the attempt is over (false). A file that
-  // was missing is put in place only while it still is, and taken back the
-  // same way. Where the file system can do neither, a rename replaces
-  // whatever is there.
+  // was missing is put in place only while it still is. Where the file
+  // system cannot exchange two files, a rename replaces whatever is there.
   base::Result<bool> PutInPlace(const ReadResult& read, const std::string& path) {
     // Until it is known to be the file read, what is put aside is another's.
     HeldSignals held(EndingSignals());
-    const bool exchange = read.identity.exists;
-    if (::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(),
-                    exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
+    if (!read.identity.exists) {
+      base::Error e = PlaceUnlessTaken(path);
+      if (KindOf(e) == FileErrorKind::kExists) return false;
+      if (e) return e;
+      return true;
+    }
+    if (::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
       const int err = errno;
-      if (err == EEXIST || (err == ENOENT && exchange)) return false;
+      if (err == ENOENT) return false;
       if (!CannotSwap(err)) return ErrnoError("rename", path, err);
       if (base::Error e = RenameOnto(path)) return e;
       return true;
     }
     bool kept = false;
     try {
-      kept = (!exchange || IsTheFileRead(name_, read, true)) && LeadsTo(path, target_);
+      kept = IsTheFileRead(name_, read, true) && LeadsTo(path, target_);
     } catch (...) {
-      TakeBack(exchange);  // nothing of another's is left under this save's name
+      TakeBack();  // nothing of another's is left under this save's name
       throw;
     }
-    if (!kept && TakeBack(exchange)) return false;
+    if (!kept && TakeBack()) return false;
     // What was put aside was the file read, or could not go back: it goes.
-    if (exchange) ::unlink(name_);
+    ::unlink(name_);
     name_[0] = '\0';
     return true;
+  }
+
+  // Puts the file in place only while no file is there, so that one made
+  // meanwhile is kept. Where the file system cannot rename so, a hard link
+  // does it, failing as well where the name is taken; the temporary name
+  // then goes with the attempt.
+  base::Error PlaceUnlessTaken(const std::string& path) {
+    if (::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      name_[0] = '\0';
+      return {};
+    }
+    const int err = errno;
+    if (!CannotSwap(err)) return ErrnoError("rename", path, err);
+    if (::link(name_, target_.c_str()) != 0) return ErrnoError("rename", path, errno);
+    return {};
   }
 
  private:
@@ -356,11 +375,10 @@ class SaveAttempt {
     return {};
   }
 
-  // Undoes PutInPlace's move: the other file back in place, the temporary
-  // file this save's again.
-  bool TakeBack(bool exchange) {
-    return exchange ? ::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0
-                    : ::renameat2(AT_FDCWD, target_.c_str(), AT_FDCWD, name_, RENAME_NOREPLACE) == 0;
+  // Undoes PutInPlace's exchange: the other file back in place, the
+  // temporary file this save's again.
+  bool TakeBack() {
+    return ::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0;
   }
 
   void Abandon() {
@@ -416,6 +434,12 @@ base::Error FileSystem::SaveOver(const std::string& path, mode_t new_file_mode,
   return WriteFileAtomically(path, bytes.value(), new_file_mode);
 }
 
+base::Error FileSystem::CreateFileAtomically(const std::string& path, std::string_view data,
+                                             mode_t mode) {
+  if (Exists(path)) return ErrnoError("rename", path, EEXIST);
+  return WriteFileAtomically(path, data, mode);
+}
+
 RealFileSystem::RealFileSystem(Waits& waits) : waits_(waits) {}
 
 base::Result<std::string> RealFileSystem::ReadFile(const std::string& path) {
@@ -435,13 +459,23 @@ void RealFileSystem::Step(FileStep step, const char* temp_path) {
 
 base::Error RealFileSystem::WriteFileAtomically(const std::string& path, std::string_view data,
                                                 mode_t new_file_mode) {
+  return WriteWhole(path, data, new_file_mode, /*replace=*/true);
+}
+
+base::Error RealFileSystem::CreateFileAtomically(const std::string& path, std::string_view data,
+                                                 mode_t mode) {
+  return WriteWhole(path, data, mode, /*replace=*/false);
+}
+
+base::Error RealFileSystem::WriteWhole(const std::string& path, std::string_view data,
+                                       mode_t new_file_mode, bool replace) {
   SaveAttempt attempt;
   if (base::Error e = attempt.Begin(path, waits_, waits_.Now() + SaveTurn::kMostWait)) return e;
   Step(FileStep::kBegun, attempt.temp_path());
   if (base::Error e = attempt.Write(data, path, new_file_mode)) return e;
   Step(FileStep::kWritten, attempt.temp_path());
   Step(FileStep::kRenaming, attempt.temp_path());
-  return attempt.RenameOnto(path);
+  return replace ? attempt.RenameOnto(path) : attempt.PlaceUnlessTaken(path);
 }
 
 base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mode,

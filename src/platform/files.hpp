@@ -16,7 +16,7 @@
 namespace platform {
 
 // Why a file operation failed, as far as callers need to tell.
-enum class FileErrorKind { kNotFound, kPermission, kOther };
+enum class FileErrorKind { kNotFound, kPermission, kExists, kOther };
 
 // A failed file operation: "open /a/config.json: permission denied".
 class FileError : public base::ErrorDetail {
@@ -91,6 +91,13 @@ class FileSystem {
   // "write <path>: larger than 16 MiB".
   virtual base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                           mode_t new_file_mode) = 0;
+  // Writes a new file as WriteFileAtomically writes one, `mode` its mode,
+  // but puts it in place only while no file is there: one that is there, or
+  // that another program makes meanwhile, is kept and the write fails with
+  // kExists ("rename <path>: file exists"). This one, which the fakes keep,
+  // looks with Exists and then writes with WriteFileAtomically.
+  virtual base::Error CreateFileAtomically(const std::string& path, std::string_view data,
+                                           mode_t mode);
   // Writes what `update` makes of the file as it is at this moment, as
   // WriteFileAtomically writes, so that what another process saved since
   // the caller read it can stay. A file that cannot be read for any reason
@@ -140,6 +147,11 @@ class RealFileSystem : public FileSystem {
   // write and rename included.
   base::Error WriteFileAtomically(const std::string& path, std::string_view data,
                                   mode_t new_file_mode) override;
+  // The same steps, and a rename that does not replace (renameat2's
+  // RENAME_NOREPLACE, or where the file system lacks it a hard link and the
+  // temporary name removed).
+  base::Error CreateFileAtomically(const std::string& path, std::string_view data,
+                                   mode_t mode) override;
   // Each attempt, in one turn at the folder among this program's runs
   // (SaveTurn: they never make each other's saves fail; kMostWait bounds
   // the waits of all the attempts together), makes its temporary file and
@@ -172,6 +184,10 @@ class RealFileSystem : public FileSystem {
 
  private:
   void Step(FileStep step, const char* temp_path);
+  // A save with no reading: the rename replaces the file, or with `replace`
+  // false puts the new one in place only where no file is.
+  base::Error WriteWhole(const std::string& path, std::string_view data, mode_t new_file_mode,
+                         bool replace);
 
   Waits& waits_;
 };

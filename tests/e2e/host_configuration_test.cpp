@@ -3,8 +3,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/file_identity.hpp"
+#include "support/fake_service.hpp"
 #include "support/host_files.hpp"
 #include "support/program.hpp"
 #include "support/real_files.hpp"
@@ -58,17 +63,19 @@ constexpr LoadedFile kLoadedFiles[] = {
     {"plugins/wexor-iaas/config.json", "", true},
 };
 
-// `instances` in `home`, logged in or not, whose file `path` is first
-// replaced by what `make` puts there.
-testing_support::ProgramResult RunInstancesReplacing(
-    const testing_support::ProgramHome& home, const LoadedFile& loaded, const std::string& path,
-    const std::function<bool(const std::string&)>& make) {
+// A run of `args` (`instances` by default) in `home`, logged in or not,
+// whose file `path` is first replaced by what `make` puts there.
+testing_support::ProgramResult RunReplacing(const testing_support::ProgramHome& home,
+                                            const LoadedFile& loaded, const std::string& path,
+                                            const std::function<bool(const std::string&)>& make,
+                                            const std::vector<std::string>& args = {"instances"},
+                                            const std::map<std::string, std::string>& env = {}) {
   EXPECT_TRUE(loaded.logged_in ? testing_support::WriteHostConfiguration(home.config_dir(), {})
                                : testing_support::WriteHostConfig(home.config_dir(), "{}"));
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::filesystem::remove(path);
   EXPECT_TRUE(make(path)) << path;
-  return home.Run({"instances"});
+  return home.Run(args, env);
 }
 
 // A file that cannot be read for any reason but its absence is a load
@@ -77,7 +84,7 @@ TEST(HostConfigurationTest, AConfigurationFileThatIsALinkLoopStopsTheRunAndStays
   for (const LoadedFile& c : kLoadedFiles) {
     testing_support::ProgramHome home;
     const std::string file = home.config_dir() + "/" + c.file;
-    const testing_support::ProgramResult run = RunInstancesReplacing(
+    const testing_support::ProgramResult run = RunReplacing(
         home, c, file,
         [](const std::string& path) { return ::symlink("config.json", path.c_str()) == 0; });
     EXPECT_EQ(run.status, 2) << c.file;
@@ -117,7 +124,7 @@ TEST(HostConfigurationTest, AConfigurationFileThatIsNotARegularFileStopsTheRunAn
     for (const Shape& shape : shapes) {
       testing_support::ProgramHome home;
       const std::string file = home.config_dir() + "/" + f.file;
-      const testing_support::ProgramResult run = RunInstancesReplacing(home, f, file, shape.make);
+      const testing_support::ProgramResult run = RunReplacing(home, f, file, shape.make);
       EXPECT_EQ(run.status, 2) << f.file << ", " << shape.name;
       EXPECT_EQ(run.out, "") << f.file << ", " << shape.name;
       EXPECT_EQ(run.err, std::string(f.stop) + file + ": " + shape.cause + "\n")
@@ -125,6 +132,44 @@ TEST(HostConfigurationTest, AConfigurationFileThatIsNotARegularFileStopsTheRunAn
       EXPECT_TRUE(shape.unchanged(file)) << f.file << ", " << shape.name;
     }
   }
+}
+
+// Another program that rewrites a configuration file in place (an editor's
+// plain save, a shell's ">") leaves it empty for a moment. A run that only
+// loads it then leaves it as it is, the very file and empty, so that the
+// other program's bytes land in it; service-target saves its key into an
+// empty store as into any. No run sends a request.
+TEST(HostConfigurationTest, AnEmptyConfigurationFileIsLeftAsItIsByARunThatOnlyLoadsIt) {
+  const std::string target = testing_support::kSampleServiceCRN;
+  const std::vector<std::vector<std::string>> runs = {
+      {"help"}, {"SendMetadata"}, {"service-target", target}, {"instances"}};
+  testing_support::FakeService service(testing_support::FakeService::kLocalPort);
+  ASSERT_TRUE(service.listening());
+  for (const LoadedFile& f : kLoadedFiles) {
+    for (const std::vector<std::string>& args : runs) {
+      testing_support::ProgramHome home;
+      const std::string file = home.config_dir() + "/" + f.file;
+      platform::FileIdentity before;
+      const testing_support::ProgramResult run =
+          RunReplacing(home, f, file,
+                       [&](const std::string& path) {
+                         const bool made = testing_support::WriteTextFile(path, "");
+                         before = platform::IdentityAt(path);
+                         return made;
+                       },
+                       args, {{"WCLOUD_LOCAL", "1"}, {"HTTPS_PROXY", "http://127.0.0.1:9"}});
+      const std::string name = std::string(f.file) + ", " + args[0];
+      EXPECT_EQ(run.err, "") << name;
+      EXPECT_LE(run.status, 1) << name;
+      if (args[0] == "service-target" && std::string_view(f.file).starts_with("plugins/")) {
+        EXPECT_EQ(ReadTextFile(file), "{\n  \"ServiceCRN\": \"" + target + "\"\n}") << name;
+      } else {
+        EXPECT_TRUE(platform::SameAs(platform::IdentityAt(file), before)) << name;
+        EXPECT_EQ(platform::IdentityAt(file).size, 0) << name;
+      }
+    }
+  }
+  EXPECT_TRUE(service.requests().empty());
 }
 
 }  // namespace

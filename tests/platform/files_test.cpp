@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -85,6 +90,92 @@ TEST_F(RealFilesTest, NewFileIsOwnerOnlyAndExistingKeepsItsMode) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// A creation puts its file in place only while no file is there, straight
+// at the path or where a link at it leads: one that is there, or that
+// another program makes while the new one is written, stays as it was, and
+// nothing of the new one is left. Through a link to a file not there yet,
+// the file is made where the link leads and the link stays.
+void ExpectCreationsKeepAnyFileThere(RealFileSystem& fs) {
+  enum class Theirs { kNone, kBefore, kMeanwhile };
+  struct Case {
+    const char* name;
+    bool through_link;
+    Theirs theirs;
+  };
+  const Case cases[] = {
+      {"no file", false, Theirs::kNone},
+      {"a link to a file not there yet", true, Theirs::kNone},
+      {"a file there", false, Theirs::kBefore},
+      {"a link to a file there", true, Theirs::kBefore},
+      {"a file made meanwhile", false, Theirs::kMeanwhile},
+      {"a file made meanwhile where a link leads", true, Theirs::kMeanwhile},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir temp;
+    const std::string file = temp.File("store.json");
+    const std::string path = c.through_link ? temp.File("config.json") : file;
+    if (c.through_link) {
+      ASSERT_EQ(::symlink("store.json", path.c_str()), 0) << c.name;
+    }
+    const auto put_theirs = [&] {
+      ASSERT_TRUE(testing_support::WriteTextFile(file, "theirs")) << c.name;
+      ::chmod(file.c_str(), 0640);
+    };
+    if (c.theirs == Theirs::kBefore) put_theirs();
+    fs.at_file_step = [&](FileStep step, const std::string&) {
+      if (step == FileStep::kRenaming && c.theirs == Theirs::kMeanwhile) put_theirs();
+    };
+    const base::Error e = fs.CreateFileAtomically(path, "new", 0600);
+    fs.at_file_step = nullptr;
+    if (c.theirs == Theirs::kNone) {
+      EXPECT_FALSE(e) << c.name << ": " << e.Text();
+      EXPECT_EQ(ReadTextFile(file), "new") << c.name;
+      EXPECT_EQ(FileMode(file), 0600u) << c.name;
+    } else {
+      EXPECT_EQ(e.Text(), "rename " + path + ": file exists") << c.name;
+      EXPECT_EQ(KindOf(e), FileErrorKind::kExists) << c.name;
+      EXPECT_EQ(ReadTextFile(file), "theirs") << c.name;
+      EXPECT_EQ(FileMode(file), 0640u) << c.name;
+    }
+    EXPECT_EQ(std::filesystem::is_symlink(path), c.through_link) << c.name;
+    EXPECT_EQ(EntriesIn(temp.path()), c.through_link ? 2 : 1) << c.name;  // no temporary file
+  }
+}
+
+TEST_F(RealFilesTest, ACreationPutsItsFileInPlaceOnlyWhereNoFileIs) {
+  ExpectCreationsKeepAnyFileThere(fs_);
+}
+
+// Makes renameat2 with RENAME_NOREPLACE fail in the calling process as on a
+// file system that cannot rename so (EINVAL). False when the process may
+// not filter its system calls.
+bool RefuseRenamesWithoutReplacing() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+      // The flags' low half, on a little-endian machine.
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_NOREPLACE, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where the file system cannot rename without replacing, a hard link puts
+// the file in place, as surely.
+TEST_F(RealFilesTest, ACreationWhereTheFileSystemCannotRenameWithoutReplacingLinksTheFile) {
+  const int status = testing_support::RunInChild([&] {
+    if (!RefuseRenamesWithoutReplacing()) return 77;
+    ExpectCreationsKeepAnyFileThere(fs_);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (status == 77) GTEST_SKIP() << "cannot filter system calls";
+  EXPECT_EQ(status, 0);
 }
 
 // Run as root for the user (sudo with the user's home), a save must not
@@ -911,6 +1002,8 @@ TEST_F(RealFilesTest, AnythingButARegularFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(read.error().Text(), path + ": not a regular file") << Describe(kind);
     EXPECT_EQ(KindOf(read.error()), FileErrorKind::kOther) << Describe(kind);
     EXPECT_EQ(fs_.WriteFileAtomically(path, "{}", 0600).Text(), path + ": not a regular file")
+        << Describe(kind);
+    EXPECT_EQ(fs_.CreateFileAtomically(path, "{}", 0600).Text(), path + ": not a regular file")
         << Describe(kind);
     EXPECT_TRUE(IsStill(path, kind)) << Describe(kind);
   }

@@ -73,8 +73,13 @@ TEST_F(PluginConfigTest, NullAndEmptyFiles) {
   ASSERT_FALSE(store->Erase("k"));
   EXPECT_EQ(File(), "{}");
 
+  // An empty file, which another program may be rewriting, is not written
+  // until a change is saved.
   files_.PutFile(kPluginStorePath, "");
-  EXPECT_FALSE(Store()->Exists("k"));
+  auto from_empty = Store();
+  EXPECT_FALSE(from_empty->Exists("k"));
+  EXPECT_EQ(File(), "");
+  ASSERT_FALSE(from_empty->Erase("k"));
   EXPECT_EQ(File(), "{}");
 }
 

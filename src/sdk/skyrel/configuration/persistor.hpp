@@ -44,12 +44,16 @@ class DiskPersistor : public Persistor {
       : files_(files), filePath(std::move(file_path)) {}
 
   bool Exists() const override;
-  // Fills `data` from the file. A missing or empty file is created from the
-  // object's current values (folders 0700, file 0600). Every other failure
-  // is reported and nothing is written: a folder that may not be made, a
-  // file that cannot be read for any reason but its absence, or that does
-  // not parse. A folder that cannot be made for another reason is reported
-  // by the creating save, which fails with it.
+  // Fills `data` from the file. A missing file is created from the
+  // object's current values (folders 0700, file 0600), but only while it is
+  // still missing: one that another program made meanwhile is kept and
+  // read instead. An empty file leaves those values as they are and is not
+  // written: it is most often another program's file that a rewrite in
+  // place has just truncated, and the next save writes it. Every other
+  // failure is reported and nothing is written: a folder that may not be
+  // made, a file that cannot be read for any reason but its absence, or
+  // that does not parse. A folder that cannot be made for another reason
+  // is reported by the creation, which fails with it.
   base::Error Load(DataInterface& data) const override;
   // Replaces the file's content with the object's Marshal output, atomically.
   base::Error Save(const DataInterface& data) const override;
@@ -61,6 +65,10 @@ class DiskPersistor : public Persistor {
   const std::string& path() const { return filePath; }
 
  private:
+  // Creates the missing file from `data`, or fills `data` from the file
+  // that another program made meanwhile.
+  base::Error Create(DataInterface& data) const;
+
   platform::FileSystem& files_;
   std::string filePath;
 };

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+
 #include "base/json_reader.hpp"
+#include "platform/file_identity.hpp"
 #include "support/child.hpp"
 #include "support/fakes.hpp"
 #include "support/real_files.hpp"
@@ -47,10 +52,16 @@ TEST_F(PersistorTest, ExistingFileIsReadAndNotWritten) {
   EXPECT_EQ(files_.writes(), before);
 }
 
-TEST_F(PersistorTest, EmptyFileIsRewrittenWithDefaults) {
+// An empty file is most often another program's that a rewrite in place
+// has truncated and not yet written again: the load takes the defaults and
+// writes nothing, so that the other program's bytes land in the file.
+TEST_F(PersistorTest, AnEmptyFileLoadsTheDefaultsAndIsNotWritten) {
   files_.PutFile(persistor_.path(), "");
+  const int before = files_.writes();
   ASSERT_FALSE(persistor_.Load(data_));
-  EXPECT_EQ(files_.Content(persistor_.path()), "{\"Name\":\"default\"}");
+  EXPECT_EQ(data_.name, "default");
+  EXPECT_EQ(files_.Content(persistor_.path()), "");
+  EXPECT_EQ(files_.writes(), before);
 }
 
 TEST_F(PersistorTest, UnparsableFileIsReportedAndLeftAlone) {
@@ -114,6 +125,81 @@ TEST(PersistorOnDiskTest, AFolderThatCannotBeMadeIsReportedByTheSaveUnlessPermis
   });
   if (status == 77) GTEST_SKIP() << "cannot become another user (a user namespace?)";
   EXPECT_EQ(status, 0);
+}
+
+// On real files: the empty file stays the very file it was, untouched and
+// empty; a missing one is made owner-only, in folders made owner-only.
+TEST(PersistorOnDiskTest, AnEmptyFileStaysAsItWasAndAMissingOneIsMadeForTheOwnerOnly) {
+  testing_support::TempDir dir;
+  platform::RealFileSystem files;
+  const std::string empty = dir.File("config.json");
+  ASSERT_TRUE(testing_support::WriteTextFile(empty, ""));
+  const platform::FileIdentity before = platform::IdentityAt(empty);
+  Sample data;
+  ASSERT_FALSE(DiskPersistor(files, empty).Load(data));
+  EXPECT_EQ(data.name, "default");
+  EXPECT_TRUE(platform::SameAs(platform::IdentityAt(empty), before));
+  EXPECT_EQ(platform::IdentityAt(empty).size, 0);
+
+  const std::string missing = dir.File("a/b/config.json");
+  ASSERT_FALSE(DiskPersistor(files, missing).Load(data));
+  EXPECT_EQ(testing_support::ReadTextFile(missing), "{\"Name\":\"default\"}");
+  EXPECT_EQ(testing_support::FileMode(missing), 0600u);
+  EXPECT_EQ(testing_support::FileMode(dir.File("a")), 0700u);
+  EXPECT_EQ(testing_support::FileMode(dir.File("a/b")), 0700u);
+}
+
+// A file that another program makes after the load found none, before the
+// creation puts the defaults in place, is kept, and is what loads: read as
+// the defaults when it is empty, reported when it does not parse.
+TEST(PersistorOnDiskTest, AFileMadeBetweenTheReadAndTheCreationIsKeptAndLoaded) {
+  struct Case {
+    const char* theirs;
+    const char* name;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"Name":"theirs"})", "theirs", ""},
+      {"", "default", ""},
+      {"{", "default", "unexpected end of JSON input"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const std::string path = dir.File("config.json");
+    platform::RealFileSystem files;
+    files.at_file_step = [&](platform::FileStep step, const std::string&) {
+      if (step == platform::FileStep::kRenaming) {
+        ASSERT_TRUE(testing_support::WriteTextFile(path, c.theirs));
+      }
+    };
+    Sample data;
+    EXPECT_EQ(DiskPersistor(files, path).Load(data).Text(), c.error) << c.theirs;
+    EXPECT_EQ(data.name, c.name) << c.theirs;
+    EXPECT_EQ(testing_support::ReadTextFile(path), c.theirs);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.theirs << ": no temporary file is left";
+  }
+}
+
+// Files where another program makes the file just before the creation and
+// removes it again before the load reads it.
+class FleetingFiles : public testing_support::FakeFiles {
+ public:
+  base::Error CreateFileAtomically(const std::string& path, std::string_view, mode_t) override {
+    return platform::ErrnoError("rename", path, EEXIST);
+  }
+};
+
+// Gone again, the file is as good as empty: the defaults, nothing written.
+TEST(PersistorRaceTest, AFileMadeAndRemovedAgainMeanwhileLeavesTheDefaults) {
+  FleetingFiles files;
+  DiskPersistor persistor(files, "/home/u/.skyrel/config.json");
+  Sample data;
+  EXPECT_FALSE(persistor.Load(data));
+  EXPECT_EQ(data.name, "default");
+  EXPECT_FALSE(files.Content(persistor.path()));
 }
 
 TEST_F(PersistorTest, SaveWritesExactlyTheMarshalledBytes) {

@@ -99,9 +99,14 @@ TEST_F(CFConfigTest, FirstLoadCreatesTheFolderAndTheFileWithDefaults) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// The empty file itself is not written at the load (another program may be
+// rewriting it), only by a save.
 TEST_F(CFConfigTest, AnEmptyFileThatExistedGetsNoCommunityRepository) {
   files_.PutFile(kCfFile, "");
-  Store().UAAToken();
+  cfConfig store = Store();
+  store.UAAToken();
+  EXPECT_EQ(File(), "");
+  store.SetAPIVersion("3.0");
   EXPECT_TRUE(FileHas(R"("PluginRepos": null,)"));
   EXPECT_TRUE(FileHas(R"("UAAOAuthClient": "cf",)"));
 }
