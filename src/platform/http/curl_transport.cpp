@@ -153,7 +153,10 @@ void GiveRoom(std::string& body, size_t room) {
 // room runs ahead of the bytes that came by at most the first room or three
 // times them. Under the 256 MiB limit that is one copy, of the first room.
 // A body of no announced length (chunked, or up to the end of the
-// connection) grows as a string does.
+// connection) grows as a string does, doubling, and so does one from where
+// its bytes pass the length it announced: a chunked body, which libcurl
+// reads whole whatever the length says. Room of exactly the bytes at each
+// chunk past it would copy the whole body every time.
 size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
   std::string& body = reply->response.body;
   const size_t n = size * count;
@@ -166,7 +169,8 @@ size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
     return 0;
   }
   const size_t needed = body.size() + n;
-  if (reply->announced && needed > body.capacity()) {
+  const bool within_announced = reply->announced && needed <= *reply->announced;
+  if (within_announced && needed > body.capacity()) {
     const uint64_t ahead = std::max(uint64_t{kBodyFirstRoom}, uint64_t{4} * body.capacity());
     GiveRoom(body,
              static_cast<size_t>(std::max<uint64_t>(needed, std::min(ahead, *reply->announced))));
