@@ -137,7 +137,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Room for exactly `room` bytes. libstdc++'s reserve, asked for less than
 // twice the room a string has, gives it twice its room, which could pass
-// the announced length; a new string gets what it asks for (from 30 bytes).
+// the announced length. A new string holds 15 bytes in itself, so it gets
+// what it asks for, but for 16 to 29 bytes, which it makes 30.
 void GiveRoom(std::string& body, size_t room) {
   std::string grown;
   grown.reserve(room);
