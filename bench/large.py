@@ -5,7 +5,8 @@ bench/large builds the program and calls it.
     large.py PROGRAM CONFIG_DIR [CASE...] [--runs N] [--also NAME=PROGRAM]...
     large.py --serve CASE|MB   (only serves that listing, or MB of the references
                                 of 50mb, for a profiler's runs; a tiny case
-                                serves its `{}` items to all three listings)
+                                serves its `{}` items to all three listings,
+                                a chunked case its chunked reply)
 
 PROGRAM is the release program, CONFIG_DIR a logged-in host configuration
 with a targeted service instance. The script serves a generated instance
@@ -25,6 +26,10 @@ unless named):
                 then 30 MB of `null` items
     tiny90      the same at 90 MB
     tiny250     the same at 250 MB, just under the 256 MiB reply limit
+    chunked16   16 MiB of the references of 50mb, twice: with their true
+                Content-Length, then chunked in 64 KiB chunks under a
+                Content-Length of 10 bytes, which the chunks overrule
+    chunked48   the same at 48 MiB
 
 The anchors: for the 50mb case, the same bytes read from a file by node,
 jq and python, each printing a four-column table of the references (the
@@ -54,6 +59,9 @@ Targets:
     200mb       peak RSS at most 8 times the reply plus 10 MB, both
     tiny...     peak RSS at most 8 times the reply plus 10 MB, table and
                 --json, every listing and both kinds of item
+    chunked...  peak RSS at most 4 times the reply plus 10 MB, both; the
+                chunked reply's CPU time at most twice that of the same
+                bytes with their true length
 
 The exit status is 1 when a target is missed.
 """
@@ -69,6 +77,7 @@ import threading
 import time
 
 MB = 1000 * 1000
+MIB = 1 << 20
 NODE = "/usr/bin/node"
 JQ = "/usr/bin/jq"
 PYTHON = "/usr/bin/python3"
@@ -132,7 +141,9 @@ def tiny_listing(key, item, size):
 # rss: peak RSS at most rss times the reply plus 10 MB; anchors: the tools
 # run on it; like: at least as many MB/s as that case; lines: the table's
 # lines beyond a heading and one a reference; tiny: replies of tiny items of
-# that size for each listing.
+# that size for each listing; announce: the listing with its true length,
+# then chunked under a Content-Length of that many bytes, at most twice the
+# CPU time.
 CASES = {
     "50mb": dict(reference=full_reference, size=50 * MB, rss=3, anchors=True),
     "million": dict(reference=short_reference, count=1000 * 1000, rss=6),
@@ -142,6 +153,8 @@ CASES = {
     "tiny30": dict(tiny=30 * MB, rss=8),
     "tiny90": dict(tiny=90 * MB, rss=8),
     "tiny250": dict(tiny=250 * MB, rss=8),
+    "chunked16": dict(reference=full_reference, size=16 * MIB, rss=4, announce=10),
+    "chunked48": dict(reference=full_reference, size=48 * MIB, rss=4, announce=10),
 }
 DEFAULT_CASES = ["50mb", "million", "linefeeds"]
 
@@ -228,10 +241,17 @@ def tool_versions():
             f"{PYTHON} {version([PYTHON, '--version']).split()[-1]} ({package(PYTHON)})")
 
 
+# The chunks of a chunked listing.
+CHUNK = 64 * 1024
+
+
 class Listing(http.server.BaseHTTPRequestHandler):
-    """Serves the body of each listing by the end of its path."""
+    """Serves the body of each listing by the end of its path: with its
+    length, or, when `announced` is set, chunked under a Content-Length of
+    that many bytes."""
     protocol_version = "HTTP/1.1"
     bodies = {}
+    announced = None
 
     def do_GET(self):
         path = self.path.split("?")[0]
@@ -239,22 +259,36 @@ class Listing(http.server.BaseHTTPRequestHandler):
         body = found if found is not None else b'{"error": "not found"}'
         self.send_response(200 if found is not None else 404)
         self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
+        if found is None or Listing.announced is None:
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        self.send_header("Transfer-Encoding", "chunked")
+        self.send_header("Content-Length", str(Listing.announced))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            for at in range(0, len(body), CHUNK):
+                part = body[at:at + CHUNK]
+                self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+        except ConnectionError:
+            self.close_connection = True  # a program that gave up on the reply
 
     def log_message(self, *args):
         pass
 
 
-def run_once(command, env):
+def run_once(command, env, may_fail=False):
     """Wall and CPU seconds, peak RSS in bytes, page faults and the lines
-    written, of one run."""
-    with tempfile.NamedTemporaryFile(mode="r", suffix=".txt") as out:
+    written, of one run, and how it failed (None when it did not). A failed
+    run ends the script unless it `may_fail`."""
+    with (tempfile.NamedTemporaryFile(mode="r", suffix=".txt") as out,
+          tempfile.TemporaryFile() as errors):
         start = time.perf_counter()
         child = subprocess.Popen(["/usr/bin/time", "-o", out.name, "-f", "%U %S %M %R %F"] +
                                  command,
-                                 env=env, stdout=subprocess.PIPE)
+                                 env=env, stdout=subprocess.PIPE, stderr=errors)
         try:
             fcntl.fcntl(child.stdout.fileno(), fcntl.F_SETPIPE_SZ, PIPE_SIZE)
         except OSError:
@@ -265,24 +299,35 @@ def run_once(command, env):
             last = chunk
         status = child.wait()
         wall = time.perf_counter() - start
+        failure = None
         if status != 0:
-            sys.exit(f"bench: {os.path.basename(command[0])} {' '.join(command[1:2])} ended "
-                     f"with status {status} after {wall:.1f} s:\n"
-                     + last[-400:].decode(errors="replace"))
+            errors.seek(0)
+            # The program's last words, wherever it wrote them, without
+            # /usr/bin/time's own line.
+            said = [line.strip() for line in (last[-400:] + b"\n" + errors.read()[-400:])
+                    .decode(errors="replace").split("\n")]
+            said = [line for line in said if line and not line.startswith("Command exited")]
+            failure = f"status {status} after {wall:.1f} s: {' '.join(said[-2:])}"
+            if not may_fail:
+                sys.exit(f"bench: {os.path.basename(command[0])} {' '.join(command[1:2])} "
+                         f"ended with {failure}")
         out.seek(0)
         user, system, kib, minor, major = out.read().split()[-5:]
-        return wall, float(user) + float(system), int(kib) * 1024, int(minor) + int(major), lines
+        return (wall, float(user) + float(system), int(kib) * 1024, int(minor) + int(major), lines,
+                failure)
 
 
 def measure(commands, env, runs):
     """For each command, the medians of wall, cpu, peak RSS and page faults
-    over the runs, and the lines of its first; the commands take turns."""
+    over the runs, the lines of its first and its runs' failures; the
+    commands take turns. A failed run of the first command ends the script;
+    the others' (other builds) are kept."""
     results = [[] for _ in commands]
     for _ in range(runs):
-        for command, got in zip(commands, results):
-            got.append(run_once(command, env))
-    return [tuple(statistics.median(r[k] for r in got) for k in range(4)) + (got[0][4],)
-            for got in results]
+        for at, (command, got) in enumerate(zip(commands, results)):
+            got.append(run_once(command, env, may_fail=at > 0))
+    return [tuple(statistics.median(r[k] for r in got) for k in range(4)) +
+            (got[0][4], [r[5] for r in got if r[5]]) for got in results]
 
 
 # The width of the rows' labels: wider with other builds, whose rows' labels
@@ -298,24 +343,35 @@ def row(label, items, size, wall, cpu, rss, faults, notes=""):
 
 
 def replies(case, name):
-    """The replies of a case in turn, each as (label, command, items) while
-    `Listing` serves it."""
+    """The replies of a case in turn, each as (label, command, items, cpu_of)
+    while `Listing` serves it; cpu_of: the label of an earlier reply whose
+    CPU time this one's is at most twice, or None."""
     if "tiny" not in case:
         body, items = listing(case["reference"], case.get("size"), case.get("count"))
         Listing.bodies = {"/wvm-instances": body}
-        yield name, "instances", items
+        if "announce" not in case:
+            yield name, "instances", items, None
+            return
+        yield f"{name} true length", "instances", items, None
+        Listing.bodies = {"/wvm-instances": body}
+        Listing.announced = case["announce"]
+        yield f"{name} announcing {case['announce']}", "instances", items, f"{name} true length"
+        Listing.announced = None
         return
     for command, key, path_end in TINY_LISTINGS:
         for item in TINY_ITEMS:
             body, items = tiny_listing(key, item, case["tiny"])
             Listing.bodies = {path_end: body}
-            yield f"{name} {command} {item.decode()}", command, items
+            yield f"{name} {command} {item.decode()}", command, items, None
 
 
-def measure_reply(case, name, command, items, folder, programs, env, runs, missed, speeds):
+def measure_reply(case, name, command, items, cpu_of, folder, programs, env, runs, missed,
+                  seen):
     """Runs the table and --json of `command` on the reply being served by
     each of `programs` ((name, path), the measured program's name None) and
-    prints their rows, and the anchors' rows where the case has them."""
+    prints their rows, and the anchors' rows where the case has them. `seen`
+    keeps the MB/s and CPU time of each reply's rows, for the targets of
+    later ones."""
     (body,) = Listing.bodies.values()
     size = len(body)
     path = os.path.join(folder, "listing.json")
@@ -327,25 +383,32 @@ def measure_reply(case, name, command, items, folder, programs, env, runs, misse
     rss_limit = case["rss"] * size + 10 * MB
     for label, extra in (("table", []), ("--json", ["--json"])):
         measured = measure([[build, command] + extra for _, build in programs], env, runs)
-        wall, cpu, rss, faults, lines = measured[0]
+        wall, cpu, rss, faults, lines, _ = measured[0]
         want_lines = items + 2 + case.get("lines", 0)
         if label == "table" and lines != want_lines:
             sys.exit(f"bench: the table of {name} has {lines} lines, not {want_lines}")
         speed = size / MB / wall
-        speeds[(name, label)] = speed
+        seen[(name, label)] = (speed, cpu)
         notes, ratios = [f"RSS <={rss_limit / MB:.0f} MB"], []
         if rss > rss_limit:
             missed.append(f"{name} {label}: peak RSS {rss / MB:.0f} MB, target at most "
                           f"{rss_limit / MB:.0f} MB")
         like = case.get("like")
-        if like and (like, label) in speeds:
-            notes.append(f">={speeds[(like, label)]:.1f} MB/s")
-            if speed < speeds[(like, label)]:
+        if like and (like, label) in seen:
+            like_speed = seen[(like, label)][0]
+            notes.append(f">={like_speed:.1f} MB/s")
+            if speed < like_speed:
                 missed.append(f"{name} {label}: {speed:.1f} MB/s, target at least the "
-                              f"{speeds[(like, label)]:.1f} MB/s of {like}")
+                              f"{like_speed:.1f} MB/s of {like}")
+        if cpu_of:
+            cpu_limit = 2 * seen[(cpu_of, label)][1]
+            notes.append(f"cpu <={cpu_limit:.2f}s")
+            if cpu > cpu_limit:
+                missed.append(f"{name} {label}: {cpu:.2f} s of CPU time, target at most "
+                              f"twice the {cpu_limit / 2:.2f} s of {cpu_of}")
         anchor_rows = []
         for tool, tool_command in tools.get(label, []):
-            ((t_wall, t_cpu, t_rss, t_faults, _),) = measure([tool_command], env, runs)
+            ((t_wall, t_cpu, t_rss, t_faults, _, _),) = measure([tool_command], env, runs)
             ratios.append((tool, t_wall))
             anchor_rows.append(row("  " + tool, None, size, t_wall, t_cpu, t_rss, t_faults))
         if ratios:
@@ -356,12 +419,14 @@ def measure_reply(case, name, command, items, folder, programs, env, runs, misse
                 missed.append(f"{name} {label}: {wall / t_wall:.2f} times the wall time "
                               f"of {tool}, target at most {limit:.1f}")
         print(row(f"{name} {label}", items, size, wall, cpu, rss, faults, ", ".join(notes)))
-        for (other, _), (o_wall, o_cpu, o_rss, o_faults, o_lines) in zip(programs[1:],
-                                                                          measured[1:]):
-            if label == "table" and o_lines != want_lines:
+        for (other, _), (o_wall, o_cpu, o_rss, o_faults, o_lines, o_failed) in zip(
+                programs[1:], measured[1:]):
+            if label == "table" and not o_failed and o_lines != want_lines:
                 sys.exit(f"bench: [{other}]'s table of {name} has {o_lines} lines, "
                          f"not {want_lines}")
-            print(row(f"{name} {label} [{other}]", items, size, o_wall, o_cpu, o_rss, o_faults))
+            failed = f"{len(o_failed)} of {runs} runs failed, {o_failed[0]}" if o_failed else ""
+            print(row(f"{name} {label} [{other}]", items, size, o_wall, o_cpu, o_rss, o_faults,
+                      failed))
         for line in anchor_rows:
             print(line)
         sys.stdout.flush()
@@ -371,6 +436,7 @@ def main():
     args = sys.argv[1:]
     if args[:1] == ["--serve"]:
         case = CASES.get(args[1]) or dict(reference=full_reference, size=float(args[1]) * MB)
+        Listing.announced = case.get("announce")
         if "tiny" in case:
             Listing.bodies = {end: tiny_listing(key, b"{}", case["tiny"])[0]
                               for _, key, end in TINY_LISTINGS}
@@ -416,12 +482,12 @@ def main():
     print(f"{'':{label_width}}{'items':>9}{'reply':>10}{'wall':>9}{'cpu':>8}{'MB/s':>8}{'peak RSS':>10}"
           f"{'x reply':>8}{'faults':>9}  target")
     missed = []
-    speeds = {}
+    seen = {}
     with tempfile.TemporaryDirectory() as folder:
         for name in names:
-            for label, command, items in replies(CASES[name], name):
-                measure_reply(CASES[name], label, command, items, folder,
-                              [(None, program)] + others, env, runs, missed, speeds)
+            for label, command, items, cpu_of in replies(CASES[name], name):
+                measure_reply(CASES[name], label, command, items, cpu_of, folder,
+                              [(None, program)] + others, env, runs, missed, seen)
                 Listing.bodies = {}
     server.shutdown()
 

@@ -137,7 +137,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Room for exactly `room` bytes. libstdc++'s reserve, asked for less than
 // twice the room a string has, gives it twice its room, which could pass
-// the announced length; a new string gets what it asks for (from 30 bytes).
+// the announced length. A new string holds 15 bytes in itself, so it gets
+// what it asks for, but for 16 to 29 bytes, which it makes 30.
 void GiveRoom(std::string& body, size_t room) {
   std::string grown;
   grown.reserve(room);
@@ -153,7 +154,10 @@ void GiveRoom(std::string& body, size_t room) {
 // room runs ahead of the bytes that came by at most the first room or three
 // times them. Under the 256 MiB limit that is one copy, of the first room.
 // A body of no announced length (chunked, or up to the end of the
-// connection) grows as a string does.
+// connection) grows as a string does, doubling, and so does one from where
+// its bytes pass the length it announced: a chunked body, which libcurl
+// reads whole whatever the length says. Room of exactly the bytes at each
+// chunk past it would copy the whole body every time.
 size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
   std::string& body = reply->response.body;
   const size_t n = size * count;
@@ -166,7 +170,8 @@ size_t ReadBody(char* data, size_t size, size_t count, Reply* reply) {
     return 0;
   }
   const size_t needed = body.size() + n;
-  if (reply->announced && needed > body.capacity()) {
+  const bool within_announced = reply->announced && needed <= *reply->announced;
+  if (within_announced && needed > body.capacity()) {
     const uint64_t ahead = std::max(uint64_t{kBodyFirstRoom}, uint64_t{4} * body.capacity());
     GiveRoom(body,
              static_cast<size_t>(std::max<uint64_t>(needed, std::min(ahead, *reply->announced))));

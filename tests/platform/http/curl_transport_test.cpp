@@ -12,6 +12,9 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +35,18 @@ using testing_support::RawHttpServer;
 using testing_support::ServiceRequest;
 
 std::string Ok(const ServiceRequest&) { return RawHttpServer::Reply("HTTP/1.1 200 OK", "done"); }
+
+// A 200 reply whose body is `chunks` chunks of `chunk`, after the header
+// lines `header_lines` (each ending in CRLF) and Transfer-Encoding: chunked.
+std::string ChunkedReply(const std::string& chunk, size_t chunks,
+                         std::string_view header_lines = "") {
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+  std::string raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+  raw.append(header_lines).append("\r\n");
+  for (size_t i = 0; i < chunks; ++i) raw.append(size).append(chunk).append("\r\n");
+  return raw + "0\r\n\r\n";
+}
 
 // libcurl's easy_setopt with the option's argument in `args`; its type
 // follows from the option's number.
@@ -364,13 +379,6 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
   constexpr size_t kLimit = size_t{1} << 20;
   const std::string at_limit(kLimit, ' ');
   const std::string chunk(kLimit / 2 + 1, ' ');
-  const auto chunked = [&](int chunks) {
-    std::string raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-    char size[32];
-    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
-    for (int i = 0; i < chunks; ++i) raw += size + chunk + "\r\n";
-    return raw + "0\r\n\r\n";
-  };
   const struct {
     const char* shape;
     std::string raw;
@@ -379,8 +387,8 @@ TEST_F(CurlTransportTest, ABodyBeyondTheLimitFailsSayingSo) {
       {"announced at the limit", RawHttpServer::Reply("HTTP/1.1 200 OK", at_limit), false},
       {"announced beyond it",
        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLimit + 1) + "\r\n\r\n{}", true},
-      {"chunked within it", chunked(1), false},
-      {"chunked beyond it", chunked(2), true},
+      {"chunked within it", ChunkedReply(chunk, 1), false},
+      {"chunked beyond it", ChunkedReply(chunk, 2), true},
       {"up to the end of the connection",
        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + at_limit + " ", true},
   };
@@ -822,11 +830,6 @@ TEST_F(CurlTransportTest, AnAnnouncedLengthTakesNoRoomBeforeItsBytesCome) {
   // terminating NUL included, and no more.
   constexpr size_t kHeap = kBodyFirstRoom + 2;
   const std::string large(size_t{6} << 20, 'x');
-  const std::string chunk_size = [&] {
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "%zx\r\n", large.size());
-    return std::string(hex);
-  }();
   const struct {
     const char* shape;
     std::string raw;
@@ -839,10 +842,7 @@ TEST_F(CurlTransportTest, AnAnnouncedLengthTakesNoRoomBeforeItsBytesCome) {
        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kHeap * 16) + "\r\n\r\n{}",
        "GET request to 127.0.0.1 failed: reply ended early"},
       {"a large body announced", RawHttpServer::Reply("HTTP/1.1 200 OK", large), nullptr},
-      {"a large body chunked",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk_size + large +
-           "\r\n0\r\n\r\n",
-       nullptr},
+      {"a large body chunked", ChunkedReply(large, 1), nullptr},
   };
   Client unlimited{NewCurlTransport(env_, {.max_body_bytes = SIZE_MAX}), 20s};
   for (const auto& c : cases) {
@@ -891,6 +891,46 @@ TEST_F(CurlTransportTest, AnAnnouncedBodyTakesRoomForItsLengthAndNoMore) {
     std::vector<size_t> rooms;
     for (size_t size : allocations) rooms.push_back(size - 1);
     EXPECT_EQ(rooms, c.rooms) << c.shape;
+  }
+}
+
+// A chunked reply's chunks are read whole whatever length it announces.
+// Once its bytes pass that length, the length bounds the body's room no
+// longer: from there each room is twice the one before, as a string grows,
+// so the bytes are copied a few times in all, never once a chunk.
+TEST_F(CurlTransportTest, ABodyPastItsAnnouncedLengthGrowsByDoubling) {
+  const std::string chunk(size_t{64} << 10, 'x');
+  const std::string body(256 * chunk.size(), 'x');
+  const struct {
+    const char* shape;
+    size_t announced;
+    std::optional<size_t> first_room;  // of 1 MiB or more, where it is known
+  } cases[] = {
+      {"10 bytes announced", 10, std::nullopt},
+      {"3 MiB announced, then doubled", size_t{3} << 20, size_t{3} << 20},
+  };
+  for (const auto& c : cases) {
+    const std::string raw =
+        ChunkedReply(chunk, 256, "Content-Length: " + std::to_string(c.announced) + "\r\n");
+    RawHttpServer server([&](const ServiceRequest&) { return raw; });
+    const testing_support::LargeAllocations large(size_t{1} << 20);
+    auto reply = client_.Do(MakeRequest("GET", server.Url("/v1/items")));
+    const std::vector<size_t> allocations = large.sizes();
+    ASSERT_TRUE(reply.ok()) << c.shape << ": " << reply.error().Text();
+    EXPECT_TRUE(reply.value().body == body) << c.shape;
+    EXPECT_LT(reply.value().body.capacity(), 2 * body.size()) << c.shape;
+    // A string's allocation holds its terminating NUL too.
+    std::vector<size_t> rooms;
+    for (size_t size : allocations) rooms.push_back(size - 1);
+    ASSERT_FALSE(rooms.empty()) << c.shape;
+    // From at least 1 MiB to under twice the 16 MiB: five rooms at the most.
+    ASSERT_LE(rooms.size(), 5u) << c.shape;
+    if (c.first_room) {
+      EXPECT_EQ(rooms.front(), *c.first_room) << c.shape;
+    }
+    std::vector<size_t> doubling{rooms.front()};
+    while (doubling.size() < rooms.size()) doubling.push_back(2 * doubling.back());
+    EXPECT_EQ(rooms, doubling) << c.shape;
   }
 }
 
