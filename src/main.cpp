@@ -1,8 +1,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "platform/host.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -28,7 +26,7 @@ void IgnoreBrokenPipes() {
 int main(int argc, char** argv) {
   if (base::Error e = platform::OpenClosedStandardDescriptors()) {
     (void)platform::FdOutputStream(STDERR_FILENO).Write(e.Text() + "\n");
-    return 2;
+    platform::EndProcess(2);
   }
   IgnoreBrokenPipes();
   const int status = platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {
@@ -39,6 +37,5 @@ int main(int argc, char** argv) {
     plugin::WexorIaasCliPlugin wexor_iaas("0.1.9", argc > 0 ? argv[0] : "");
     return sdk::plugin::Start(wexor_iaas, host, argc, argv);
   });
-  if (platform::RanOutOfMemory()) std::_Exit(status);
-  return status;
+  platform::EndProcess(status);
 }

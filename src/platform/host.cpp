@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 namespace {
-
-bool ran_out_of_memory = false;
 
 RealEnvironment& OwnEnvironment() {
   static RealEnvironment environment;
@@ -65,12 +68,16 @@ int FinishRun(const Host& host, const std::function<int(const Host& host)>& run)
     status = stop.status;
   } catch (const std::bad_alloc&) {
     WriteLastLine(*host.err, {"out of memory\n"});
-    ran_out_of_memory = true;
     status = 1;
   }
   return SettledStatus(status, out.failure(), *host.err);
 }
 
-bool RanOutOfMemory() { return ran_out_of_memory; }
+void EndProcess(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
+}
 
 }  // namespace platform

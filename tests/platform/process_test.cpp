@@ -1,15 +1,18 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,7 +98,6 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
             1);
   EXPECT_EQ(fake.out.text(), "Listing instances...\n");
   EXPECT_EQ(fake.err.text(), "out of memory\n");
-  EXPECT_TRUE(RanOutOfMemory()) << "the entry ends the process at once";
 
   // A string that no memory holds, in a later step of a run.
   FakeHost later;
@@ -208,6 +210,46 @@ TEST(FinishRunTest, TheRunHasTheHostItWasGiven) {
   EXPECT_EQ(fake.out.text(), "to the run's host\n");
   EXPECT_EQ(fake.err.text(), "stopped\n");
 }
+
+// A run that has said all it had to ends the process with its own status,
+// whatever exit work the libraries it loaded have left: here a handler that
+// stands for a TLS library's thread-local data finding no memory, which
+// glibc ends with 127. Each ending is a child's.
+TEST(EndProcessTest, TheProcessEndsWithTheRunsStatusWithoutTheLibrariesExitWork) {
+  for (const int status : {0, 1, 2}) {
+    EXPECT_EQ(testing_support::RunInChild([&]() -> int {
+                std::atexit([] { ::_exit(127); });
+                EndProcess(status);
+              }),
+              status);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Where a leaked allocation's address is kept, then lost.
+void* volatile leaked_on_purpose = nullptr;
+
+// The checked builds' leak check, which would have run at exit, still ends
+// a process that leaked as failed. The leak is made on a thread that has
+// ended, so that no stack the check reads still holds its address.
+TEST(EndProcessTest, TheCheckedBuildsStillFindLeaks) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  if (options && std::string_view(options).find("detect_leaks=0") != std::string_view::npos) {
+    GTEST_SKIP() << "leaks are not looked for";
+  }
+  const testing_support::ChildOutput ended =
+      testing_support::RunInChildWithPipes([](int, int err) -> int {
+        ::dup2(err, STDERR_FILENO);  // where the check reports
+        std::thread([] {
+          leaked_on_purpose = new char[64];
+          leaked_on_purpose = nullptr;
+        }).join();
+        EndProcess(0);
+      });
+  EXPECT_NE(ended.status, 0);
+  EXPECT_THAT(ended.err, testing::HasSubstr("LeakSanitizer: detected memory leaks"));
+}
+#endif
 
 // A standard descriptor closed at start-up is held open on /dev/null, so a
 // file the program opens next never takes its number; a standard output
