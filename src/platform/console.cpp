@@ -32,6 +32,19 @@ void RestoreMode(const void* data) {
   tcsetattr(saved->fd, TCSANOW, &saved->mode);
 }
 
+// Gives the terminal its mode back when it ends, however the read ends: a
+// failed allocation throws.
+class ModeBack {
+ public:
+  explicit ModeBack(const TerminalMode& saved) : saved_(saved) {}
+  ~ModeBack() { RestoreMode(&saved_); }
+  ModeBack(const ModeBack&) = delete;
+  ModeBack& operator=(const ModeBack&) = delete;
+
+ private:
+  const TerminalMode& saved_;
+};
+
 }  // namespace
 
 base::Result<size_t> FdInputStream::Read(char* buffer, size_t size) {
@@ -68,6 +81,7 @@ base::Result<std::string> ReadHiddenLine(int fd) {
   if (tcsetattr(fd, TCSANOW, &hidden) != 0) {
     failure = ReadFailure(fd, errno);
   } else {
+    const ModeBack mode_back(restore);
     bool any = false;
     for (;;) {
       char c;
@@ -85,7 +99,6 @@ base::Result<std::string> ReadHiddenLine(int fd) {
       if (c == '\n') break;
       if (c != '\r') line += c;
     }
-    tcsetattr(fd, TCSANOW, &saved);
   }
 
   if (failure) return failure;
