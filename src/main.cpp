@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "platform/host.hpp"
 #include "plugin/plugin.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -24,9 +26,17 @@ void IgnoreBrokenPipes() {
 // The one start-up sequence, each step after those it needs, on the
 // process's own host; the one place that ends the process.
 int main(int argc, char** argv) {
-  if (base::Error e = platform::OpenClosedStandardDescriptors()) {
-    (void)platform::FdOutputStream(STDERR_FILENO).Write(e.Text() + "\n");
-    platform::EndProcess(2);
+  // Before the run and its FinishRun: its failures are said here, as a run's
+  // last lines are.
+  platform::FdOutputStream err(STDERR_FILENO);
+  try {
+    if (base::Error e = platform::OpenClosedStandardDescriptors()) {
+      platform::WriteLastLine(err, {e.Text(), "\n"});
+      platform::EndProcess(2);
+    }
+  } catch (const std::bad_alloc&) {
+    platform::WriteLastLine(err, {"out of memory\n"});
+    platform::EndProcess(1);
   }
   IgnoreBrokenPipes();
   const int status = platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {

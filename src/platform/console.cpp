@@ -17,6 +17,7 @@ class EndOfInputDetail : public base::ErrorDetail {
 };
 
 base::Error ReadFailure(int fd, int error_number) {
+  ThrowIfOutOfMemory(error_number);
   const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
   return base::Error::New(std::string("read ") + name + ": " + ErrnoText(error_number));
 }

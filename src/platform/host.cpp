@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -66,8 +67,10 @@ int FinishRun(const Host& host, const std::function<int(const Host& host)>& run)
   } catch (const Stopped& stop) {
     WriteLastLine(*host.err, {stop.message, "\n"});
     status = stop.status;
-  } catch (const std::bad_alloc&) {
-    WriteLastLine(*host.err, {"out of memory\n"});
+  } catch (const std::bad_alloc& lack) {
+    const auto* noted = dynamic_cast<const OutOfMemory*>(&lack);
+    const std::string_view note = noted ? noted->note() : "";
+    WriteLastLine(*host.err, {"out of memory", note.empty() ? "" : " ", note, "\n"});
     status = 1;
   }
   return SettledStatus(status, out.failure(), *host.err);

@@ -39,7 +39,8 @@ Host ProcessHost();
 
 // Runs `run` on `host` and gives the exit status: what `run` returned, a
 // stop's status after its message on the host's standard error, or 1 after
-// "out of memory" there when an allocation failed (std::bad_alloc), settled
+// "out of memory" there when an allocation failed (std::bad_alloc; an
+// OutOfMemory's note follows, "out of memory (not saved: IAMToken)"), settled
 // by the rule of failed writes (SettledStatus). The host that `run` gets is
 // `host` with its standard output watched for the first failed write. Only
 // the program's entry ends the process, with this status.

@@ -935,5 +935,17 @@ TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {
   EXPECT_TRUE(fs_.Exists(dir_));
 }
 
+// An error number that says the system had no memory for the operation (a
+// realpath that cannot allocate its answer) is the run's lack of memory,
+// thrown so that the run ends "out of memory"; any other is the file's.
+TEST(ErrnoErrorTest, ALackOfMemoryIsThrownAndAnyOtherNumberIsTheFilesError) {
+  EXPECT_THROW((void)ErrnoError("open", "/h/config.json", ENOMEM), std::bad_alloc);
+  const base::Error refused = ErrnoError("open", "/h/config.json", EACCES);
+  EXPECT_EQ(refused.Text(), "open /h/config.json: permission denied");
+  EXPECT_EQ(KindOf(refused), FileErrorKind::kPermission);
+  EXPECT_EQ(ErrnoError("write", "/h/config.json", ENOSPC).Text(),
+            "write /h/config.json: no space left on device");
+}
+
 }  // namespace
 }  // namespace platform

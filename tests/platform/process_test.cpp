@@ -113,6 +113,25 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
   EXPECT_EQ(full_heap.failed(), 1);
   EXPECT_EQ(later.out.text(), "OK\n");
   EXPECT_EQ(later.err.text(), "out of memory\n");
+
+  // A lack of memory that notes what it cost says so on the same line; a
+  // note too long for its room is cut, so said.
+  const std::string keys(300, 'k');
+  const struct {
+    std::string note;
+    std::string err;
+  } noted[] = {
+      {"(not saved: IAMToken, IAMRefreshToken)",
+       "out of memory (not saved: IAMToken, IAMRefreshToken)\n"},
+      {"", "out of memory\n"},
+      {keys, "out of memory " + keys.substr(0, 253) + "...\n"},
+  };
+  for (const auto& c : noted) {
+    FakeHost fake_noted;
+    EXPECT_EQ(FinishRun(fake_noted.host, [&](const Host&) -> int { throw OutOfMemory(c.note); }),
+              1);
+    EXPECT_EQ(fake_noted.err.text(), c.err);
+  }
 }
 
 // A standard output that fails with an error of its own, not a failed
@@ -132,7 +151,7 @@ class RefusingStream : public OutputStream {
 // standard error that is a real descriptor. A standard error that fails
 // then is left untold.
 TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
-  enum class End { kReturn, kStop, kOutOfMemory };
+  enum class End { kReturn, kStop, kOutOfMemory, kNotedOutOfMemory };
   enum class Out { kTakes, kFull, kRefuses };
   const struct {
     const char* shape;
@@ -146,6 +165,8 @@ TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
       {"a stop after a failed write", End::kStop, Out::kFull, false, 2,
        "configuration error: broken\nwrite error: no space left on device\n"},
       {"memory that ran out", End::kOutOfMemory, Out::kTakes, false, 1, "out of memory\n"},
+      {"memory that ran out, noted", End::kNotedOutOfMemory, Out::kTakes, false, 1,
+       "out of memory (not saved: IAMToken)\n"},
       {"a failed write", End::kReturn, Out::kFull, false, 1,
        "write error: no space left on device\n"},
       {"a stream's own failure", End::kReturn, Out::kRefuses, false, 1, "out of memory\n"},
@@ -175,6 +196,7 @@ TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
         failing.emplace(1, testing_support::FailingAllocations::From::kThatOneOn);
         if (c.end == End::kStop) throw std::move(stop);
         if (c.end == End::kOutOfMemory) throw std::bad_alloc();
+        if (c.end == End::kNotedOutOfMemory) throw OutOfMemory("(not saved: IAMToken)");
         return 0;
       });
     }
