@@ -651,7 +651,11 @@ TEST_F(RealFilesTest, ARunStoppedInItsSaveKeepsTheOthersWaitingOnlyAWhile) {
 TEST_F(RealFilesTest, AFolderThatCannotBeOpenedIsSavedInWithoutATurn) {
   const std::string folder = dir_ + "/closed";
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+  if (::chown(folder.c_str(), kOtherUser, kOtherUser) != 0) {
+    GTEST_SKIP() << "no second user to hand the folder to (a user namespace that maps root "
+                    "alone?): "
+                 << std::strerror(errno);
+  }
   ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
   const std::string path = folder + "/config.json";
