@@ -1,7 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <new>
 
 #include "platform/host.hpp"
 #include "plugin/plugin.hpp"
@@ -26,9 +26,17 @@ void IgnoreBrokenPipes() {
 // The one start-up sequence, each step after those it needs, on the
 // process's own host; the one place that ends the process.
 int main(int argc, char** argv) {
-  if (base::Error e = platform::OpenClosedStandardDescriptors()) {
-    (void)platform::FdOutputStream(STDERR_FILENO).Write(e.Text() + "\n");
-    return 2;
+  // Before the run and its FinishRun: its failures are said here, as a run's
+  // last lines are.
+  platform::FdOutputStream err(STDERR_FILENO);
+  try {
+    if (base::Error e = platform::OpenClosedStandardDescriptors()) {
+      platform::WriteLastLine(err, {e.Text(), "\n"});
+      platform::EndProcess(2);
+    }
+  } catch (const std::bad_alloc&) {
+    platform::WriteLastLine(err, {"out of memory\n"});
+    platform::EndProcess(1);
   }
   IgnoreBrokenPipes();
   const int status = platform::FinishRun(platform::ProcessHost(), [&](const platform::Host& host) {
@@ -39,6 +47,5 @@ int main(int argc, char** argv) {
     plugin::WexorIaasCliPlugin wexor_iaas("0.1.9", argc > 0 ? argv[0] : "");
     return sdk::plugin::Start(wexor_iaas, host, argc, argv);
   });
-  if (platform::RanOutOfMemory()) std::_Exit(status);
-  return status;
+  platform::EndProcess(status);
 }

@@ -17,6 +17,7 @@ class EndOfInputDetail : public base::ErrorDetail {
 };
 
 base::Error ReadFailure(int fd, int error_number) {
+  ThrowIfOutOfMemory(error_number);
   const char* name = fd == STDIN_FILENO ? "/dev/stdin" : "input";
   return base::Error::New(std::string("read ") + name + ": " + ErrnoText(error_number));
 }
@@ -31,6 +32,19 @@ void RestoreMode(const void* data) {
   const auto* saved = static_cast<const TerminalMode*>(data);
   tcsetattr(saved->fd, TCSANOW, &saved->mode);
 }
+
+// Gives the terminal its mode back when it ends, however the read ends: a
+// failed allocation throws.
+class ModeBack {
+ public:
+  explicit ModeBack(const TerminalMode& saved) : saved_(saved) {}
+  ~ModeBack() { RestoreMode(&saved_); }
+  ModeBack(const ModeBack&) = delete;
+  ModeBack& operator=(const ModeBack&) = delete;
+
+ private:
+  const TerminalMode& saved_;
+};
 
 }  // namespace
 
@@ -68,6 +82,7 @@ base::Result<std::string> ReadHiddenLine(int fd) {
   if (tcsetattr(fd, TCSANOW, &hidden) != 0) {
     failure = ReadFailure(fd, errno);
   } else {
+    const ModeBack mode_back(restore);
     bool any = false;
     for (;;) {
       char c;
@@ -85,7 +100,6 @@ base::Result<std::string> ReadHiddenLine(int fd) {
       if (c == '\n') break;
       if (c != '\r') line += c;
     }
-    tcsetattr(fd, TCSANOW, &saved);
   }
 
   if (failure) return failure;

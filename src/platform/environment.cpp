@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/process.hpp"
+
 namespace platform {
 
 std::string RealEnvironment::Get(std::string_view name) const {
@@ -13,6 +15,7 @@ std::string RealEnvironment::Get(std::string_view name) const {
 
 base::Error RealEnvironment::Set(std::string_view name, std::string_view value) {
   if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+    ThrowIfOutOfMemory(errno);
     return base::Error::New("setenv: " + std::string(std::strerror(errno)));
   }
   return {};

@@ -16,7 +16,8 @@ class Environment {
   virtual base::Error Set(std::string_view name, std::string_view value) = 0;
 };
 
-// The process's own environment.
+// The process's own environment. A variable that the system has no memory
+// for is thrown as std::bad_alloc (ThrowIfOutOfMemory).
 class RealEnvironment : public Environment {
  public:
   std::string Get(std::string_view name) const override;

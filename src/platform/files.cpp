@@ -409,6 +409,7 @@ FileErrorKind KindOf(const base::Error& e) {
 }
 
 base::Error ErrnoError(std::string_view op, std::string_view path, int err) {
+  ThrowIfOutOfMemory(err);
   return base::Error::Make<FileError>(
       KindOfErrno(err), std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
 }

@@ -32,7 +32,8 @@ class FileError : public base::ErrorDetail {
 
 // The kind of a failure; kOther for errors that are not file errors.
 FileErrorKind KindOf(const base::Error& e);
-// A file error from an errno value: "<op> <path>: <cause>".
+// A file error from an errno value: "<op> <path>: <cause>". ENOMEM, the
+// system's lack of memory for the operation, is thrown (ThrowIfOutOfMemory).
 base::Error ErrnoError(std::string_view op, std::string_view path, int err);
 
 // The largest file ReadFile reads and WriteFileAtomically writes: far more

@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
+#include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 namespace {
-
-bool ran_out_of_memory = false;
 
 RealEnvironment& OwnEnvironment() {
   static RealEnvironment environment;
@@ -63,14 +67,20 @@ int FinishRun(const Host& host, const std::function<int(const Host& host)>& run)
   } catch (const Stopped& stop) {
     WriteLastLine(*host.err, {stop.message, "\n"});
     status = stop.status;
-  } catch (const std::bad_alloc&) {
-    WriteLastLine(*host.err, {"out of memory\n"});
-    ran_out_of_memory = true;
+  } catch (const std::bad_alloc& lack) {
+    const auto* noted = dynamic_cast<const OutOfMemory*>(&lack);
+    const std::string_view note = noted ? noted->note() : "";
+    WriteLastLine(*host.err, {"out of memory", note.empty() ? "" : " ", note, "\n"});
     status = 1;
   }
   return SettledStatus(status, out.failure(), *host.err);
 }
 
-bool RanOutOfMemory() { return ran_out_of_memory; }
+void EndProcess(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
+}
 
 }  // namespace platform

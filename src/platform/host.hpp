@@ -39,17 +39,21 @@ Host ProcessHost();
 
 // Runs `run` on `host` and gives the exit status: what `run` returned, a
 // stop's status after its message on the host's standard error, or 1 after
-// "out of memory" there when an allocation failed (std::bad_alloc), settled
+// "out of memory" there when an allocation failed (std::bad_alloc; an
+// OutOfMemory's note follows, "out of memory (not saved: IAMToken)"), settled
 // by the rule of failed writes (SettledStatus). The host that `run` gets is
 // `host` with its standard output watched for the first failed write. Only
 // the program's entry ends the process, with this status.
 int FinishRun(const Host& host, const std::function<int(const Host& host)>& run);
 
-// Whether a run that FinishRun ended had run out of memory. The program's
-// entry then ends the process at once, without the exit work of the
-// libraries the run loaded (libcurl's), which may need memory still short:
-// glibc ends a process with status 127 when a library's thread-local data
-// finds none.
-bool RanOutOfMemory();
+// Ends the process with `status`, as the program's entry ends every run:
+// at once, without the exit work of the libraries the run loaded (libcurl's,
+// its TLS library's thread-local data), which may need memory that is short
+// once the run has said all it had to: glibc ends a process with status 127
+// when a library's thread-local data finds none. Nothing is left to flush:
+// the program's streams are unbuffered and none of its work waits for the
+// exit. The checked builds' leak check, which would run at exit, runs first.
+// The program's entry is its one caller.
+[[noreturn]] void EndProcess(int status);
 
 }  // namespace platform

@@ -21,6 +21,11 @@ char LowerFirst(std::string_view words) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
 }
 
+base::Error OpenDevNullFailure(int error_number) {
+  ThrowIfOutOfMemory(error_number);
+  return base::Error::New("open /dev/null: " + ErrnoText(error_number));
+}
+
 }  // namespace
 
 base::Error WatchedOutputStream::Write(std::string_view bytes) {
@@ -69,6 +74,10 @@ void WriteLastLine(OutputStream& err, std::initializer_list<std::string_view> pa
   }
 }
 
+void ThrowIfOutOfMemory(int error_number) {
+  if (error_number == ENOMEM) throw std::bad_alloc();
+}
+
 std::string ErrnoText(int error_number) {
   std::string text = std::strerror(error_number);
   if (!text.empty()) text[0] = LowerFirst(text);
@@ -105,11 +114,12 @@ base::Error OpenClosedStandardDescriptors() {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lower ones are open by now, so the lowest free number is this one.
     const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (held < 0) return base::Error::New("open /dev/null: " + ErrnoText(errno));
+    if (held < 0) return OpenDevNullFailure(errno);
     if (held != fd) {
       const bool moved = ::dup2(held, fd) == fd;
+      const int err = errno;
       ::close(held);
-      if (!moved) return base::Error::New("open /dev/null: " + ErrnoText(errno));
+      if (!moved) return OpenDevNullFailure(err);
     }
     if (fd == STDOUT_FILENO) stdout_was_closed = true;
   }
@@ -121,5 +131,14 @@ bool StdoutWasClosed() { return stdout_was_closed; }
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 void Stop(std::string_view message, int status) { throw Stopped{std::string(message), status}; }
+
+OutOfMemory::OutOfMemory(std::string_view note) noexcept {
+  constexpr std::string_view kCut = "...";
+  const bool fits = note.size() <= sizeof note_;
+  if (!fits) note = note.substr(0, sizeof note_ - kCut.size());
+  char* end = std::copy(note.begin(), note.end(), note_);
+  if (!fits) end = std::copy(kCut.begin(), kCut.end(), end);
+  size_ = static_cast<size_t>(end - note_);
+}
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,12 @@ class OutputStream {
 // The operating system's words for an error number as error texts write
 // them, first letter in lower case: "no space left on device".
 std::string ErrnoText(int error_number);
+
+// Throws std::bad_alloc when `error_number` says that the system had no
+// memory for a call (ENOMEM): where an error is made of an error number,
+// the lack of memory is the run's, which ends it "out of memory" as its own
+// failed allocations do, not a failure of the step that met it.
+void ThrowIfOutOfMemory(int error_number);
 
 // A write that failed: "write <stream>: <cause>", and the error number.
 class WriteError : public base::ErrorDetail {
@@ -80,7 +88,8 @@ void WriteLastLine(OutputStream& err, std::initializer_list<std::string_view> pa
 // closed, so that no file or socket the program opens later takes its
 // number. A standard output found closed fails every write as a closed
 // descriptor does (the run then ends as failed). The first step of start-up,
-// before anything is opened; an error when /dev/null cannot be opened.
+// before anything is opened; an error when /dev/null cannot be opened
+// (std::bad_alloc when the system has no memory for it).
 base::Error OpenClosedStandardDescriptors();
 
 // Whether standard output was closed when OpenClosedStandardDescriptors ran.
@@ -98,5 +107,21 @@ struct Stopped {
 // Stops the run: FinishRun writes the message and a line end on standard
 // error and gives the exit status.
 [[noreturn]] void Stop(std::string_view message, int status = 2);
+
+// Memory that ran out in a step whose loss the user must hear of, with a
+// note FinishRun says after "out of memory": "(not saved: IAMToken,
+// IAMRefreshToken)". The note is held in the object itself, so that copying
+// and throwing one takes nothing from a heap that is short (the C++ library
+// then throws from a room of its own); one over 256 bytes is cut, ending in
+// "...".
+class OutOfMemory : public std::bad_alloc {
+ public:
+  explicit OutOfMemory(std::string_view note) noexcept;
+  std::string_view note() const noexcept { return {note_, size_}; }
+
+ private:
+  char note_[256];
+  size_t size_;
+};
 
 }  // namespace platform

@@ -808,7 +808,11 @@ TEST_F(RealFilesTest, RunsBehindAStalledSaveAllSaveAndSoDoesTheStalledOne) {
 TEST_F(RealFilesTest, AFolderThatCannotBeOpenedIsSavedInWithoutATurn) {
   const std::string folder = dir_ + "/closed";
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+  if (::chown(folder.c_str(), kOtherUser, kOtherUser) != 0) {
+    GTEST_SKIP() << "no second user to hand the folder to (a user namespace that maps root "
+                    "alone?): "
+                 << std::strerror(errno);
+  }
   ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
   const std::string path = folder + "/config.json";
@@ -1092,6 +1096,18 @@ TEST_F(RealFilesTest, ReadErrorsCarryTheirKind) {
   EXPECT_EQ(missing.error().Text(), "open " + dir_ + "/none.json: no such file or directory");
   EXPECT_FALSE(fs_.Exists(dir_ + "/none.json"));
   EXPECT_TRUE(fs_.Exists(dir_));
+}
+
+// An error number that says the system had no memory for the operation (a
+// realpath that cannot allocate its answer) is the run's lack of memory,
+// thrown so that the run ends "out of memory"; any other is the file's.
+TEST(ErrnoErrorTest, ALackOfMemoryIsThrownAndAnyOtherNumberIsTheFilesError) {
+  EXPECT_THROW((void)ErrnoError("open", "/h/config.json", ENOMEM), std::bad_alloc);
+  const base::Error refused = ErrnoError("open", "/h/config.json", EACCES);
+  EXPECT_EQ(refused.Text(), "open /h/config.json: permission denied");
+  EXPECT_EQ(KindOf(refused), FileErrorKind::kPermission);
+  EXPECT_EQ(ErrnoError("write", "/h/config.json", ENOSPC).Text(),
+            "write /h/config.json: no space left on device");
 }
 
 }  // namespace

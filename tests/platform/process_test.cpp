@@ -1,15 +1,18 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,7 +98,6 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
             1);
   EXPECT_EQ(fake.out.text(), "Listing instances...\n");
   EXPECT_EQ(fake.err.text(), "out of memory\n");
-  EXPECT_TRUE(RanOutOfMemory()) << "the entry ends the process at once";
 
   // A string that no memory holds, in a later step of a run.
   FakeHost later;
@@ -111,6 +113,25 @@ TEST(FinishRunTest, MemoryThatRunsOutEndsTheRunWithStatus1) {
   EXPECT_EQ(full_heap.failed(), 1);
   EXPECT_EQ(later.out.text(), "OK\n");
   EXPECT_EQ(later.err.text(), "out of memory\n");
+
+  // A lack of memory that notes what it cost says so on the same line; a
+  // note too long for its room is cut, so said.
+  const std::string keys(300, 'k');
+  const struct {
+    std::string note;
+    std::string err;
+  } noted[] = {
+      {"(not saved: IAMToken, IAMRefreshToken)",
+       "out of memory (not saved: IAMToken, IAMRefreshToken)\n"},
+      {"", "out of memory\n"},
+      {keys, "out of memory " + keys.substr(0, 253) + "...\n"},
+  };
+  for (const auto& c : noted) {
+    FakeHost fake_noted;
+    EXPECT_EQ(FinishRun(fake_noted.host, [&](const Host&) -> int { throw OutOfMemory(c.note); }),
+              1);
+    EXPECT_EQ(fake_noted.err.text(), c.err);
+  }
 }
 
 // A standard output that fails with an error of its own, not a failed
@@ -130,7 +151,7 @@ class RefusingStream : public OutputStream {
 // standard error that is a real descriptor. A standard error that fails
 // then is left untold.
 TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
-  enum class End { kReturn, kStop, kOutOfMemory };
+  enum class End { kReturn, kStop, kOutOfMemory, kNotedOutOfMemory };
   enum class Out { kTakes, kFull, kRefuses };
   const struct {
     const char* shape;
@@ -144,6 +165,8 @@ TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
       {"a stop after a failed write", End::kStop, Out::kFull, false, 2,
        "configuration error: broken\nwrite error: no space left on device\n"},
       {"memory that ran out", End::kOutOfMemory, Out::kTakes, false, 1, "out of memory\n"},
+      {"memory that ran out, noted", End::kNotedOutOfMemory, Out::kTakes, false, 1,
+       "out of memory (not saved: IAMToken)\n"},
       {"a failed write", End::kReturn, Out::kFull, false, 1,
        "write error: no space left on device\n"},
       {"a stream's own failure", End::kReturn, Out::kRefuses, false, 1, "out of memory\n"},
@@ -173,6 +196,7 @@ TEST(FinishRunTest, TheRunsLastWordsNeedNoMemory) {
         failing.emplace(1, testing_support::FailingAllocations::From::kThatOneOn);
         if (c.end == End::kStop) throw std::move(stop);
         if (c.end == End::kOutOfMemory) throw std::bad_alloc();
+        if (c.end == End::kNotedOutOfMemory) throw OutOfMemory("(not saved: IAMToken)");
         return 0;
       });
     }
@@ -208,6 +232,46 @@ TEST(FinishRunTest, TheRunHasTheHostItWasGiven) {
   EXPECT_EQ(fake.out.text(), "to the run's host\n");
   EXPECT_EQ(fake.err.text(), "stopped\n");
 }
+
+// A run that has said all it had to ends the process with its own status,
+// whatever exit work the libraries it loaded have left: here a handler that
+// stands for a TLS library's thread-local data finding no memory, which
+// glibc ends with 127. Each ending is a child's.
+TEST(EndProcessTest, TheProcessEndsWithTheRunsStatusWithoutTheLibrariesExitWork) {
+  for (const int status : {0, 1, 2}) {
+    EXPECT_EQ(testing_support::RunInChild([&]() -> int {
+                std::atexit([] { ::_exit(127); });
+                EndProcess(status);
+              }),
+              status);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Where a leaked allocation's address is kept, then lost.
+void* volatile leaked_on_purpose = nullptr;
+
+// The checked builds' leak check, which would have run at exit, still ends
+// a process that leaked as failed. The leak is made on a thread that has
+// ended, so that no stack the check reads still holds its address.
+TEST(EndProcessTest, TheCheckedBuildsStillFindLeaks) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  if (options && std::string_view(options).find("detect_leaks=0") != std::string_view::npos) {
+    GTEST_SKIP() << "leaks are not looked for";
+  }
+  const testing_support::ChildOutput ended =
+      testing_support::RunInChildWithPipes([](int, int err) -> int {
+        ::dup2(err, STDERR_FILENO);  // where the check reports
+        std::thread([] {
+          leaked_on_purpose = new char[64];
+          leaked_on_purpose = nullptr;
+        }).join();
+        EndProcess(0);
+      });
+  EXPECT_NE(ended.status, 0);
+  EXPECT_THAT(ended.err, testing::HasSubstr("LeakSanitizer: detected memory leaks"));
+}
+#endif
 
 // A standard descriptor closed at start-up is held open on /dev/null, so a
 // file the program opens next never takes its number; a standard output

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,11 +10,13 @@
 #include <optional>
 
 #include "base/json_reader.hpp"
+#include "platform/files.hpp"
 #include "platform/http/round_trip.hpp"
 #include "sdk/skyrel/authentication/token.hpp"
 #include "support/child.hpp"
 #include "support/fake_host.hpp"
 #include "support/fake_round_trip.hpp"
+#include "support/fakes.hpp"
 #include "support/http_servers.hpp"
 #include "support/real_files.hpp"
 
@@ -402,6 +405,53 @@ TEST_F(TokenRefreshTest, ARefreshOverAFileThatNoLongerLoadsSavesNothing) {
   EXPECT_EQ(files_.Content(kHostConfigPath), "{\"IAMToken\": ");
   EXPECT_EQ(errors_, std::vector<std::string>{
                          "unexpected end of JSON input (not saved: IAMToken, IAMRefreshToken)"});
+}
+
+// Files whose saves meet a system with no memory for them, as a realpath
+// that cannot allocate its answer does: ENOMEM.
+class FilesWithoutMemoryForSaves : public testing_support::FakeFiles {
+ public:
+  base::Error SaveOver(const std::string& path, mode_t, const platform::SaveUpdate&) override {
+    return platform::ErrnoError("open", path, ENOMEM);
+  }
+};
+
+// A save that the system has no memory for ends the run "out of memory",
+// status 1, naming the keys not saved, as the run's own memory running out
+// does: not as a configuration error.
+TEST_F(TokenRefreshTest, ASaveWithoutMemoryEndsTheRunOutOfMemoryNamingTheKeysNotSaved) {
+  const struct {
+    const char* name;
+    bool refresh;  // a token refresh; else a save into the plugin's store
+    const char* err;
+  } cases[] = {
+      {"a token refresh", true, "out of memory (not saved: IAMToken, IAMRefreshToken)\n"},
+      {"the plugin store", false, "out of memory (not saved: ServiceCRN)\n"},
+  };
+  for (const auto& c : cases) {
+    FilesWithoutMemoryForSaves files;
+    files.PutFile(kHostConfigPath, kLoggedInHost);
+    fake_.host.files = &files;
+    fake_.err.Clear();
+    if (c.refresh) {
+      transport_->On(
+          "POST", "https://iam.example.com/identity/token",
+          TokenReply(R"({"access_token":"new","refresh_token":"r","token_type":"Bearer"})"));
+    }
+    auto context = Context();
+    const auto save = [&] {
+      if (c.refresh) {
+        (void)context->RefreshIAMToken();
+      } else {
+        (void)context->PluginConfig().Set("ServiceCRN", base::json::Value::String("crn:v1"));
+      }
+    };
+    EXPECT_EQ(testing_support::ExitStatusOf(fake_.host, save), 1) << c.name;
+    EXPECT_EQ(fake_.err.text(), c.err) << c.name;
+    EXPECT_EQ(files.Content(kHostConfigPath), kLoggedInHost) << c.name;
+    EXPECT_TRUE(errors_.empty()) << c.name;
+    fake_.host.files = &files_;
+  }
 }
 
 // On the disk: a host file that the refreshed tokens would take past the

@@ -48,8 +48,10 @@ void ApplyKeyChanges(base::json::Value& object, const LoadRules& rules,
 // missing or empty file is written from `run_document`, the run's own view
 // of it (an object), with the changes. A file that no longer loads is not
 // written. Every failure names the keys not saved: "<cause> (not saved:
-// IAMToken, IAMRefreshToken)". Members are written in byte order, two blanks
-// a level.
+// IAMToken, IAMRefreshToken)"; memory that runs out during the save, the
+// system's included (platform::ThrowIfOutOfMemory), is thrown as a
+// platform::OutOfMemory with that note. Members are written in byte order,
+// two blanks a level.
 base::Error SaveKeys(const Persistor& persistor, const LoadRules& rules,
                      const base::json::Value& run_document, std::span<const KeyChange> changes);
 

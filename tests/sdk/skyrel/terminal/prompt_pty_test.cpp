@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <new>
+#include <string>
 
 #include "platform/host.hpp"
 #include "sdk/skyrel/terminal/color.hpp"
 #include "sdk/skyrel/terminal/ui.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/fakes.hpp"
 #include "support/pty.hpp"
 
@@ -79,6 +82,26 @@ TEST(PromptOnTerminalTest, EndOfInputEndsAHiddenAnswer) {
   ASSERT_TRUE(child.WaitForEcho(false));
   child.Type("\x04");
   EXPECT_EQ(child.Wait(), 0);
+}
+
+// Memory that runs out as a long hidden answer grows gives the terminal its
+// echo back on the way out.
+TEST(PromptOnTerminalTest, MemoryThatRunsOutDuringAHiddenAnswerRestoresEcho) {
+  PtyProcess child([] {
+    std::unique_ptr<UI> ui = NewStdUI(platform::ProcessHost());
+    const testing_support::FailingAllocations failing(100);  // only the answer grows so large
+    try {
+      (void)ui->AskForPassword("Password");
+    } catch (const std::bad_alloc&) {
+      return 3;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(child.WaitFor("Password> "));
+  ASSERT_TRUE(child.WaitForEcho(false));
+  child.Type(std::string(80, 'x') + "\n");
+  EXPECT_EQ(child.Wait(), 3);
+  EXPECT_TRUE(child.EchoOn());
 }
 
 TEST(PromptOnTerminalTest, CtrlCDuringAHiddenAnswerRestoresEchoAndExitsWith2) {
