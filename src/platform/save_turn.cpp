@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +44,26 @@ LevelName NameOf(const FileIdentity& folder, int level) {
   return name;
 }
 
+// A holder's queue of connections, which it never accepts: each look at
+// whether a level is taken leaves one there until the holder lets go, and
+// a full queue gives no credentials. The system caps it (somaxconn, 4096).
+constexpr int kLooks = SOMAXCONN;
+
+// Whether a run of this user's holds the name and listens on it: what it
+// said of itself when it began to listen, which no other user can fake. A
+// holder that does not listen, or whose queue is full, is not taken for one.
+bool HeldByARun(const LevelName& name) {
+  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!probe.valid() ||
+      ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) != 0) {
+    return false;
+  }
+  struct ucred holder {};
+  socklen_t size = sizeof holder;
+  return ::getsockopt(probe.get(), SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0 &&
+         holder.uid == ::geteuid();
+}
+
 }  // namespace
 
 SaveTurn::SaveTurn(const std::string& folder, const std::string& file, Waits& waits,
@@ -74,7 +95,7 @@ SaveTurn::SaveTurn(const std::string& folder, const std::string& file, Waits& wa
     }
     // Runs waiting above this level have left its holder behind, stalled:
     // the turn is theirs to share.
-    const bool above = level + 1 < kLevels && TakenByOthers(level + 1);
+    const bool above = level + 1 < kLevels && TakenByARun(level + 1);
     if (got == Try::kTaken && !above) {
       level_ = level;
       break;
@@ -86,7 +107,7 @@ SaveTurn::SaveTurn(const std::string& folder, const std::string& file, Waits& wa
       seen = next;
       since = now;
     }
-    if (above || now - since >= kPatience) {
+    if (above || got == Try::kPassed || now - since >= kPatience) {
       if (++level == kLevels) break;
       since = now;
       pause = kFirstPause;
@@ -141,10 +162,11 @@ SaveTurn::Try SaveTurn::TryLevel(int level) {
   if (::bind(above_.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) != 0) {
     const int err = errno;
     above_.Reset();
-    return err == EADDRINUSE ? Try::kBusy : Try::kUnavailable;
+    if (err != EADDRINUSE) return Try::kUnavailable;
+    return HeldByARun(name) ? Try::kBusy : Try::kPassed;
   }
-  // Listening lets the runs below see the level taken (TakenByOthers).
-  ::listen(above_.get(), 0);
+  // Listening lets the runs below see the level taken (TakenByARun).
+  ::listen(above_.get(), kLooks);
   return Try::kTaken;
 }
 
@@ -156,14 +178,13 @@ void SaveTurn::LetGo(int level) {
   }
 }
 
-bool SaveTurn::TakenByOthers(int level) const {
-  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!probe.valid()) return false;
-  const LevelName name = NameOf(folder_identity_, level);
-  // A holder that never accepts: its queue full, the name is still taken.
-  return ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) ==
-             0 ||
-         errno == EAGAIN;
+bool SaveTurn::TakenByARun(int level) const { return HeldByARun(NameOf(folder_identity_, level)); }
+
+std::string SaveTurn::NameOfLevel(const std::string& folder, int level) {
+  const FileIdentity identity = IdentityAt(folder);
+  if (!identity.exists) return {};
+  const LevelName name = NameOf(identity, level);
+  return std::string(name.address.sun_path + 1, name.length - offsetof(sockaddr_un, sun_path) - 1);
 }
 
 }  // namespace platform

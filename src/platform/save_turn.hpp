@@ -21,7 +21,9 @@ namespace platform {
 // abstract socket namespace, each bound by one socket at a time. Runs that
 // leave a stalled holder behind so still save one at a time among
 // themselves, and a run that finds runs waiting above a level joins them at
-// once.
+// once. Any user may bind such a name; one held by another user's process
+// is passed over, so that it can neither hold this user's runs nor send
+// them up the ladder.
 class SaveTurn {
  public:
   // A waiting run goes on waiting at a level while the file changes (the
@@ -48,18 +50,24 @@ class SaveTurn {
 
   // The level held (0: the folder's lock); none without a turn of its own.
   std::optional<int> level() const { return level_; }
+
+  // The abstract socket name (after its leading zero byte) of `level`, 1 or
+  // more, of the folder at `folder`; empty when it cannot be looked at.
+  static std::string NameOfLevel(const std::string& folder, int level);
   // Whether the save has the turn of an outer save of this thread.
   bool nested() const { return nested_; }
 
  private:
-  enum class Try { kTaken, kBusy, kUnavailable };
+  // kBusy: held by a run of this user's; kPassed: held otherwise, a level
+  // to go past.
+  enum class Try { kTaken, kBusy, kPassed, kUnavailable };
 
   bool OpenFolder();
   bool FolderStillAtPath() const;
   bool HeldOnThisThread() const;
   Try TryLevel(int level);
   void LetGo(int level);
-  bool TakenByOthers(int level) const;
+  bool TakenByARun(int level) const;
 
   std::string folder_path_;
   UniqueFd folder_;

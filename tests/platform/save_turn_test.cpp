@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -15,6 +19,7 @@
 
 #include "platform/files.hpp"
 #include "platform/unique_fd.hpp"
+#include "support/child.hpp"
 #include "support/fakes.hpp"
 #include "support/real_files.hpp"
 
@@ -185,6 +190,73 @@ TEST_F(SaveTurnTest, RunsPastAStalledHolderTakeTurnsAboveIt) {
   EXPECT_EQ(pauses_while_first_held, 3);
   EXPECT_EQ(next_level, 1);
   EXPECT_LT(next_waited, SaveTurn::kPatience);
+}
+
+// A level's name bound by another user's process, listening or not, its
+// queue full or not, is no run of this user's: it neither holds this user's
+// runs nor sends them up the ladder; a run behind a stalled holder goes
+// past it.
+TEST_F(SaveTurnTest, ALevelThatAnotherUserHoldsIsPassedOver) {
+  enum class Squat { kListening, kQueueFull, kBoundOnly };
+  for (const Squat squat : {Squat::kListening, Squat::kQueueFull, Squat::kBoundOnly}) {
+    for (const bool stalled : {false, true}) {
+      const std::string case_name = std::to_string(static_cast<int>(squat)) +
+                                    (stalled ? ", behind a stalled holder" : ", the folder free");
+      const std::string name = SaveTurn::NameOfLevel(folder_, 1);
+      ASSERT_FALSE(name.empty());
+      int ready[2], done[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      ASSERT_EQ(::pipe(done), 0);
+      const pid_t squatter = ::fork();
+      ASSERT_GE(squatter, 0);
+      if (squatter == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        if (!testing_support::BecomeUser(testing_support::kOtherUser)) ::_exit(77);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        name.copy(address.sun_path + 1, name.size());
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const auto* where = reinterpret_cast<const sockaddr*>(&address);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, where, length) != 0) ::_exit(1);
+        if (squat != Squat::kBoundOnly && ::listen(fd, 0) != 0) ::_exit(1);
+        if (squat == Squat::kQueueFull) {
+          const int self = ::socket(AF_UNIX, SOCK_STREAM, 0);
+          if (::connect(self, where, length) != 0) ::_exit(1);
+        }
+        (void)!::write(ready[1], "r", 1);
+        char byte;
+        (void)!::read(done[0], &byte, 1);
+        ::_exit(0);
+      }
+      ::close(ready[1]);
+      ::close(done[0]);
+      char byte;
+      const bool squatting = ::read(ready[0], &byte, 1) == 1;
+      ::close(ready[0]);
+      std::optional<int> level;
+      std::chrono::microseconds waited{};
+      if (squatting) {
+        std::optional<StalledHolder> holder;
+        if (stalled) holder.emplace(folder_);
+        FakeWaits waits;
+        const SaveTurn turn(folder_, file_, waits, Deadline(waits));
+        level = turn.level();
+        waited = waits.waited();
+      }
+      ::close(done[1]);
+      int status = 0;
+      ASSERT_EQ(::waitpid(squatter, &status, 0), squatter);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "cannot become another user (a user namespace?)";
+      }
+      ASSERT_TRUE(squatting && WIFEXITED(status) && WEXITSTATUS(status) == 0) << case_name;
+      EXPECT_EQ(level, stalled ? 2 : 0) << case_name;
+      EXPECT_LT(waited, stalled ? SaveTurn::kPatience + 10ms : 1us) << case_name;
+    }
+  }
 }
 
 // A folder replaced while a run waits for its turn (moved away and made
