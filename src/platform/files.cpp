@@ -297,6 +297,8 @@ class SaveAttempt {
     if (::fchmod(fd_.get(), mode) != 0) return ErrnoError("chmod", path, errno);
     if (base::Error e = WriteAll(fd_.get(), data, path)) return e;
     if (::fsync(fd_.get()) != 0) return ErrnoError("sync", path, errno);
+    struct stat written {};
+    if (::fstat(fd_.get(), &written) == 0) written_ = IdentityOf(written);
     if (fd_.Close() != 0) return ErrnoError("close", path, errno);
     return {};
   }
@@ -315,7 +317,9 @@ class SaveAttempt {
   // file put aside goes back and the attempt is over (false). A file that
   // was missing is put in place only while it still is. Where the file
   // system cannot exchange two files, a rename replaces whatever is there.
-  base::Result<bool> PutInPlace(const ReadResult& read, const std::string& path) {
+  template <class AtExchanged>
+  base::Result<bool> PutInPlace(const ReadResult& read, const std::string& path,
+                                const AtExchanged& exchanged) {
     // Until it is known to be the file read, what is put aside is another's.
     HeldSignals held(EndingSignals());
     if (!read.identity.exists) {
@@ -333,6 +337,7 @@ class SaveAttempt {
     }
     bool kept = false;
     try {
+      exchanged();
       kept = IsTheFileRead(name_, read, true) && LeadsTo(path, target_);
     } catch (...) {
       TakeBack();  // nothing of another's is left under this save's name
@@ -378,6 +383,12 @@ class SaveAttempt {
   // Undoes PutInPlace's exchange: the other file back in place, the
   // temporary file this save's again.
   bool TakeBack() {
+    // A file saved over this one since (a run that went on past this one,
+    // stalled here) is newer than the one put aside, and stays.
+    struct stat there {};
+    if (::lstat(target_.c_str(), &there) != 0 || !SameFile(IdentityOf(there), written_)) {
+      return false;
+    }
     return ::renameat2(AT_FDCWD, name_, AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0;
   }
 
@@ -389,6 +400,8 @@ class SaveAttempt {
 
   std::string target_;
   UniqueFd fd_;
+  // The temporary file once written, to know it wherever it is moved.
+  FileIdentity written_;
   // What the guard removes: empty while there is nothing of this save's.
   char name_[PATH_MAX] = {};
   SignalGuard guard_;
@@ -506,7 +519,8 @@ base::Error RealFileSystem::SaveOver(const std::string& path, mode_t new_file_mo
     Step(FileStep::kWritten, attempt.temp_path());
     if (!StillAsRead(path, attempt.target(), read)) continue;
     Step(FileStep::kRenaming, attempt.temp_path());
-    base::Result<bool> placed = attempt.PutInPlace(read, path);
+    base::Result<bool> placed = attempt.PutInPlace(
+        read, path, [&] { Step(FileStep::kExchanged, attempt.temp_path()); });
     if (!placed.ok()) return placed.error();
     if (placed.value()) return {};
   }

@@ -128,9 +128,10 @@ class FileSystem {
 // attempt: begun (the path resolved, the turn at the folder taken, the
 // signal guard set up, stale temporary files swept, the temporary file
 // made); read (the file read whole and found steady); written (the
-// temporary file written and flushed) and renaming (the file found
-// unchanged, just before it is put in place).
-enum class FileStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming };
+// temporary file written and flushed), renaming (the file found
+// unchanged, just before it is put in place) and exchanged (in place, the
+// file it replaced put aside under the temporary name, not yet looked at).
+enum class FileStep { kBegun, kReadSome, kReadEnd, kRead, kWritten, kRenaming, kExchanged };
 
 // The real file system. Its waits (a save's for its turn, the pauses
 // before a file is read again) are `waits`'s, which outlives it.

@@ -501,6 +501,37 @@ TEST_F(RealFilesTest, ASaveOverReplacesOnlyTheFileItReadAsItWasRead) {
   }
 }
 
+// A change that lands after the check is seen in the file put aside, which
+// goes back in place of the save's: unless a newer save has replaced the
+// save's own file meanwhile (a run that went on past this one, stalled just
+// then), which stays, the file put aside being older than both.
+TEST_F(RealFilesTest, AFilePutAsideGoesBackOnlyOverTheSavesOwn) {
+  const std::string path = dir_ + "/config.json";
+  for (const bool newer_save : {false, true}) {
+    ASSERT_TRUE(testing_support::WriteTextFile(path, "mine"));
+    const auto save_by_rename = [&](const std::string& content) {
+      const std::string next = dir_ + "/next";
+      ASSERT_TRUE(testing_support::WriteTextFile(next, content));
+      ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+    };
+    RealFileSystem fs;
+    int attempts = 0;
+    fs.at_file_step = [&](FileStep step, const std::string&) {
+      if (step == FileStep::kBegun) ++attempts;
+      if (attempts != 1) return;
+      if (step == FileStep::kRenaming) save_by_rename("theirs");
+      if (step == FileStep::kExchanged && newer_save) save_by_rename("newest");
+    };
+    const base::Error e = fs.SaveOver(path, 0600, [](std::optional<std::string_view> now) {
+      return base::Result<std::string>(std::string(now.value_or("")) + ";CRN");
+    });
+    EXPECT_FALSE(e) << e.Text();
+    EXPECT_EQ(ReadTextFile(path), newer_save ? "newest" : "theirs;CRN") << newer_save;
+    EXPECT_EQ(attempts, newer_save ? 1 : 2) << newer_save;
+    EXPECT_EQ(EntriesIn(dir_), 1) << newer_save;
+  }
+}
+
 // What another program may do to the file in place, without a rename,
 // while a save reads it: rewrite it with bytes of the same size through a
 // mapping whose pages it has written before (no fault, so the file's times
