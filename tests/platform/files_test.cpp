@@ -148,16 +148,16 @@ TEST_F(RealFilesTest, ACreationPutsItsFileInPlaceOnlyWhereNoFileIs) {
   ExpectCreationsKeepAnyFileThere(fs_);
 }
 
-// Makes renameat2 with RENAME_NOREPLACE fail in the calling process as on a
+// Makes renameat2 with any of `flags` fail in the calling process as on a
 // file system that cannot rename so (EINVAL). False when the process may
 // not filter its system calls.
-bool RefuseRenamesWithoutReplacing() {
+bool RefuseRenames(unsigned flags) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
       // The flags' low half, on a little-endian machine.
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_NOREPLACE, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, flags, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
@@ -170,12 +170,37 @@ bool RefuseRenamesWithoutReplacing() {
 // the file in place, as surely.
 TEST_F(RealFilesTest, ACreationWhereTheFileSystemCannotRenameWithoutReplacingLinksTheFile) {
   const int status = testing_support::RunInChild([&] {
-    if (!RefuseRenamesWithoutReplacing()) return 77;
+    if (!RefuseRenames(RENAME_NOREPLACE)) return 77;
     ExpectCreationsKeepAnyFileThere(fs_);
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   if (status == 77) GTEST_SKIP() << "cannot filter system calls";
   EXPECT_EQ(status, 0);
+}
+
+// Where the file system can neither exchange two files nor rename without
+// replacing (NFS), a save over a file, there or not yet, still saves, by a
+// plain rename.
+TEST_F(RealFilesTest, ASaveWhereTheFileSystemCannotExchangeFilesRenames) {
+  const std::string there = dir_ + "/config.json";
+  const std::string missing = dir_ + "/other.json";
+  ASSERT_TRUE(testing_support::WriteTextFile(there, "mine"));
+  const int status = testing_support::RunInChild([&] {
+    if (!RefuseRenames(RENAME_EXCHANGE | RENAME_NOREPLACE)) return 77;
+    for (const std::string& path : {there, missing}) {
+      const base::Error e = fs_.SaveOver(path, 0600, [](std::optional<std::string_view> now) {
+        return base::Result<std::string>(std::string(now.value_or("none")) + ";CRN");
+      });
+      EXPECT_FALSE(e) << path << ": " << e.Text();
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (status == 77) GTEST_SKIP() << "cannot filter system calls";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadTextFile(there), "mine;CRN");
+  EXPECT_EQ(ReadTextFile(missing), "none;CRN");
+  EXPECT_EQ(FileMode(missing), 0600u);
+  EXPECT_EQ(EntriesIn(dir_), 2);
 }
 
 // Run as root for the user (sudo with the user's home), a save must not
