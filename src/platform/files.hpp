@@ -169,9 +169,11 @@ class RealFileSystem : public FileSystem {
   // change that came after the check, which is put back). After
   // kMaxSaveAttempts attempts in all the save fails (ChangingFileError).
   // Other writers' changes are so kept, but for an edit in place by a
-  // program that still writes to the file once it is put aside, and, where
-  // the file system cannot exchange two files, a change that lands after
-  // the check: a realpath, two lstat calls and the rename.
+  // program that still writes to the file once it is put aside; a change
+  // that lands after the check when, before the save looks at the file put
+  // aside, a newer save replaces the save's own (that one stays); and,
+  // where the file system cannot exchange two files, a change that lands
+  // after the check: a realpath, two lstat calls and the rename.
   base::Error SaveOver(const std::string& path, mode_t new_file_mode,
                        const SaveUpdate& update) override;
   base::Error MakeDirectories(const std::string& path, mode_t mode) override;
